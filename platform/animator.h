@@ -1,0 +1,50 @@
+#pragma once
+// An animation controller: named bool and int parameters, and clips written in code that
+// react to parameter changes over game time and may call animation events.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/component.h"
+
+namespace platform {
+
+class Animator;
+
+class AnimatorClips {
+ public:
+  virtual ~AnimatorClips() = default;
+  // A parameter took a new value (seen on the animator's next frame while it is enabled).
+  virtual void onParameterChanged(Animator& animator, const std::string& name) = 0;
+  // Every frame while the animator is enabled, with the frame's game delta.
+  virtual void advance(Animator& animator, float gameDelta) = 0;
+};
+
+class Animator : public Component {
+ public:
+  Animator() { receiveUpdates(); }
+
+  void setBool(const std::string& name, bool value);
+  bool getBool(const std::string& name) const;
+  void setInt(const std::string& name, int value);
+  int getInt(const std::string& name) const;
+
+  void setClips(std::unique_ptr<AnimatorClips> clips) { clips_ = std::move(clips); }
+  AnimatorClips* clips() const { return clips_.get(); }
+  // A clip still moving toward the state its parameters ask for.
+  bool settled() const { return changed_.empty() && !busy_; }
+  void setBusy(bool busy) { busy_ = busy; }
+
+ protected:
+  void update() override;
+
+ private:
+  std::map<std::string, int, std::less<>> values_;
+  std::set<std::string, std::less<>> changed_;
+  std::unique_ptr<AnimatorClips> clips_;
+  bool busy_ = false;
+};
+
+}  // namespace platform

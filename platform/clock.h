@@ -1,0 +1,66 @@
+#pragma once
+// Game time, real time and the time scale, sampled once per frame so that every task and
+// component of a frame sees the same "now".
+
+#include <chrono>
+#include <cstdint>
+
+namespace platform {
+
+class Clock {
+ public:
+  // A stall or a resume from the background must not jump every wait at once.
+  static constexpr double kMaxFrameDelta = 0.25;
+  static constexpr double kFixedStep = 0.02;
+
+  double gameTime() const { return gameTime_; }
+  double realTime() const { return realTime_; }
+  float deltaTime() const { return static_cast<float>(gameDelta_); }
+  float unscaledDeltaTime() const { return static_cast<float>(realDelta_); }
+  float timeScale() const { return timeScale_; }
+  void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+  std::uint64_t frameCount() const { return frameCount_; }
+
+  // Starts a new frame with this much real time passed; returns the game delta.
+  double advance(double realDelta);
+
+ private:
+  double gameTime_ = 0.0;
+  double realTime_ = 0.0;
+  double gameDelta_ = 0.0;
+  double realDelta_ = 0.0;
+  float timeScale_ = 1.0f;
+  std::uint64_t frameCount_ = 0;
+};
+
+// Where a frame's real delta comes from.
+class TimeSource {
+ public:
+  virtual ~TimeSource() = default;
+  virtual double nextFrameDelta() = 0;
+};
+
+// The virtual clock of tests and headless runs: every frame lasts the same step. The
+// default, 1/64 s, is exact in binary, so that waits end on the frame a test expects.
+class ManualTimeSource : public TimeSource {
+ public:
+  static constexpr double kDefaultStep = 1.0 / 64.0;
+  explicit ManualTimeSource(double step = kDefaultStep) : step_(step) {}
+  double nextFrameDelta() override { return step_; }
+  void setStep(double step) { step_ = step; }
+  double step() const { return step_; }
+
+ private:
+  double step_;
+};
+
+class SteadyTimeSource : public TimeSource {
+ public:
+  double nextFrameDelta() override;
+
+ private:
+  std::chrono::steady_clock::time_point last_{};
+  bool started_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+// A component on a scene object. The engine calls, in this order over its life: awake
+// (creation), onEnable, start (before its first frame, or when it first becomes active),
+// update (each frame, for components that ask for it), onDisable, onDestroy.
+
+#include <memory>
+
+#include "platform/ref.h"
+#include "platform/task.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // Runs the task at once up to its first wait; the task ends with this component's object.
+  TaskRef startTask(Task task);
+
+  template <class T>
+  T* getComponent() const;
+
+  // A reference to this component (as its own class) that goes absent with the object.
+  template <class T>
+  Ref<T> selfRef(T* self) const;
+
+ protected:
+  Component() = default;
+  // Components whose update() must run each frame call this in their constructor.
+  void receiveUpdates() { wantsUpdates_ = true; }
+
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool wantsUpdates_ = false;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // onEnable was the last of onEnable/onDisable to run
+};
+
+}  // namespace platform

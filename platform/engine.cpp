@@ -1,0 +1,274 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+
+#include "platform/memory_settings_store.h"
+
+namespace platform {
+
+Engine::Engine(std::unique_ptr<TimeSource> time, std::unique_ptr<SettingsStore> settings)
+    : time_(std::move(time)),
+      settings_(settings ? std::move(settings) : std::make_unique<MemorySettingsStore>()) {}
+
+Engine::~Engine() {
+  for (GameObject* root : roots()) destroy(*root);
+  graveyard_.clear();
+}
+
+void Engine::setSettings(std::unique_ptr<SettingsStore> settings) { settings_ = std::move(settings); }
+
+void Engine::setScreenSize(int width, int height) {
+  screenWidth_ = std::max(width, 1);
+  screenHeight_ = std::max(height, 1);
+}
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& created = *object;
+  created.parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(std::move(object));
+  return created;
+}
+
+GameObject& Engine::instantiate(const Template& objectTemplate, GameObject* parent) {
+  ++buildDepth_;
+  GameObject& root = createObject(objectTemplate.name, parent);
+  try {
+    if (objectTemplate.build) objectTemplate.build(root);
+  } catch (...) {
+    --buildDepth_;
+    throw;
+  }
+  if (--buildDepth_ == 0) flushWakes();
+  return root;
+}
+
+std::unique_ptr<GameObject>& Engine::ownerSlot(GameObject& object) {
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  for (auto& slot : siblings) {
+    if (slot.get() == &object) return slot;
+  }
+  throw std::logic_error("scene object not found under its parent");
+}
+
+void Engine::markDestroyed(GameObject& object) {
+  if (object.destroyed_) return;
+  object.destroyed_ = true;
+  object.tasks_.stopAll();
+  for (const auto& component : object.components_) {
+    if (component->enableCalled_) {
+      component->enableCalled_ = false;
+      component->onDisable();
+    }
+    if (component->awoken_) component->onDestroy();
+  }
+  for (GameObject* child : object.children()) markDestroyed(*child);
+  object.life_->alive = false;
+}
+
+void Engine::destroy(GameObject& object) {
+  if (object.destroyed_) return;
+  markDestroyed(object);
+  // The memory stays until the end of the frame: running code may still stand on it.
+  auto& slot = ownerSlot(object);
+  graveyard_.push_back(std::move(slot));
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  std::erase_if(siblings, [](const auto& entry) { return !entry; });
+}
+
+void Engine::destroy(GameObject& object, double delaySeconds) {
+  delayedDestroys_.push_back({clock_.gameTime() + delaySeconds, object.ref()});
+}
+
+std::vector<GameObject*> Engine::roots() const {
+  std::vector<GameObject*> result;
+  result.reserve(roots_.size());
+  for (const auto& root : roots_) result.push_back(root.get());
+  return result;
+}
+
+GameObject* Engine::find(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (const auto& root : roots_) {
+    if (root->name() == first) {
+      return slash == std::string_view::npos ? root.get() : root->find(path.substr(slash + 1));
+    }
+  }
+  return nullptr;
+}
+
+void Engine::attachComponent(Component& component) {
+  Tracked tracked{&component, component.gameObject().life()};
+  if (component.wantsUpdates_) updates_.push_back(tracked);
+  if (buildDepth_ > 0) {
+    pendingWake_.push_back(tracked);
+  } else {
+    wake(component);
+  }
+}
+
+void Engine::flushWakes() {
+  // Waking may build more templates; those wake in the same flush.
+  for (std::size_t i = 0; i < pendingWake_.size(); ++i) {
+    Tracked tracked = pendingWake_[i];
+    if (tracked.alive()) wake(*tracked.component);
+  }
+  pendingWake_.clear();
+}
+
+void Engine::wake(Component& component) {
+  component.awoken_ = true;
+  component.awake();
+  if (component.isActiveAndEnabled()) setEnableState(component, true);
+}
+
+void Engine::setEnableState(Component& component, bool enabled) {
+  if (component.enableCalled_ == enabled) return;
+  component.enableCalled_ = enabled;
+  if (enabled) {
+    component.onEnable();
+    if (!component.started_) pendingStart_.push_back({&component, component.gameObject().life()});
+  } else {
+    component.onDisable();
+  }
+}
+
+void Engine::componentEnabledChanged(Component& component) {
+  if (!component.awoken_ || component.gameObject().destroyed()) return;
+  setEnableState(component, component.isActiveAndEnabled());
+}
+
+void Engine::runPendingStarts() {
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Tracked tracked = pendingStart_[i];
+    if (!tracked.alive()) continue;
+    Component& component = *tracked.component;
+    if (component.started_ || !component.isActiveAndEnabled()) continue;
+    component.started_ = true;
+    component.start();
+  }
+  pendingStart_.clear();
+}
+
+void Engine::runUpdates() {
+  const std::size_t count = updates_.size();
+  bool anyDead = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    Tracked tracked = updates_[i];
+    if (!tracked.alive()) {
+      anyDead = true;
+      continue;
+    }
+    Component& component = *tracked.component;
+    if (component.started_ && component.isActiveAndEnabled()) component.update();
+  }
+  if (anyDead) std::erase_if(updates_, [](const Tracked& tracked) { return !tracked.alive(); });
+}
+
+void Engine::runDelayedDestroys() {
+  if (delayedDestroys_.empty()) return;
+  const double now = clock_.gameTime();
+  std::vector<GameObject*> due;
+  std::erase_if(delayedDestroys_, [&](const DelayedDestroy& entry) {
+    GameObject* object = entry.object.get();
+    if (!object) return true;
+    if (now + 1e-9 < entry.gameDeadline) return false;
+    due.push_back(object);
+    return true;
+  });
+  for (GameObject* object : due) {
+    if (!object->destroyed()) destroy(*object);
+  }
+}
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
+
+void Engine::loadSceneNow(const std::string& name) {
+  pendingScene_.clear();
+  changeScene(name);
+}
+
+int Engine::addSceneLoadedListener(std::function<void(const std::string&)> listener) {
+  sceneListeners_.emplace_back(nextListenerId_, std::move(listener));
+  return nextListenerId_++;
+}
+
+void Engine::removeSceneLoadedListener(int id) {
+  std::erase_if(sceneListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Engine::changeScene(const std::string& name) {
+  auto builder = scenes_.find(name);
+  if (builder == scenes_.end()) {
+    log_.write("no scene named \"" + name + "\"");
+    return;
+  }
+  for (GameObject* root : roots()) {
+    if (!root->keepAlive()) destroy(*root);
+  }
+  graveyard_.clear();
+  sceneName_ = name;
+  ++buildDepth_;
+  try {
+    builder->second(*this);
+  } catch (...) {
+    --buildDepth_;
+    throw;
+  }
+  if (--buildDepth_ == 0) flushWakes();
+  auto listeners = sceneListeners_;
+  for (auto& [id, listener] : listeners) listener(name);
+  runPendingStarts();
+}
+
+void Engine::frame() {
+  // 1. Clock.
+  const double gameDelta = clock_.advance(time_->nextFrameDelta());
+  scheduler_.beginFrame(clock_.frameCount());
+  // 2. Fixed ticks: one per whole fixed step of game time.
+  fixedAccumulator_ += gameDelta;
+  while (fixedAccumulator_ + 1e-9 >= Clock::kFixedStep) {
+    fixedAccumulator_ -= Clock::kFixedStep;
+    scheduler_.resumeFixedTick(++fixedTicks_);
+  }
+  // 3. Input.
+  if (!inputQueue_.empty()) {
+    auto inputs = std::move(inputQueue_);
+    inputQueue_.clear();
+    for (auto& input : inputs) input();
+  }
+  // 4. Starts, then per-frame calls.
+  runPendingStarts();
+  runUpdates();
+  // 5. Timed tasks.
+  runDelayedDestroys();
+  scheduler_.resumeFrame();
+  // 6. Drawing.
+  if (renderer_) renderer_->draw(*this);
+  // 7. End of frame.
+  scheduler_.resumeEndOfFrame();
+  // 8. Scene change.
+  if (!pendingScene_.empty()) {
+    const std::string next = std::move(pendingScene_);
+    pendingScene_.clear();
+    changeScene(next);
+  }
+  graveyard_.clear();
+}
+
+void Engine::runFrames(std::uint64_t count) {
+  for (std::uint64_t i = 0; i < count; ++i) frame();
+}
+
+bool Engine::runUntil(const std::function<bool()>& condition, std::uint64_t maxFrames) {
+  for (std::uint64_t i = 0; i < maxFrames; ++i) {
+    if (condition()) return true;
+    frame();
+  }
+  return condition();
+}
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+#pragma once
+// The engine: owns the clock, the timed tasks, the scene objects, input, stored settings,
+// the log and the random generator, and runs one frame in this order:
+//   1 clock, 2 fixed ticks, 3 input, 4 starts and per-frame updates, 5 task resumption and
+//   delayed destruction, 6 drawing, 7 end-of-frame resumption, 8 scene change.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/settings_store.h"
+#include "platform/task.h"
+
+namespace platform {
+
+// An object template: makes a fresh subtree under the root it is given.
+struct Template {
+  std::string name;
+  std::function<void(GameObject& root)> build;
+  explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+class FrameRenderer {
+ public:
+  virtual ~FrameRenderer() = default;
+  virtual void draw(Engine& engine) = 0;
+};
+
+class Engine {
+ public:
+  using SceneBuilder = std::function<void(Engine&)>;
+
+  explicit Engine(std::unique_ptr<TimeSource> time = std::make_unique<ManualTimeSource>(),
+                  std::unique_ptr<SettingsStore> settings = nullptr);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  float timeScale() const { return clock_.timeScale(); }
+  void setTimeScale(float scale) { clock_.setTimeScale(scale); }
+  Scheduler& scheduler() { return scheduler_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  SettingsStore& settings() { return *settings_; }
+  void setSettings(std::unique_ptr<SettingsStore> settings);
+  TimeSource& timeSource() { return *time_; }
+
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void setScreenSize(int width, int height);
+
+  // Scene objects. Objects made while a scene or template is built wake (awake, onEnable)
+  // when the build ends, so that every component of the new subtree exists first.
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  GameObject& instantiate(const Template& objectTemplate, GameObject* parent = nullptr);
+  // Gone at once for every later lookup, its tasks ended; memory goes after the frame.
+  void destroy(GameObject& object);
+  // Destroyed after this many seconds of game time.
+  void destroy(GameObject& object, double delaySeconds);
+  std::vector<GameObject*> roots() const;
+  // A top-level object by name, or a path below it ("canvas/panel/label").
+  GameObject* find(std::string_view path) const;
+
+  // Scenes by name. loadScene changes at the end of the frame; loadSceneNow is for start-up
+  // and tests, outside a frame.
+  void registerScene(const std::string& name, SceneBuilder builder);
+  void loadScene(const std::string& name);
+  void loadSceneNow(const std::string& name);
+  bool hasPendingScene() const { return !pendingScene_.empty(); }
+  const std::string& sceneName() const { return sceneName_; }
+  int addSceneLoadedListener(std::function<void(const std::string&)> listener);
+  void removeSceneLoadedListener(int id);
+
+  // A press queued now reaches its handler in the input step of the next frame.
+  void queueInput(std::function<void()> action) { inputQueue_.push_back(std::move(action)); }
+
+  void frame();
+  void runFrames(std::uint64_t count);
+  // Runs frames until the condition holds; false when maxFrames passed first.
+  bool runUntil(const std::function<bool()>& condition, std::uint64_t maxFrames);
+  void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+
+  // Called by components and objects.
+  void attachComponent(Component& component);
+  void componentEnabledChanged(Component& component);
+
+ private:
+  struct DelayedDestroy {
+    double gameDeadline;
+    Ref<GameObject> object;
+  };
+  struct Tracked {
+    Component* component;
+    std::shared_ptr<const Life> life;
+    bool alive() const { return life->alive; }
+  };
+
+  friend class GameObject;
+  void wake(Component& component);
+  void setEnableState(Component& component, bool enabled);
+  void runPendingStarts();
+  void runUpdates();
+  void runDelayedDestroys();
+  void markDestroyed(GameObject& object);
+  void changeScene(const std::string& name);
+  void flushWakes();
+  std::unique_ptr<GameObject>& ownerSlot(GameObject& object);
+
+  std::unique_ptr<TimeSource> time_;
+  Clock clock_;
+  Log log_;
+  Random random_;
+  std::unique_ptr<SettingsStore> settings_;
+  // Declared before the objects: the objects' task scopes stop their tasks through it.
+  Scheduler scheduler_{clock_};
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<Tracked> pendingWake_;
+  std::vector<Tracked> pendingStart_;
+  std::vector<Tracked> updates_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<std::function<void()>> inputQueue_;
+  std::map<std::string, SceneBuilder> scenes_;
+  std::vector<std::pair<int, std::function<void(const std::string&)>>> sceneListeners_;
+  int nextListenerId_ = 1;
+  std::string sceneName_;
+  std::string pendingScene_;
+  FrameRenderer* renderer_ = nullptr;
+  int buildDepth_ = 0;
+  std::uint64_t fixedTicks_ = 0;
+  double fixedAccumulator_ = 0.0;
+  int screenWidth_ = 1920;
+  int screenHeight_ = 1080;
+};
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// The platform log: single plain lines, to stderr, a file beside the settings, and any
+// capture a test installs.
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Log {
+ public:
+  using Sink = std::function<void(std::string_view line)>;
+
+  void write(std::string_view line);
+
+  void setEchoToStderr(bool echo) { echoToStderr_ = echo; }
+  // Appends to the file; returns false (and keeps logging elsewhere) when it cannot be opened.
+  bool openFile(const std::string& path);
+  // Returns an id for removeSink.
+  int addSink(Sink sink);
+  void removeSink(int id);
+
+  // Keeps every line from now on in memory; tests read them with lines().
+  void startCapture() { capturing_ = true; captured_.clear(); }
+  const std::vector<std::string>& lines() const { return captured_; }
+  bool contains(std::string_view line) const;
+  std::size_t count(std::string_view line) const;
+
+ private:
+  bool echoToStderr_ = false;
+  bool capturing_ = false;
+  std::ofstream file_;
+  std::vector<std::string> captured_;
+  std::vector<std::pair<int, Sink>> sinks_;
+  int nextSinkId_ = 1;
+};
+
+}  // namespace platform

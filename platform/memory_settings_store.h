@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include "platform/settings_store.h"
+
+namespace platform {
+
+// Settings that last only as long as the process: tests, and a data folder we cannot use.
+class MemorySettingsStore : public SettingsStore {
+ public:
+  std::string getString(const std::string& key, const std::string& defaultValue) override;
+  void setString(const std::string& key, const std::string& value) override;
+  int getInt(const std::string& key, int defaultValue) override;
+  void setInt(const std::string& key, int value) override;
+  bool hasKey(const std::string& key) override { return values_.contains(key); }
+
+ private:
+  std::map<std::string, std::variant<std::string, int>> values_;
+};
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#pragma once
+// Timed tasks: C++20 coroutines resumed by the main loop.
+//
+//   Task blink(SpriteView& view) {
+//     while (true) { view.setEnabled(!view.enabled()); co_await waitGameSeconds(0.5f); }
+//   }
+//   TaskRef ref = component.startTask(blink(view));
+//
+// Starting a task runs it at once up to its first wait; it is never resumed inside the call
+// that started it, even after a wait of 0 s. A task belongs to a scope (its scene object):
+// destroying the object destroys the coroutine frame, so the task's locals are destroyed.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class Scheduler;
+
+enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, FixedTick, Until };
+
+struct TaskState {
+  TaskState() = default;
+  TaskState(const TaskState&) = delete;
+  TaskState& operator=(const TaskState&) = delete;
+  ~TaskState() {
+    if (handle) handle.destroy();
+  }
+
+  std::coroutine_handle<> handle;
+  Scheduler* scheduler = nullptr;
+  WaitKind wait = WaitKind::None;
+  double deadline = 0.0;
+  std::uint64_t dueFrame = 0;  // frame (or fixed tick) from which the wait may end
+  std::function<bool()> condition;
+  std::exception_ptr error;
+  bool running = false;
+  bool finished = false;
+  bool stopRequested = false;
+};
+
+// The coroutine's return object: owns a task that has not been started yet. Dropping it
+// unstarted destroys the coroutine without running any of it.
+class [[nodiscard]] Task {
+ public:
+  struct promise_type {
+    TaskState* state = nullptr;
+    Task get_return_object();
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { state->error = std::current_exception(); }
+  };
+
+  Task(Task&&) noexcept = default;
+  Task& operator=(Task&&) noexcept = default;
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+
+ private:
+  explicit Task(std::shared_ptr<TaskState> state) : state_(std::move(state)) {}
+  std::shared_ptr<TaskState> state_;
+  friend class Scheduler;
+};
+
+// A weak handle to a started task: it can only ask whether the task is done and stop it.
+// Stopping a finished task is harmless.
+class TaskRef {
+ public:
+  TaskRef() = default;
+  bool done() const;
+  void stop() const;
+
+ private:
+  explicit TaskRef(std::weak_ptr<TaskState> state) : state_(std::move(state)) {}
+  std::weak_ptr<TaskState> state_;
+  friend class Scheduler;
+};
+
+// The waits a task can make. Each suspends the task; the main loop resumes it.
+struct Wait {
+  WaitKind kind;
+  double seconds = 0.0;
+  std::function<bool()> condition;
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Task::promise_type> handle);
+  void await_resume() const noexcept {}
+};
+
+// Stands still while the time scale is 0.
+inline Wait waitGameSeconds(double seconds) { return {WaitKind::GameSeconds, seconds, {}}; }
+// Goes on whatever the time scale.
+inline Wait waitRealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds, {}}; }
+inline Wait nextFrame() { return {WaitKind::NextFrame, 0.0, {}}; }
+// Resumes after drawing, in this frame if drawing has not happened yet.
+inline Wait endOfFrame() { return {WaitKind::EndOfFrame, 0.0, {}}; }
+// Fixed ticks come with game time: none while the time scale is 0.
+inline Wait nextFixedTick() { return {WaitKind::FixedTick, 0.0, {}}; }
+// Tested once per frame, from the next frame on.
+inline Wait waitUntil(std::function<bool()> condition) { return {WaitKind::Until, 0.0, std::move(condition)}; }
+
+class Clock;
+
+// Owns the started tasks and resumes them in a stable order: the order they were started.
+class Scheduler {
+ public:
+  explicit Scheduler(const Clock& clock) : clock_(clock) {}
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  TaskRef start(Task task);
+  void stop(TaskState& state);
+
+  // The frame's passes, called by the engine in frame order.
+  void beginFrame(std::uint64_t frame);
+  void resumeFixedTick(std::uint64_t tick);
+  void resumeFrame();
+  void resumeEndOfFrame();
+
+  std::size_t taskCount() const;
+  void suspend(TaskState& state, const Wait& wait);
+
+ private:
+  enum class Pass { FixedTick, Frame, EndOfFrame };
+  void runPass(Pass pass, std::uint64_t tick);
+  bool isDue(const TaskState& state, Pass pass, std::uint64_t tick) const;
+  void resume(TaskState& state);
+  void release(TaskState& state);
+
+  const Clock& clock_;
+  std::vector<std::shared_ptr<TaskState>> tasks_;
+  std::uint64_t frame_ = 0;
+  std::uint64_t tick_ = 0;
+  bool endOfFrameDone_ = false;  // this frame's end-of-frame pass has begun
+  bool hasFinished_ = false;
+};
+
+// The tasks of one scene object. Killing them destroys their coroutine frames.
+class TaskScope {
+ public:
+  explicit TaskScope(Scheduler& scheduler) : scheduler_(&scheduler) {}
+  ~TaskScope() { stopAll(); }
+  TaskScope(const TaskScope&) = delete;
+  TaskScope& operator=(const TaskScope&) = delete;
+
+  TaskRef start(Task task);
+  void stopAll();
+  std::size_t liveCount() const;
+
+ private:
+  Scheduler* scheduler_;
+  std::vector<TaskRef> tasks_;
+};
+
+}  // namespace platform

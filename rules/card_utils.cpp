@@ -1,0 +1,149 @@
+#include "rules/card_utils.h"
+
+#include <algorithm>
+
+#include "rules/card_hand_ranking.h"
+
+namespace razuzo {
+
+namespace {
+
+constexpr int kDealerId = 5;
+constexpr int kSeatCount = 5;
+constexpr int kWin = 1;
+constexpr int kDraw = 0;
+constexpr int kLose = -1;
+
+bool contains(const std::vector<int>& ids, int playerId) {
+  return std::find(ids.begin(), ids.end(), playerId) != ids.end();
+}
+
+// An id already present keeps its first result.
+void insertNew(ResultMap& results, int playerId, UserResult result) {
+  const bool present = std::any_of(results.begin(), results.end(),
+                                   [playerId](const auto& entry) { return entry.first == playerId; });
+  if (!present) results.emplace_back(playerId, result);
+}
+
+bool isBust(const Hand& hand) { return CardHandRanking::calculateValueCards(hand) >= 22; }
+
+// The high value when it is 21 or less, else the low value.
+int bestValue(const Hand& hand) { return CardHandRanking::calculateValueCardsToList(hand).back(); }
+
+// Paid in single precision, as the game has always paid it: 501 pays 751.
+std::int64_t blackjackPay(std::int64_t bet) {
+  return static_cast<std::int64_t>(static_cast<float>(bet) * 1.5f);
+}
+
+}  // namespace
+
+void CardUtils::giveHoleCards(DeckCard& deck, CardMap& mapUserCards, int playerId) {
+  const auto found = mapUserCards.find(playerId);
+  if (found == mapUserCards.end()) {
+    Hand hand{};
+    hand[0] = deck.getCard();
+    mapUserCards.emplace(playerId, hand);
+    return;
+  }
+  Hand& hand = found->second;
+  const int count = CardHandRanking::totalNumberHandCards(hand);
+  if (count > HAND_SLOTS - 1) return;
+  hand[count] = deck.getCard();
+}
+
+bool CardUtils::isDealerHitCard(const CardMap& mapUserCards) {
+  const Hand& dealer = mapUserCards.at(kDealerId);
+  if (CardHandRanking::isBlackjackCardHand(dealer)) return false;
+
+  int settled = 0;
+  for (int id = 0; id < kSeatCount; ++id) {
+    const Hand& seat = mapUserCards.at(id);
+    if (CardHandRanking::isBlackjackCardHand(seat) || isBust(seat)) ++settled;
+  }
+  if (settled == kSeatCount) return false;
+
+  return bestValue(dealer) < 17;
+}
+
+std::array<bool, 4> CardUtils::getAlowUserAction(int playerId, std::int64_t moneyBet,
+                                                 const User& userInfo,
+                                                 const RoundActionState& round) {
+  std::array<bool, 4> allowed{};
+  const Hand& hand = round.mapUserCards.at(playerId);
+  if (CardHandRanking::isBlackjackCardHand(hand) || CardHandRanking::isBustCard(hand) ||
+      contains(round.listUserSelectDouble, playerId) ||
+      contains(round.listUserSelectStand, playerId)) {
+    return allowed;
+  }
+  allowed[0] = true;
+  allowed[1] = true;
+  allowed[2] = userInfo.money >= moneyBet;
+
+  const std::optional<Card>& dealerSecond = round.mapUserCards.at(kDealerId)[1];
+  if (!dealerSecond) return allowed;
+  allowed[3] = CardHandRanking::isCardA(dealerSecond) &&
+               !contains(round.listUserSelectInsurance, playerId) &&
+               userInfo.money >= moneyBet / 2;
+  return allowed;
+}
+
+CardUtils::ResultMap CardUtils::calResultShowDownAll(
+    const CardMap& mapCardUser, const std::map<int, std::int64_t>& mapPlayerBet) {
+  const Hand& dealer = mapCardUser.at(kDealerId);
+  const bool dealerBlackjack = CardHandRanking::isBlackjackCardHand(dealer);
+  ResultMap results;
+  for (int id = 0; id < kSeatCount; ++id) {
+    const Hand& seat = mapCardUser.at(id);
+    const auto bet = [&] { return mapPlayerBet.at(id); };
+    UserResult result;
+    if (CardHandRanking::isBlackjackCardHand(seat)) {
+      result = dealerBlackjack ? UserResult(kDraw, 0) : UserResult(kWin, blackjackPay(bet()));
+    } else if (isBust(seat)) {
+      result = UserResult(kLose, bet());
+    } else if (dealerBlackjack) {
+      result = UserResult(kLose, bet());
+    } else if (isBust(dealer)) {
+      result = UserResult(kWin, bet());
+    } else if (bestValue(seat) > bestValue(dealer)) {
+      result = UserResult(kWin, bet());
+    } else if (bestValue(seat) < bestValue(dealer)) {
+      result = UserResult(kLose, bet());
+    } else {
+      result = UserResult(kDraw, 0);
+    }
+    insertNew(results, id, result);
+  }
+  return results;
+}
+
+CardUtils::ResultMap CardUtils::calResultShowDownInsurance(
+    const CardMap& mapCardUser, const std::vector<int>& userInsurance,
+    const std::map<int, std::int64_t>& mapPlayerBet) {
+  ResultMap results;
+  for (int id : userInsurance) {
+    const std::int64_t stake = mapPlayerBet.at(id);
+    insertNew(results, id,
+              CardHandRanking::isDealerBlackjack(mapCardUser) ? UserResult(kWin, stake * 2)
+                                                               : UserResult(kLose, stake));
+  }
+  return results;
+}
+
+bool CardUtils::isCanStartGame(SeatRoster& seats) {
+  if (seats.getUserByPlayerId(0).money <= 0) return false;
+  for (int id = 1; id < kSeatCount; ++id) {
+    if (seats.getUserByPlayerId(id).money <= 0) seats.onChangeInfoBot(id);
+  }
+  return true;
+}
+
+bool CardUtils::getIsLeftMoneyView(int playerId) { return playerId == 1 || playerId == 2; }
+
+platform::Vec2 CardUtils::Parabola(platform::Vec2 start, platform::Vec2 end, float height, float t) {
+  const float c = std::clamp(t, 0.0f, 1.0f);
+  const float x = start.x + (end.x - start.x) * c;
+  const float y = start.y + (end.y - start.y) * c + 4.0f * height * t - 4.0f * height * t * t;
+  return {x, y};
+}
+
+}  // namespace razuzo

@@ -1,0 +1,49 @@
+#pragma once
+// The shared shuffle and the one generator behind every shuffle of the program.
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace razuzo {
+
+class CollectionUtil {
+ public:
+  // Re-seeds the shared generator so that a run can be replayed (--seed).
+  static void seed(std::uint64_t s);
+
+  // Uniform in [0, n) from the shared generator; 0 for n of 1 or less, without drawing.
+  static int nextBelow(int n);
+
+  // The draw behind nextBelow, for any source of 64-bit words. Rejecting the few lowest
+  // words keeps every result equally likely, and unlike the standard distributions it
+  // gives the same numbers on every standard library.
+  template <class Generator>
+  static int drawBelow(Generator& source, int n) {
+    if (n <= 1) return 0;
+    const auto bound = static_cast<std::uint64_t>(n);
+    const std::uint64_t rejectBelow = (0 - bound) % bound;  // 2^64 mod n
+    for (;;) {
+      const std::uint64_t word = source();
+      if (word >= rejectBelow) return static_cast<int>(word % bound);
+    }
+  }
+
+  // Fisher-Yates run from the end: n-1 draws with the bounds n, n-1, ..., 2.
+  template <class T>
+  static void Shuffle(std::vector<T>& list) {
+    auto n = static_cast<int>(list.size());
+    while (n > 1) {
+      const int k = nextBelow(n);
+      --n;
+      T value = list[k];
+      list[k] = list[n];
+      list[n] = value;
+    }
+  }
+
+ private:
+  static std::mt19937_64& rng();
+};
+
+}  // namespace razuzo

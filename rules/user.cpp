@@ -1,0 +1,97 @@
+#include "rules/user.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace razuzo {
+
+namespace {
+
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+// Digits with optional surrounding white space and an optional sign, nothing else, in the
+// range of Number.
+template <class Number>
+std::optional<Number> parseInteger(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kWhiteSpace);
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+  // from_chars takes a '-' but not a '+', and must not see a second sign.
+  const bool plus = text.front() == '+';
+  if (plus) text.remove_prefix(1);
+  const std::size_t digits = (!plus && !text.empty() && text.front() == '-') ? 1 : 0;
+  if (text.size() <= digits || text[digits] < '0' || text[digits] > '9') return std::nullopt;
+
+  Number number{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
+std::string_view memberText(const std::string& key, const nlohmann::ordered_json& value) {
+  if (!value.is_string()) throw std::invalid_argument("player record: " + key + " is not a string");
+  return value.get_ref<const std::string&>();
+}
+
+template <class Number>
+Number memberNumber(const std::string& key, const nlohmann::ordered_json& value) {
+  const auto number = parseInteger<Number>(memberText(key, value));
+  if (!number) throw std::invalid_argument("player record: " + key + " is not a number");
+  return *number;
+}
+
+}  // namespace
+
+User::User() = default;
+
+User::User(const nlohmann::ordered_json& object) {
+  if (!object.is_object()) throw std::invalid_argument("player record: not an object");
+  // The reader keeps one member per key, holding the value given last.
+  bool hasName = false;
+  bool hasId = false;
+  bool hasMoney = false;
+  bool hasAvatar = false;
+  for (const auto& [key, value] : object.items()) {
+    if (key == "user_name") {
+      userName = std::string(memberText(key, value));
+      hasName = true;
+    } else if (key == "player_id") {
+      playerId = memberNumber<int>(key, value);
+      hasId = true;
+    } else if (key == "money") {
+      money = memberNumber<std::int64_t>(key, value);
+      hasMoney = true;
+    } else if (key == "avatar") {
+      avatar = memberNumber<int>(key, value);
+      hasAvatar = true;
+    }
+  }
+  if (!(hasName && hasId && hasMoney && hasAvatar)) {
+    throw std::invalid_argument("player record: a member is missing");
+  }
+}
+
+std::optional<User> User::fromStoredText(std::string_view text) {
+  const auto object = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (object.is_discarded()) return std::nullopt;
+  try {
+    return User(object);
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+}
+
+std::string User::toJson() const {
+  nlohmann::ordered_json object;
+  object["user_name"] = userName;
+  object["player_id"] = std::to_string(playerId);
+  object["money"] = std::to_string(money);
+  object["avatar"] = std::to_string(avatar);
+  // A name that is not valid UTF-8 is written with replacement characters instead of failing.
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace razuzo

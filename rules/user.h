@@ -1,0 +1,34 @@
+#pragma once
+// A player at the table and its stored record: a compact JSON object of four strings.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace razuzo {
+
+class User {
+ public:
+  std::string userName;
+  int playerId = 0;
+  std::int64_t money = 0;
+  int avatar = 0;
+
+  User();
+  // Reads "user_name", "player_id", "money" and "avatar" in member order; other members are
+  // ignored. Throws std::invalid_argument when the value is not an object, one of the four is
+  // missing or not a string, or a number does not parse or fit (int for player_id and avatar,
+  // 64 bits for money). A missing member is an error rather than a zero, so that a damaged
+  // record never quietly costs the player their gold.
+  explicit User(const nlohmann::ordered_json& object);
+  // The record in a stored text, or none when the text cannot be read as above.
+  static std::optional<User> fromStoredText(std::string_view text);
+
+  // {"user_name":"...","player_id":"0","money":"10000","avatar":"0"}
+  std::string toJson() const;
+};
+
+}  // namespace razuzo
