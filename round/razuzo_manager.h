@@ -1,0 +1,94 @@
+#pragma once
+// The round engine of the table: owns the round's data and runs one round after another
+// through the states of GameStates, one timed task per state.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/task.h"
+#include "round/game_states.h"
+#include "rules/card.h"
+#include "rules/card_utils.h"
+#include "rules/deck_card.h"
+
+namespace razuzo {
+
+class RoundObserver;
+
+class RazuzoManager : public platform::Component {
+ public:
+  static inline platform::Ref<RazuzoManager> Instance;
+
+  std::int64_t moneyReq = 500;
+  std::map<int, std::int64_t> mapBet;
+  std::map<int, std::int64_t> mapInsurance;
+  CardMap mapUserCards;
+  std::vector<int> listUserSelectDouble;
+  std::vector<int> listUserSelectStand;
+  std::vector<int> listUserSelectInsurance;
+
+  GameStates getGameState() const { return gameState; }
+
+  void timerDealerBet();
+  void timerPlayerBet();
+  void timerDealCards();
+  void timerCheckCards();
+  void timerPlayerMoreCard();
+  void timerDealerMoreCard();
+  void timerShowDown();
+  void timerGameStop();
+
+  void onPlayerBet(int playerId, std::int64_t moneyBet);
+  void onPlayerHit(int playerId);
+  void onPlayerStand(int playerId);
+  void onPlayerDouble(int playerId);
+  void onPlayerInsurance(int playerId);
+
+  void onCloseAd();
+  void onBackToLobby();
+
+  // The round data the table rules read to tell a seat's allowed actions.
+  RoundActionState actionState() const;
+  // The four flags (hit, stand, double, insurance) of a seat as they are now.
+  std::array<bool, 4> allowedActions(int playerId) const;
+
+  // The deck of this round (the hand history records it after the shuffle).
+  const DeckCard& deck() const { return deckCard; }
+  bool showingAd() const { return isShowingAd; }
+  int roundsWithoutAd() const { return countRoundNotAd; }
+
+  void addObserver(RoundObserver* observer);
+  void removeObserver(RoundObserver* observer);
+  const std::vector<RoundObserver*>& roundObservers() const { return observers; }
+
+ protected:
+  void awake() override;
+  void start() override;
+
+ private:
+  void setGameState(GameStates state);
+  void timerGameStart();
+  platform::Task onStartGameTask(float timeWaitStart);
+  platform::Task onDealerBetTask(float timeWaitStart);
+  platform::Task onPlayerBetTask(float timeWaitStart);
+  platform::Task onDealCardsTask(float timeWaitStart);
+  platform::Task onCheckCardsTask(float timeWaitStart);
+  platform::Task onPlayerMoreCardTask(float timeWaitStart);
+  platform::Task onDealerMoreCardTask(float timeWaitStart);
+  platform::Task onShowDownTask(float timeWaitStart);
+  platform::Task onGameStopTask(float timeWaitStart);
+  void ResetRound();
+
+  GameStates gameState = GameStates::GAME_START;
+  std::map<GameStates, platform::TaskRef> mapTaskHandle;
+  DeckCard deckCard;
+  bool isShowingAd = false;
+  int countRoundNotAd = 0;
+  std::vector<RoundObserver*> observers;
+};
+
+}  // namespace razuzo

@@ -1,0 +1,39 @@
+#pragma once
+// The win, lose and draw effects over the seats, and the table's notice popup.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/ref.h"
+#include "round/round_views.h"
+
+namespace razuzo {
+
+class RazuzoAnimationManager : public platform::Component, public RoundEffectsView {
+ public:
+  static inline platform::Ref<RazuzoAnimationManager> Instance;
+
+  platform::Template winPrefab;
+  platform::Template losePrefab;
+  platform::Template drawPrefab;
+  platform::GameObject* trashCanvas = nullptr;
+  platform::GameObject* popupNotice = nullptr;
+  std::vector<platform::GameObject*> listObjectAni;
+
+  void startAniWin(platform::Vec3 posShow, platform::Vec3 scaleDes) override;
+  void startAniLose(platform::Vec3 posShow, platform::Vec3 scaleDes) override;
+  void startAniDraw(platform::Vec3 posShow, platform::Vec3 scaleDes) override;
+  void onShowPopupAdReward(std::function<void()> actionCallBack, const std::string& msg) override;
+  void Reset() override;
+
+ protected:
+  void awake() override;
+
+ private:
+  void startEffect(const platform::Template& effect, platform::Vec3 posShow, platform::Vec3 scaleDes);
+};
+
+}  // namespace razuzo

@@ -1,0 +1,64 @@
+#pragma once
+// Shows the six hands: deals the hole cards in an animation, flies each drawn card to its
+// hand, turns the dealer's face-down card, and keeps one point view beside every hand.
+
+#include <map>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/geometry.h"
+#include "platform/ref.h"
+#include "platform/task.h"
+#include "round/round_views.h"
+#include "rules/card.h"
+
+namespace razuzo {
+
+class RazuzoCardManager : public platform::Component, public HandPointView {
+ public:
+  static inline platform::Ref<RazuzoCardManager> Instance;
+
+  platform::Template cardStackPrefab;
+  platform::Template cardPrefab;
+  platform::Template pointCardPrefab;
+  platform::Template blackJackPrefab;
+  platform::Template bustPrefab;
+  platform::GameObject* trash = nullptr;
+  platform::GameObject* trashCanvas = nullptr;
+  platform::Vec3 scaleOtherUser{0.7f, 0.7f, 1.0f};
+  platform::Vec3 scaleUserMe{1.0f, 1.0f, 1.0f};
+  platform::Vec3 scaleUserDealer{1.0f, 1.0f, 1.0f};
+  platform::Vec3 scaleCardCreate{0.7f, 0.7f, 1.0f};
+  std::map<int, platform::GameObject*> mapPlayerIdCardStack;
+  std::map<int, platform::GameObject*> mapPlayerPointView;
+  float speedMove = 0.2f;
+  float timedeltaCard = 0.05f;
+  bool isDistributeDone = false;
+
+  void animationDistributeCardNew(const CardMap& mapCardByPlayerId, const std::vector<platform::Vec3>& listPosCard);
+  void animationOneMoreCard(const Hand& cardHands, int playerId, const std::vector<int>& pointCard, int typeCard);
+  void viewPointCard(platform::Vec3 posView, const std::vector<int>& pointCard, int playerId, int typeCard) override;
+  void updatePointCard(int playerId, const std::vector<int>& pointCard, int typeCard);
+  void onShowCardDealer();
+  void Reset();
+
+  platform::Vec3 deckPosition() const { return posCreateCard; }
+
+ protected:
+  void awake() override;
+
+ private:
+  platform::Vec3 getPosViewPoint(platform::Vec3 posView, int playerId, bool isPoint) const;
+  int getCountCard(int playerId) const;
+  platform::Task animationStackCardNew(CardMap mapCardByPlayerId, std::vector<platform::Vec3> listPosCard);
+  platform::Task animationOneCardNew(platform::GameObject& cardCopy, platform::Vec3 posDes, platform::Vec3 scaleDes);
+  platform::Task animaOneMoreCard(Hand cardHands, int playerId, std::vector<int> pointCard, int typeCard);
+
+  platform::Vec3 posCreateCard{4.41f, 8.87f, 0.0f};
+  platform::Vec3 scalePointOtherUser{0.6f, 0.6f, 1.0f};
+  platform::Vec3 scalePointDealerUser{1.5f, 1.5f, 1.0f};
+  platform::Vec3 scalePointMeUser{1.5f, 1.5f, 1.0f};
+};
+
+}  // namespace razuzo

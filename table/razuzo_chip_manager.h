@@ -1,0 +1,62 @@
+#pragma once
+// Turns every amount that changes hands into a pile of chips that flies across the table,
+// with a short amount label beside each bet and insurance.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/geometry.h"
+#include "platform/ref.h"
+#include "platform/task.h"
+#include "round/round_views.h"
+
+namespace razuzo {
+
+class ChipController;
+class RoruMoneyBetViewController;
+
+class RazuzoChipManager : public platform::Component, public ChipSettlementView {
+ public:
+  static inline platform::Ref<RazuzoChipManager> Instance;
+
+  platform::Template chipPrefab;
+  platform::Template txMoneyViewPrefab;
+  platform::GameObject* panelTextMoneyParent = nullptr;
+  float deltaPosChip = 0.3f;
+  float deltaTimeChip = 0.1f;
+  float speedChip = 2.0f;
+  platform::Vec3 scaleChip{0.5f, 0.5f, 1.0f};
+  int maxChipColum = 10;
+  std::map<int, platform::GameObject*> mapPlayerChipBet;
+  std::map<int, platform::GameObject*> mapPlayerViewBet;
+  std::map<int, platform::GameObject*> mapPlayerChipInsurance;
+  std::map<int, platform::GameObject*> mapPlayerViewInsurance;
+  std::vector<platform::GameObject*> listChipTrash;
+
+  void onDrawMoneyBet(int playerId, std::int64_t moneyBet, platform::Vec3 posCreate, platform::Vec3 posDes,
+                      bool isInsurance);
+  void onDrawMoneyBetDouble(int playerId, std::int64_t moneyBet, platform::Vec3 posCreate, platform::Vec3 posDes);
+  void onPayUserWin(int playerId, std::int64_t moneyPayWin) override;
+  void onPayUserLose(int playerId, std::int64_t moneyPayLose, bool isInsurance) override;
+  void onPayEndBetChip(int playerId, bool isInsurance) override;
+  void Reset();
+
+  platform::GameObject* onCreateAndChip(std::int64_t money, platform::Vec3 posCreate);
+  void processLocalPosChip(platform::GameObject& chipParent);
+  void onMoveChip(platform::GameObject& chipParent, platform::Vec3 posDes);
+  void onMoveChipRandomDes(platform::GameObject& chipParent, platform::Vec3 posDes);
+  std::vector<std::vector<int>> getListIndexMusty(std::int64_t money) const;
+
+ protected:
+  void awake() override;
+
+ private:
+  platform::Task moveListChip(std::vector<platform::Ref<platform::GameObject>> listChip, platform::Vec3 posDes);
+  platform::Task moveListChipRandomDes(std::vector<platform::Ref<platform::GameObject>> listChip,
+                                       platform::Vec3 posDes);
+};
+
+}  // namespace razuzo

@@ -1,0 +1,49 @@
+#pragma once
+// The table controller: stands between the round engine and the table's views, and holds
+// the handlers of the user's action buttons and of the settings button.
+
+#include <cstdint>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/task.h"
+#include "round/round_views.h"
+
+namespace razuzo {
+
+class BtMoneyBetController;
+
+class RazuzoGameState : public platform::Component, public RoundTableView {
+ public:
+  static inline platform::Ref<RazuzoGameState> Instance;
+
+  BtMoneyBetController* btMoneyBetController = nullptr;
+
+  void onPlayerBet() override;
+  void onDrawMoneyBet(int playerId, std::int64_t moneyBet, bool isInsurance, bool isDoubleBet) override;
+  void onDealCardDraw() override;
+  void onDrawHitMoreCard(int playerId) override;
+  void onDrawPlayerStand(int playerId) override;
+  void onShowCardDealer() override;
+  void onDrawDealerHitCard() override;
+  void onClearEndRound() override;
+
+  void onClickHit();
+  void onClickStand();
+  void onClickDouble();
+  void onClickInsurance();
+  void onClickSetting();
+
+ protected:
+  void awake() override;
+
+ private:
+  void refreshActionPanel();
+  platform::Task dealCardAni();
+  platform::Task drawOneMoreCard(int playerId);
+  platform::Task onWaitPauseGame();
+
+  platform::TaskRef pauseTask;
+};
+
+}  // namespace razuzo
