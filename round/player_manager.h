@@ -49,6 +49,8 @@ class PlayerManager : public platform::Component, public SeatRoster {
  private:
   User loadRecord(int playerId);
   void saveUser();
+  // The seat view of a player id, or none when the scene has no view there.
+  SeatView* seatView(int playerId) const;
 };
 
 }  // namespace razuzo

@@ -28,6 +28,8 @@ class RoundObserver {
   // The dealer's face-down card is turned.
   virtual void onReveal() {}
   virtual void onDealerDraw(const std::optional<Card>& /*card*/) {}
+  // The showdown credits a seat (stake back plus winnings, or an insurance payout).
+  virtual void onCredit(int /*playerId*/, std::int64_t /*amount*/) {}
   // Every bet and insurance of the round has been credited.
   virtual void onSettled(const CardUtils::ResultMap& /*bets*/, const CardUtils::ResultMap& /*insurances*/) {}
 };

@@ -70,6 +70,8 @@ struct PointCase {
   bool ace;
 };
 
+void PrintTo(const PointCase& c, std::ostream* os) { *os << (c.card ? c.card->toString() : "empty"); }
+
 class CardHandRankingPoints : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(CardHandRankingPoints, pointsOfOneCard) {

@@ -15,6 +15,8 @@ struct FaceCase {
   int index;
 };
 
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.card.toString(); }
+
 class CardFaceIndex : public ::testing::TestWithParam<FaceCase> {};
 
 TEST_P(CardFaceIndex, matchesTheFaceTable) {
@@ -31,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Card, everyDeckCardHasItsOwnFace) {
   std::vector<bool> seen(52, false);
-  for (const Card& c : DeckCard().cards()) {
+  const DeckCard deck;
+  for (const Card& c : deck.cards()) {
     const int index = c.convertTo52Number();
     ASSERT_GE(index, 0);
     ASSERT_LT(index, 52);
@@ -61,6 +64,8 @@ struct SetValueCase {
   int kept;
 };
 
+void PrintTo(const SetValueCase& c, std::ostream* os) { *os << c.given; }
+
 class CardSetValue : public ::testing::TestWithParam<SetValueCase> {};
 
 TEST_P(CardSetValue, storesOnlyZeroToFourteen) {
@@ -80,6 +85,8 @@ struct TextCase {
   std::string text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.text; }
+
 class CardText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(CardText, writesRankThenSuit) { EXPECT_EQ(GetParam().card.toString(), GetParam().text); }
@@ -92,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{Card(1, Suits::HEARTS), "AH"}, TextCase{Card(5, Suits::JOKER), "5?"}));
 
 TEST(Card, fromStringReadsBackEveryDeckCard) {
-  for (const Card& c : DeckCard().cards()) {
+  const DeckCard deck;
+  for (const Card& c : deck.cards()) {
     EXPECT_EQ(Card::fromString(c.toString()), c) << c.toString();
   }
 }

@@ -257,6 +257,8 @@ struct StartCase {
   std::vector<int> renewed;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << "user money " << c.money[0]; }
+
 class CardUtilsStart : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(CardUtilsStart, needsUserMoneyAndRenewsBrokeBots) {
@@ -284,6 +286,8 @@ struct ArcCase {
   float t;
   platform::Vec2 expected;
 };
+
+void PrintTo(const ArcCase& c, std::ostream* os) { *os << "t " << c.t; }
 
 class CardUtilsParabola : public ::testing::TestWithParam<ArcCase> {};
 

@@ -82,6 +82,8 @@ struct RejectCase {
   int taken;
 };
 
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << "below " << c.bound; }
+
 class CollectionUtilDrawBelow : public ::testing::TestWithParam<RejectCase> {};
 
 // 2^64 mod 3 is 1 and 2^64 mod 6 is 4: words below those would make small results likelier.

@@ -14,6 +14,8 @@ struct ShortCase {
   std::string german;
 };
 
+void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.money; }
+
 class ConstShortText : public test::PinnedLocale, public ::testing::WithParamInterface<ShortCase> {};
 
 TEST_P(ConstShortText, writesThousandsAndMillions) {
@@ -41,6 +43,8 @@ struct ChipCase {
   std::int64_t money;
   int index;
 };
+
+void PrintTo(const ChipCase& c, std::ostream* os) { *os << c.money; }
 
 class ConstChipIndex : public ::testing::TestWithParam<ChipCase> {};
 

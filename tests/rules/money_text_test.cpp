@@ -22,6 +22,8 @@ struct FullCase {
   std::string indian;
 };
 
+void PrintTo(const FullCase& c, std::ostream* os) { *os << c.money; }
+
 class MoneyTextFull : public test::PinnedLocale, public ::testing::WithParamInterface<FullCase> {};
 
 TEST_P(MoneyTextFull, groupsByTheLocale) {

@@ -11,6 +11,10 @@ struct QuickBetCase {
   std::vector<std::int64_t> bets;
 };
 
+void PrintTo(const QuickBetCase& c, std::ostream* os) {
+  *os << c.money << " with minimum " << c.minimumBet;
+}
+
 class UserUtilsQuickBet : public ::testing::TestWithParam<QuickBetCase> {};
 
 TEST_P(UserUtilsQuickBet, offersSharesRoundedUpToTheMinimumBet) {
@@ -31,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     OtherMinimumBets, UserUtilsQuickBet,
     ::testing::Values(QuickBetCase{10000, 1000, {2000, 5000, 7000}},
-                      QuickBetCase{10000, 3000, {3000 * 1 + 0 == 3000 ? 6000 : 0, 6000, 9000}},
+                      QuickBetCase{10000, 3000, {6000, 9000}},
                       // Without a positive minimum bet the shares round to whole units.
                       QuickBetCase{1000, 0, {200, 500, 700}}, QuickBetCase{1001, 0, {200, 500, 700}},
                       QuickBetCase{0, 0, {0}}, QuickBetCase{1000, -50, {200, 500, 700}},

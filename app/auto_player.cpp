@@ -1,0 +1,131 @@
+#include "app/auto_player.h"
+
+#include <vector>
+
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "round/razuzo_manager.h"
+#include "rules/card_hand_ranking.h"
+#include "table/bt_money_bet_controller.h"
+#include "table/bt_user_action_controller.h"
+#include "table/popup_notice_controller.h"
+#include "table/razuzo_animation_manager.h"
+#include "table/razuzo_game_state.h"
+
+namespace razuzo {
+
+namespace {
+
+using platform::GameObject;
+
+bool shown(const platform::Animator* animator, const char* parameter) {
+  return animator && animator->getBool(parameter);
+}
+
+bool visible(const GameObject* button) { return button && button->activeInHierarchy(); }
+
+PopupNoticeController* notice() {
+  if (!RazuzoAnimationManager::Instance || !RazuzoAnimationManager::Instance->popupNotice) return nullptr;
+  return RazuzoAnimationManager::Instance->popupNotice->getComponent<PopupNoticeController>();
+}
+
+BtMoneyBetController* betPanel() {
+  return RazuzoGameState::Instance ? RazuzoGameState::Instance->btMoneyBetController : nullptr;
+}
+
+bool inState(GameStates state) { return RazuzoManager::Instance && RazuzoManager::Instance->getGameState() == state; }
+
+}  // namespace
+
+void AutoPlayer::start() { startTask(play()); }
+
+float AutoPlayer::humanDelay(float from, float to) { return engine().random().range(from, to); }
+
+void AutoPlayer::press(GameObject* button) {
+  if (!button) return;
+  // Through the input step, as a finger would.
+  engine().queueInput([target = button->ref()] {
+    if (GameObject* object = target.get()) {
+      if (auto* control = object->getComponent<platform::Button>()) control->click();
+    }
+  });
+}
+
+platform::Task AutoPlayer::play() {
+  while (true) {
+    co_await platform::nextFrame();
+    if (PopupNoticeController* popup = notice(); popup && popup->isShown()) {
+      co_await closeNotice();
+    } else if (BtMoneyBetController* panel = betPanel(); panel && shown(panel->animaControl, "isShow") &&
+                                                       inState(GameStates::PLAYER_BET)) {
+      co_await bet();
+    } else if (BtUserActionController::Instance && shown(BtUserActionController::Instance->getComponent<platform::Animator>(), "isShow") &&
+               inState(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) {
+      co_await act();
+    }
+  }
+}
+
+platform::Task AutoPlayer::closeNotice() {
+  co_await platform::waitRealSeconds(humanDelay(0.8f, 2.0f));
+  if (PopupNoticeController* popup = notice(); popup && popup->isShown()) {
+    press(popup->gameObject().find("bt_close"));
+  }
+  co_await platform::waitUntil([] {
+    PopupNoticeController* popup = notice();
+    return !popup || !popup->isShown();
+  });
+}
+
+platform::Task AutoPlayer::bet() {
+  // Now and then the user looks away and the minimum bet is placed for them.
+  if (engine().random().range(0, 100) < 15) {
+    co_await platform::waitUntil([] { return !inState(GameStates::PLAYER_BET); });
+    co_return;
+  }
+  co_await platform::waitRealSeconds(humanDelay(0.6f, 4.5f));
+  BtMoneyBetController* panel = betPanel();
+  if (!panel || !shown(panel->animaControl, "isShow") || !inState(GameStates::PLAYER_BET)) co_return;
+  std::vector<GameObject*> choices;
+  for (GameObject* button : {panel->bt_money_small, panel->bt_money_normal, panel->bt_money_big}) {
+    if (visible(button)) choices.push_back(button);
+  }
+  // All in is a rare mood.
+  const bool allIn = choices.empty() || engine().random().range(0, 100) < 8;
+  press(allIn ? panel->bt_money_all : choices[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(choices.size())))]);
+  co_await platform::waitUntil([] { return !inState(GameStates::PLAYER_BET); });
+}
+
+platform::Task AutoPlayer::act() {
+  co_await platform::waitRealSeconds(humanDelay(0.4f, 2.2f));
+  if (!RazuzoManager::Instance || !BtUserActionController::Instance || !inState(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) {
+    co_return;
+  }
+  const auto allowed = RazuzoManager::Instance->allowedActions(0);
+  const BtUserActionController& actions = *BtUserActionController::Instance;
+  const auto& hand = RazuzoManager::Instance->mapUserCards.at(0);
+  const std::vector<int> totals = CardHandRanking::calculateValueCardsToList(hand);
+  const bool strong = totals.back() >= 17;
+  // Weights: hit, stand, double, insurance — random, but with a player's sense of the hand.
+  const std::array<GameObject*, 4> buttons{actions.bt_Hit, actions.bt_Stand, actions.bt_Double, actions.bt_Insurance};
+  const std::array<int, 4> weights{strong ? 1 : 6, strong ? 6 : 2, 2, 4};
+  int total = 0;
+  for (std::size_t i = 0; i < 4; ++i) total += allowed[i] && visible(buttons[i]) ? weights[i] : 0;
+  if (total == 0) {
+    co_await platform::nextFrame();
+    co_return;
+  }
+  int pick = engine().random().range(0, total);
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!allowed[i] || !visible(buttons[i])) continue;
+    if (pick < weights[i]) {
+      press(buttons[i]);
+      break;
+    }
+    pick -= weights[i];
+  }
+  // Let the press land and the panel catch up before deciding again.
+  co_await platform::waitRealSeconds(0.1);
+}
+
+}  // namespace razuzo

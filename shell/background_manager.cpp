@@ -1,0 +1,27 @@
+#include "shell/background_manager.h"
+
+#include "platform/engine.h"
+#include "rules/const.h"
+
+namespace razuzo {
+
+void BackgroundManager::awake() {
+  Instance = selfRef(this);
+  CardBackSource::Instance = platform::Ref<CardBackSource>(this, gameObject().life());
+}
+
+void BackgroundManager::start() { onChangeBg(engine().settings().getInt(Const::KEY_BG_SETTING, 0)); }
+
+void BackgroundManager::onChangeBg(int indexBg) {
+  if (indexBg < 0 || indexBg >= static_cast<int>(listSpriteBg.size()) || !img_deck_bg) return;
+  img_deck_bg->sprite = listSpriteBg[static_cast<std::size_t>(indexBg)];
+}
+
+platform::Sprite BackgroundManager::getSpriteCardBack() {
+  if (listSpriteCardBack.empty()) return {};
+  const int index = engine().settings().getInt(Const::KEY_BG_SETTING, 0);
+  if (index < 0 || index >= static_cast<int>(listSpriteCardBack.size())) return listSpriteCardBack[0];
+  return listSpriteCardBack[static_cast<std::size_t>(index)];
+}
+
+}  // namespace razuzo

@@ -1,0 +1,61 @@
+#include "shell/settings_manager.h"
+
+#include "platform/engine.h"
+#include "round/razuzo_manager.h"
+#include "rules/const.h"
+#include "shell/background_manager.h"
+#include "table/razuzo_audio_manager.h"
+
+namespace razuzo {
+
+void SettingManager::awake() {
+  Instance = selfRef(this);
+  SettingsPanel::Instance = platform::Ref<SettingsPanel>(this, gameObject().life());
+}
+
+void SettingManager::start() {
+  const bool on = engine().settings().getInt(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON;
+  if (img_setting_sound) img_setting_sound->sprite = on ? spriteSoundOn : spriteSoundOff;
+}
+
+void SettingManager::onShowSetting() {
+  if (animatorControl) animatorControl->setBool("isshow", true);
+}
+
+bool SettingManager::isShown() const { return animatorControl && animatorControl->getBool("isshow"); }
+
+void SettingManager::endPause() {
+  // The table pauses while the panel is open; the pause never outlives it.
+  if (engine().timeScale() == 0.0f) engine().setTimeScale(1.0f);
+}
+
+void SettingManager::onHideSetting() {
+  endPause();
+  if (animatorControl) animatorControl->setBool("isshow", false);
+}
+
+void SettingManager::onClickExitGame() { onHideSetting(); }
+
+void SettingManager::onClickSoundSetting() {
+  auto& settings = engine().settings();
+  if (settings.getInt(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON) {
+    if (img_setting_sound) img_setting_sound->sprite = spriteSoundOff;
+    settings.setInt(Const::KEY_MUSIC, Const::SWITCH_OFF);
+  } else {
+    if (img_setting_sound) img_setting_sound->sprite = spriteSoundOn;
+    settings.setInt(Const::KEY_MUSIC, Const::SWITCH_ON);
+  }
+  if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->onChangeOnOffSoundNew();
+}
+
+void SettingManager::onClickChangeBg(int indexBg) {
+  engine().settings().setInt(Const::KEY_BG_SETTING, indexBg);
+  if (BackgroundManager::Instance) BackgroundManager::Instance->onChangeBg(indexBg);
+}
+
+void SettingManager::onClickExit() {
+  endPause();
+  if (RazuzoManager::Instance) RazuzoManager::Instance->onBackToLobby();
+}
+
+}  // namespace razuzo

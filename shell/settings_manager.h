@@ -1,0 +1,39 @@
+#pragma once
+// The table's settings panel: slides in and out, switches the music, changes the
+// background and leads back to the lobby.
+
+#include "platform/animator.h"
+#include "platform/component.h"
+#include "platform/image_element.h"
+#include "platform/ref.h"
+#include "platform/sprite.h"
+#include "table/shell_views.h"
+
+namespace razuzo {
+
+class SettingManager : public platform::Component, public SettingsPanel {
+ public:
+  static inline platform::Ref<SettingManager> Instance;
+
+  platform::Animator* animatorControl = nullptr;
+  platform::ImageElement* img_setting_sound = nullptr;
+  platform::Sprite spriteSoundOn;
+  platform::Sprite spriteSoundOff;
+
+  void onShowSetting() override;
+  void onHideSetting() override;
+  bool isShown() const override;
+  void onClickExitGame();
+  void onClickSoundSetting();
+  void onClickChangeBg(int indexBg);
+  void onClickExit();
+
+ protected:
+  void awake() override;
+  void start() override;
+
+ private:
+  void endPause();
+};
+
+}  // namespace razuzo

@@ -1,0 +1,145 @@
+#include "table/player_controller.h"
+
+#include <limits>
+
+#include "platform/engine.h"
+#include "rules/money_text.h"
+#include "rules/user.h"
+
+namespace razuzo {
+
+namespace {
+
+// The count moves by a tenth of the change per frame. A change below 10 has no tenth to
+// move by and would never arrive, so it moves by 1 (ten values at most, as short as any
+// other count); a change of 21,474,836,480 or more has a tenth beyond 32 bits, so the tenth
+// is taken in 64 bits and that count, too, takes its usual eleven values. Every count ends
+// on the exact amount.
+std::int64_t countStep(std::uint64_t change) {
+  const std::uint64_t tenth = change / 10;
+  return tenth == 0 ? 1 : static_cast<std::int64_t>(tenth);
+}
+
+// The count passes its target by up to one step; near the ends of the 64-bit range that
+// step is cut at the range's end rather than wrapping around.
+std::int64_t addClamped(std::int64_t value, std::int64_t step) {
+  if (value > std::numeric_limits<std::int64_t>::max() - step) return std::numeric_limits<std::int64_t>::max();
+  return value + step;
+}
+
+std::int64_t subtractClamped(std::int64_t value, std::int64_t step) {
+  if (value < std::numeric_limits<std::int64_t>::min() + step) return std::numeric_limits<std::int64_t>::min();
+  return value - step;
+}
+
+std::uint64_t distance(std::int64_t low, std::int64_t high) {
+  return static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+}
+
+}  // namespace
+
+void PlayerController::onViewInfo(User& user) {
+  if (tx_playerName) tx_playerName->text = user.userName;
+  if (tx_money) tx_money->text = MoneyText::full(user.money);
+  moneyCurrent = user.money;
+  if (user.avatar < 0 || static_cast<std::size_t>(user.avatar) >= listFaceAvatar.size()) user.avatar = 0;
+  if (img_avatar && !listFaceAvatar.empty()) img_avatar->sprite = listFaceAvatar[static_cast<std::size_t>(user.avatar)];
+}
+
+platform::TextLabel* PlayerController::moneyLabel() const {
+  const platform::GameObject& seat = gameObject();
+  if (seat.childCount() == 0) return nullptr;
+  platform::GameObject* label = seat.child(0)->find("panel_player_money/tx_player_money");
+  return label ? label->getComponent<platform::TextLabel>() : nullptr;
+}
+
+void PlayerController::updateMoneyWithAnimation(std::int64_t newMoney) {
+  platform::TextLabel* label = moneyLabel();
+  const std::int64_t oldMoney = moneyCurrent;
+  moneyCurrent = newMoney;
+  if (!label) return;
+  if (oldMoney < newMoney) {
+    startTask(updateMoneyAnimationUp(label, newMoney, oldMoney));
+  } else if (oldMoney > newMoney) {
+    startTask(updateMoneyAnimationDown(label, newMoney, oldMoney));
+  }
+}
+
+platform::Task PlayerController::updateMoneyAnimationUp(platform::TextLabel* textUserMoney, std::int64_t newMoney,
+                                                        std::int64_t oldMoney) {
+  const std::int64_t step = countStep(distance(oldMoney, newMoney));
+  while (oldMoney <= newMoney) {
+    const std::int64_t next = addClamped(oldMoney, step);
+    const bool atEnd = next == oldMoney;
+    oldMoney = next;
+    textUserMoney->text = MoneyText::withCurrency(oldMoney);
+    co_await platform::endOfFrame();
+    if (atEnd) break;
+  }
+  co_await platform::endOfFrame();
+  textUserMoney->text = MoneyText::withCurrency(newMoney);
+}
+
+platform::Task PlayerController::updateMoneyAnimationDown(platform::TextLabel* textUserMoney, std::int64_t newMoney,
+                                                          std::int64_t oldMoney) {
+  const std::int64_t step = countStep(distance(newMoney, oldMoney));
+  while (oldMoney >= newMoney) {
+    const std::int64_t next = subtractClamped(oldMoney, step);
+    const bool atEnd = next == oldMoney;
+    oldMoney = next;
+    textUserMoney->text = MoneyText::withCurrency(oldMoney);
+    co_await platform::endOfFrame();
+    if (atEnd) break;
+  }
+  co_await platform::endOfFrame();
+  textUserMoney->text = MoneyText::withCurrency(newMoney);
+}
+
+platform::Task PlayerController::updateMoneyAnimation(platform::TextLabel* textUserMoney, std::int64_t newMoney,
+                                                      std::int64_t oldMoney) {
+  const bool up = oldMoney < newMoney;
+  const std::int64_t step = countStep(up ? distance(oldMoney, newMoney) : distance(newMoney, oldMoney));
+  while (up ? oldMoney <= newMoney : oldMoney >= newMoney) {
+    const std::int64_t next = up ? addClamped(oldMoney, step) : subtractClamped(oldMoney, step);
+    const bool atEnd = next == oldMoney;
+    oldMoney = next;
+    textUserMoney->text = MoneyText::withCurrency(oldMoney);
+    co_await platform::endOfFrame();
+    if (atEnd) break;
+  }
+  co_await platform::endOfFrame();
+  textUserMoney->text = MoneyText::withCurrency(newMoney);
+}
+
+void PlayerController::updateMoney(std::int64_t newMoney) {
+  if (platform::TextLabel* label = moneyLabel()) label->text = MoneyText::withCurrency(newMoney);
+  moneyCurrent = newMoney;
+}
+
+void PlayerController::loadCountDown(float time) {
+  platform::Slider* slider = sliderStroke ? sliderStroke->getComponent<platform::Slider>() : nullptr;
+  if (!slider) return;
+  slider->maxValue = time;
+  slider->value = time;
+  countDownHandle = startTask(processLoadStroke(slider, time));
+  countDownStarted = true;
+}
+
+platform::Task PlayerController::processLoadStroke(platform::Slider* slider, float time) {
+  while (time > 0.0f) {
+    time -= engine().clock().deltaTime();
+    slider->value = time;
+    co_await platform::endOfFrame();
+  }
+}
+
+void PlayerController::stopCountDown() {
+  if (countDownStarted) countDownHandle.stop();
+  if (platform::Slider* slider = sliderStroke ? sliderStroke->getComponent<platform::Slider>() : nullptr) {
+    slider->value = 0.0f;
+  }
+}
+
+void PlayerController::stopCountDown(float /*time*/) { stopCountDown(); }
+
+}  // namespace razuzo
