@@ -60,3 +60,6 @@ class Component {
 };
 
 }  // namespace platform
+
+// Component's templates are defined beside GameObject's; every user of a component gets them.
+#include "platform/game_object.h"

@@ -19,6 +19,15 @@ Task Task::promise_type::get_return_object() {
   return Task(std::move(created));
 }
 
+bool Task::ChildAwaiter::await_suspend(std::coroutine_handle<promise_type> parent) {
+  TaskState& self = *parent.promise().state;
+  Task childTask(std::move(child));
+  TaskRef ref = self.scope ? self.scope->start(std::move(childTask)) : self.scheduler->start(std::move(childTask));
+  if (ref.done()) return false;
+  self.scheduler->suspend(self, waitUntil([ref] { return ref.done(); }));
+  return true;
+}
+
 bool TaskRef::done() const {
   auto state = state_.lock();
   return !state || state->finished;
@@ -173,6 +182,7 @@ std::size_t Scheduler::taskCount() const {
 
 TaskRef TaskScope::start(Task task) {
   if (tasks_.size() >= 16) std::erase_if(tasks_, [](const TaskRef& ref) { return ref.done(); });
+  task.state_->scope = this;
   TaskRef ref = scheduler_->start(std::move(task));
   if (!ref.done()) tasks_.push_back(ref);
   return ref;

@@ -20,6 +20,7 @@
 namespace platform {
 
 class Scheduler;
+class TaskScope;
 
 enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, FixedTick, Until };
 
@@ -33,6 +34,7 @@ struct TaskState {
 
   std::coroutine_handle<> handle;
   Scheduler* scheduler = nullptr;
+  TaskScope* scope = nullptr;  // the owner's scope, where the task's own sub-tasks go
   WaitKind wait = WaitKind::None;
   double deadline = 0.0;
   std::uint64_t dueFrame = 0;  // frame (or fixed tick) from which the wait may end
@@ -61,10 +63,21 @@ class [[nodiscard]] Task {
   Task(const Task&) = delete;
   Task& operator=(const Task&) = delete;
 
+  // `co_await child()` inside a task starts the child in the same scope and goes on once
+  // the child has finished: on the frame after, or at once if it never waited.
+  struct ChildAwaiter {
+    std::shared_ptr<TaskState> child;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<promise_type> parent);
+    void await_resume() const noexcept {}
+  };
+  ChildAwaiter operator co_await() && { return ChildAwaiter{std::move(state_)}; }
+
  private:
   explicit Task(std::shared_ptr<TaskState> state) : state_(std::move(state)) {}
   std::shared_ptr<TaskState> state_;
   friend class Scheduler;
+  friend class TaskScope;
 };
 
 // A weak handle to a started task: it can only ask whether the task is done and stop it.

@@ -83,6 +83,16 @@ class RazuzoManager : public platform::Component {
   platform::Task onGameStopTask(float timeWaitStart);
   void ResetRound();
 
+  void runStateTask(GameStates state, platform::Task task);
+  bool canStartRound();
+  void showFreeGoldOffer();
+  bool isSeatFinished(int playerId) const;
+  std::int64_t betOf(int playerId) const;
+  // A showdown credit to a seat, which the observers hear of.
+  void credit(int playerId, std::int64_t amount);
+  template <class Call>
+  void notify(Call call);
+
   GameStates gameState = GameStates::GAME_START;
   std::map<GameStates, platform::TaskRef> mapTaskHandle;
   DeckCard deckCard;

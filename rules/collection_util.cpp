@@ -11,8 +11,20 @@ std::mt19937_64& CollectionUtil::rng() {
   return generator;
 }
 
+namespace {
+std::function<int(int)>& drawSource() {
+  static std::function<int(int)> source;
+  return source;
+}
+}  // namespace
+
 void CollectionUtil::seed(std::uint64_t s) { rng().seed(s); }
 
-int CollectionUtil::nextBelow(int n) { return drawBelow(rng(), n); }
+void CollectionUtil::setDrawSource(std::function<int(int n)> source) { drawSource() = std::move(source); }
+
+int CollectionUtil::nextBelow(int n) {
+  if (n > 1 && drawSource()) return drawSource()(n);
+  return drawBelow(rng(), n);
+}
 
 }  // namespace razuzo

@@ -2,6 +2,7 @@
 // The shared shuffle and the one generator behind every shuffle of the program.
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -14,6 +15,10 @@ class CollectionUtil {
 
   // Uniform in [0, n) from the shared generator; 0 for n of 1 or less, without drawing.
   static int nextBelow(int n);
+
+  // Tests may decide the draws (for example n - 1 every time, which leaves a shuffled list
+  // in its order); an empty function returns to the generator.
+  static void setDrawSource(std::function<int(int n)> source);
 
   // The draw behind nextBelow, for any source of 64-bit words. Rejecting the few lowest
   // words keeps every result equally likely, and unlike the standard distributions it

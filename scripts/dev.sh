@@ -7,7 +7,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${RAZUZO_BUILD_DIR:-$root/build}"
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libfmt-dev libcli11-dev libsqlite3-dev libsdl2-dev)
 
 install_missing() {
@@ -24,7 +24,8 @@ install_missing() {
 }
 
 build_all() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # Clang: GCC 12 destroys some temporaries of a co_await expression twice.
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build "$build" -j "$(nproc)"
 }
 

@@ -7,6 +7,7 @@
 #include "platform/button.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
+#include "platform/sprite_view.h"
 #include "round/bot_controller.h"
 #include "round/player_manager.h"
 #include "round/razuzo_manager.h"
@@ -14,6 +15,7 @@
 #include "shell/settings_manager.h"
 #include "table/card_templates.h"
 #include "table/chip_templates.h"
+#include "table/panel_clips.h"
 #include "table/panel_templates.h"
 #include "table/player_controller.h"
 #include "table/razuzo_animation_manager.h"
@@ -67,7 +69,9 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas) {
   panel.addComponent<platform::ImageElement>().sprite = {"panel/setting"};
   auto& settings = panel.addComponent<SettingManager>();
   settings.animatorControl = &panel.addComponent<platform::Animator>();
-  settings.animatorControl->setClips(makeSlideClips("isshow", {0.0f, 0.0f, 0}, {0.0f, 20.0f, 0}));
+  auto slide = makeSlideClips("isshow", Layout::settingsPanel, Layout::settingsPanel + Vec3{0.0f, 20.0f, 0});
+  PanelClips& clips = *slide;
+  settings.animatorControl->setClips(std::move(slide));
   settings.spriteSoundOn = {"button/sound_on"};
   settings.spriteSoundOff = {"button/sound_off"};
   auto& sound = addButton(engine, panel, "sound", {-3.0f, 2.0f, 0}, [&settings] { settings.onClickSoundSetting(); });
@@ -78,6 +82,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas) {
   }
   addButton(engine, panel, "close", {4.5f, 3.5f, 0}, [&settings] { settings.onClickExitGame(); });
   addButton(engine, panel, "exit", {0.0f, -3.0f, 0}, [&settings] { settings.onClickExit(); });
+  clips.snap(panel, false);  // the panel starts hidden
 }
 
 }  // namespace
@@ -133,6 +138,7 @@ void buildTableScene(platform::Engine& engine) {
   cards.pointCardPrefab = makePointLabelTemplate();
   cards.blackJackPrefab = makeBlackjackMarkerTemplate();
   cards.bustPrefab = makeBustMarkerTemplate();
+  cards.speedMove = 2.0f;  // a card crosses the table in about half a second
   cards.trash = &trash;
   cards.trashCanvas = &trashCanvas;
 

@@ -60,7 +60,14 @@ void PanelClips::advance(platform::Animator& animator, float gameDelta) {
 
 void PanelClips::place(platform::GameObject& panel) {
   const float eased = curve_.evaluate(progress_);
-  panel.setLocalPosition(hiddenPlace_ + (shownPlace_ - hiddenPlace_) * eased);
+  // At rest the panel stands exactly on its place, not on a sum that missed it by a bit.
+  if (progress_ >= 1.0f) {
+    panel.setLocalPosition(shownPlace_);
+  } else if (progress_ <= 0.0f) {
+    panel.setLocalPosition(hiddenPlace_);
+  } else {
+    panel.setLocalPosition(hiddenPlace_ + (shownPlace_ - hiddenPlace_) * eased);
+  }
   if (group_) group_->alpha = eased;
 }
 

@@ -34,6 +34,10 @@ class RazuzoAnimationManager : public platform::Component, public RoundEffectsVi
 
  private:
   void startEffect(const platform::Template& effect, platform::Vec3 posShow, platform::Vec3 scaleDes);
+
+  // The same effects as listObjectAni, held so that one already destroyed elsewhere (with
+  // its parent, say) is passed over by Reset instead of reached through a stale pointer.
+  std::vector<platform::Ref<platform::GameObject>> effectRefs;
 };
 
 }  // namespace razuzo

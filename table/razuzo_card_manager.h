@@ -54,11 +54,16 @@ class RazuzoCardManager : public platform::Component, public HandPointView {
   platform::Task animationStackCardNew(CardMap mapCardByPlayerId, std::vector<platform::Vec3> listPosCard);
   platform::Task animationOneCardNew(platform::GameObject& cardCopy, platform::Vec3 posDes, platform::Vec3 scaleDes);
   platform::Task animaOneMoreCard(Hand cardHands, int playerId, std::vector<int> pointCard, int typeCard);
+  platform::Vec3 stackScale(int playerId) const;
+  // A blackjack or bust marker under trashCanvas, or a point label at the top level;
+  // nullptr for a type that has no view.
+  platform::GameObject* makePointView(int typeCard);
 
   platform::Vec3 posCreateCard{4.41f, 8.87f, 0.0f};
   platform::Vec3 scalePointOtherUser{0.6f, 0.6f, 1.0f};
   platform::Vec3 scalePointDealerUser{1.5f, 1.5f, 1.0f};
   platform::Vec3 scalePointMeUser{1.5f, 1.5f, 1.0f};
+  platform::TaskRef dealTask;
 };
 
 }  // namespace razuzo

@@ -57,6 +57,8 @@ class RazuzoChipManager : public platform::Component, public ChipSettlementView 
   platform::Task moveListChip(std::vector<platform::Ref<platform::GameObject>> listChip, platform::Vec3 posDes);
   platform::Task moveListChipRandomDes(std::vector<platform::Ref<platform::GameObject>> listChip,
                                        platform::Vec3 posDes);
+  // A bet label under panelTextMoneyParent, keeping its local placement, at unit scale.
+  platform::GameObject& makeBetLabel();
 };
 
 }  // namespace razuzo

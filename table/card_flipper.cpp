@@ -1,0 +1,48 @@
+#include "table/card_flipper.h"
+
+#include "platform/clock.h"
+#include "platform/game_object.h"
+#include "table/card_model.h"
+
+namespace razuzo {
+
+namespace {
+// Progress summed from fixed steps lands on 1 (or 0.5) only up to rounding; within this
+// margin it counts as reached, so a flip takes exactly its duration in fixed ticks.
+constexpr double kProgressEpsilon = 1e-6;
+}  // namespace
+
+void CardFlipper::awake() {
+  spriteView = getComponent<platform::SpriteView>();
+  cardModel = getComponent<CardModel>();
+}
+
+void CardFlipper::FlipCard(platform::Sprite startImage, platform::Sprite endImage, int cardIndex) {
+  flipTask.stop();
+  flipTask = startTask(flip(std::move(startImage), std::move(endImage), cardIndex));
+}
+
+platform::Task CardFlipper::flip(platform::Sprite startImage, platform::Sprite endImage, int cardIndex) {
+  if (spriteView) spriteView->sprite = startImage;
+  // Every step is one fixed tick of game time, so the flip stands still while the game is paused.
+  const double advance = duration > 0.0f ? platform::Clock::kFixedStep / duration : 1.0;
+  double t = 0.0;
+  while (t < 1.0 - kProgressEpsilon) {
+    const float x = animationCurve.evaluate(static_cast<float>(t));
+    t += advance;
+    platform::GameObject& card = gameObject();
+    const platform::Vec3 scale = card.localScale();
+    card.setLocalScale({x, scale.y, scale.z});
+    if (t >= 0.5 - kProgressEpsilon && spriteView) spriteView->sprite = endImage;
+    co_await platform::nextFixedTick();
+  }
+  if (!cardModel) co_return;
+  if (cardIndex != -1) {
+    cardModel->cardIndex = cardIndex;
+    cardModel->ToggleFace(true);
+  } else {
+    cardModel->ToggleFace(false);
+  }
+}
+
+}  // namespace razuzo

@@ -1,0 +1,40 @@
+#pragma once
+// One card sprite on the table: shows the card's face or its back, and keeps what the card
+// is, whether it is turned up and whether a flight still carries it.
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/geometry.h"
+#include "platform/sprite.h"
+#include "platform/sprite_view.h"
+
+namespace razuzo {
+
+class CardModel : public platform::Component {
+ public:
+  std::vector<platform::Sprite> faces;  // by face index 0 to 51
+  platform::Sprite cardBack;
+  int cardIndex = -1;
+  bool isFaceUp = false;
+  // A card no flight carries counts as arrived; a flight clears it while it runs.
+  bool isMoveDone = true;
+  platform::Colour colorNormal;
+  platform::Colour colorDark{0.5f, 0.5f, 0.5f, 1.0f};
+
+  void ToggleFace();
+  void ToggleFace(bool isShowFace);
+  void setSortingOrder(int sortOrder);
+  void hideShowSpriteRenderer(bool isEnable);
+  void changeColorCard(bool isDark);
+  platform::SpriteView* getSpriteRenderer() const { return spriteView; }
+
+ protected:
+  void awake() override;
+  void start() override;
+
+ private:
+  platform::SpriteView* spriteView = nullptr;
+};
+
+}  // namespace razuzo

@@ -1,0 +1,59 @@
+#include "table/chip_templates.h"
+
+#include <string>
+
+#include "platform/easing_curve.h"
+#include "platform/game_object.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "rules/const.h"
+#include "table/chip_controller.h"
+#include "table/roru_money_bet_view_controller.h"
+
+namespace razuzo {
+
+namespace {
+constexpr float kChipMoveSpeed = 0.35f;
+constexpr float kChipAnchorX = 0.6f;
+constexpr float kBetTextSize = 0.35f;
+}  // namespace
+
+const std::vector<platform::Sprite>& chipFaceSprites() {
+  static const std::vector<platform::Sprite> faces = [] {
+    std::vector<platform::Sprite> list;
+    list.reserve(Const::listMoneyMusty.size());
+    for (std::size_t i = 0; i < Const::listMoneyMusty.size(); ++i) list.push_back({"chip/" + std::to_string(i)});
+    return list;
+  }();
+  return faces;
+}
+
+platform::Template makeChipTemplate() {
+  return {"chip", [](platform::GameObject& root) {
+            auto& sprite = root.addComponent<platform::SpriteView>();
+            sprite.sprite = chipFaceSprites().front();
+            auto& chip = root.addComponent<ChipController>();
+            chip.spriteRender = &sprite;
+            chip.listSprite = chipFaceSprites();
+            chip.spriteAllIn = platform::Sprite{"chip/allin"};
+            chip.move_speed = kChipMoveSpeed;
+            // Full speed as it leaves, a quarter of it as it lands.
+            chip.scaleCurve = platform::EasingCurve({{0.0f, 1.0f}, {1.0f, 0.25f}});
+          }};
+}
+
+platform::Template makeBetLabelTemplate() {
+  return {"txMoneyView", [](platform::GameObject& root) {
+            auto& text = root.addComponent<platform::TextLabel>();
+            text.size = kBetTextSize;
+            auto& view = root.addComponent<RoruMoneyBetViewController>();
+            view.txViewMoney = &text;
+            platform::Engine& engine = root.engine();
+            view.posChipLeft = &engine.createObject("posChipLeft", &root);
+            view.posChipLeft->setLocalPosition({-kChipAnchorX, 0.0f, 0.0f});
+            view.posChipRight = &engine.createObject("posChipRight", &root);
+            view.posChipRight->setLocalPosition({kChipAnchorX, 0.0f, 0.0f});
+          }};
+}
+
+}  // namespace razuzo

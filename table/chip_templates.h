@@ -1,0 +1,21 @@
+#pragma once
+// The chip and the bet label as templates, standing where a scene editor's prefabs would.
+
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/sprite.h"
+
+namespace razuzo {
+
+// "chip/<index>" for the denomination indices 0 to 14.
+const std::vector<platform::Sprite>& chipFaceSprites();
+
+// A sprite view and a ChipController with its fifteen faces, the all-in face, its speed and
+// a speed curve that slows the chip down as it lands.
+platform::Template makeChipTemplate();
+// A text label and a RoruMoneyBetViewController whose chip anchors "posChipLeft" and
+// "posChipRight" stand either side of the text.
+platform::Template makeBetLabelTemplate();
+
+}  // namespace razuzo

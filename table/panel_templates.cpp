@@ -1,0 +1,151 @@
+#include "table/panel_templates.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/button.h"
+#include "platform/canvas_group.h"
+#include "platform/image_element.h"
+#include "platform/text_label.h"
+#include "table/bt_money_bet_controller.h"
+#include "table/bt_user_action_controller.h"
+#include "table/panel_clips.h"
+#include "table/popup_notice_controller.h"
+#include "table/razuzo_audio_manager.h"
+#include "table/razuzo_game_state.h"
+
+namespace razuzo {
+
+namespace {
+
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+// Local layout of the panels, in world units. The button panels sit at the bottom right
+// and leave downward, off the screen; the popup comes down from above.
+constexpr Vec2 kButtonSize{2.6f, 1.2f};
+constexpr float kButtonGap = 2.9f;
+constexpr Vec3 kButtonPanelHiddenOffset{0.0f, -4.0f, 0.0f};
+constexpr Vec3 kPopupHiddenOffset{0.0f, 20.0f, 0.0f};
+constexpr Vec2 kPopupSize{12.0f, 7.0f};
+constexpr Vec3 kPopupMessagePlace{0.0f, 0.8f, 0.0f};
+constexpr Vec3 kPopupClosePlace{0.0f, -2.2f, 0.0f};
+constexpr Vec2 kEffectSize{5.0f, 2.5f};
+
+// Four buttons in a row, centred on the panel.
+Vec3 rowPlace(std::size_t index) {
+  return {(static_cast<float>(index) - 1.5f) * kButtonGap, 0.0f, 0.0f};
+}
+
+GameObject& addButton(GameObject& parent, const std::string& name, Vec3 at, const std::string& caption,
+                      std::function<void()> onClick) {
+  GameObject& object = parent.engine().createObject(name, &parent);
+  object.setLocalPosition(at);
+  auto& image = object.addComponent<platform::ImageElement>();
+  image.sprite = {"button/" + name};
+  image.size = kButtonSize;
+  auto& button = object.addComponent<platform::Button>();
+  button.hitSize = kButtonSize;
+  button.onClick = std::move(onClick);
+  // The caption is the button's first child, where the panels write their amounts.
+  auto& label = parent.engine().createObject("tx_" + name, &object).addComponent<platform::TextLabel>();
+  label.text = caption;
+  return object;
+}
+
+platform::Animator& addSlide(GameObject& panel, const char* parameter, Vec3 hiddenOffset) {
+  panel.addComponent<platform::CanvasGroup>();
+  auto& animator = panel.addComponent<platform::Animator>();
+  const Vec3 shown = panel.localPosition();
+  auto clips = makeSlideClips(parameter, shown, shown + hiddenOffset);
+  clips->snap(panel, false);
+  animator.setClips(std::move(clips));
+  return animator;
+}
+
+}  // namespace
+
+BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
+  auto& bets = panel.addComponent<BtMoneyBetController>();
+  const auto press = [ref = bets.selfRef(&bets)](int type) {
+    return [ref, type] {
+      if (ref) ref->onClickBtBet(type);
+    };
+  };
+  bets.bt_money_small = &addButton(panel, "bt_money_small", rowPlace(0), "", press(0));
+  bets.bt_money_normal = &addButton(panel, "bt_money_normal", rowPlace(1), "", press(1));
+  bets.bt_money_big = &addButton(panel, "bt_money_big", rowPlace(2), "", press(2));
+  bets.bt_money_all = &addButton(panel, "bt_money_all", rowPlace(3), "", press(3));
+  bets.animaControl = &addSlide(panel, "isShow", kButtonPanelHiddenOffset);
+  return bets;
+}
+
+BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& controller) {
+  auto& actions = panel.addComponent<BtUserActionController>();
+  const auto ref = controller.selfRef(&controller);
+  actions.bt_Hit = &addButton(panel, "bt_Hit", rowPlace(0), "Hit", [ref] {
+    if (ref) ref->onClickHit();
+  });
+  actions.bt_Stand = &addButton(panel, "bt_Stand", rowPlace(1), "Stand", [ref] {
+    if (ref) ref->onClickStand();
+  });
+  actions.bt_Double = &addButton(panel, "bt_Double", rowPlace(2), "Double", [ref] {
+    if (ref) ref->onClickDouble();
+  });
+  actions.bt_Insurance = &addButton(panel, "bt_Insurance", rowPlace(3), "Insurance", [ref] {
+    if (ref) ref->onClickInsurance();
+  });
+  addSlide(panel, "isShow", kButtonPanelHiddenOffset);
+  return actions;
+}
+
+PopupNoticeController& buildNoticePopup(GameObject& popup) {
+  auto& back = popup.addComponent<platform::ImageElement>();
+  back.sprite = {"popup/notice"};
+  back.size = kPopupSize;
+  auto& notice = popup.addComponent<PopupNoticeController>();
+  GameObject& message = popup.engine().createObject("tx_msg", &popup);
+  message.setLocalPosition(kPopupMessagePlace);
+  notice.tx_msg = &message.addComponent<platform::TextLabel>();
+  addButton(popup, "bt_close", kPopupClosePlace, "OK", [ref = notice.selfRef(&notice)] {
+    if (ref) ref->onClickClosePopup();
+  });
+  notice.animatorControll = &addSlide(popup, "isshow", kPopupHiddenOffset);
+  return notice;
+}
+
+platform::Template makeResultEffectTemplate(const char* sprite) {
+  return {sprite, [name = std::string(sprite)](GameObject& root) {
+            auto& image = root.addComponent<platform::ImageElement>();
+            image.sprite = {name};
+            image.size = kEffectSize;
+          }};
+}
+
+platform::Template makeSoundActionTemplate() {
+  return {"sound_action", [](GameObject& root) { root.addComponent<platform::AudioSource>(); }};
+}
+
+RazuzoAudioManager& buildAudioManager(GameObject& root) {
+  platform::Engine& engine = root.engine();
+  auto& sound = root.addComponent<RazuzoAudioManager>();
+  auto& ground = engine.createObject("source_ground", &sound.gameObject()).addComponent<platform::AudioSource>();
+  ground.clip = {"music/background", 32.0f};
+  ground.loop = true;
+  // The music starts by itself with its scene; the manager's start stops it when the
+  // stored switch is off, before the first frame is heard.
+  ground.play();
+  sound.source_ground = &ground;
+  sound.source_action = &engine.createObject("source_action", &sound.gameObject()).addComponent<platform::AudioSource>();
+  sound.moveChip = {"sound/chip", 0.3f};
+  sound.dealCard = {"sound/deal", 0.6f};
+  sound.clickButton = {"sound/click", 0.1f};
+  sound.soundActionPrefab = makeSoundActionTemplate();
+  return sound;
+}
+
+}  // namespace razuzo

@@ -1,0 +1,43 @@
+#pragma once
+// The table's button panels, notice popup, result effects and sound objects, as a scene
+// editor would make them. Each builder is given the panel's object already placed where
+// the panel shows; a panel starts hidden.
+
+#include "platform/engine.h"
+
+namespace platform {
+class GameObject;
+}
+
+namespace razuzo {
+
+class BtMoneyBetController;
+class BtUserActionController;
+class PopupNoticeController;
+class RazuzoAudioManager;
+class RazuzoGameState;
+
+// bt_money_small, bt_money_normal, bt_money_big and bt_money_all, pressing onClickBtBet(0..3);
+// slides on "isShow".
+BtMoneyBetController& buildMoneyBetPanel(platform::GameObject& panel);
+
+// bt_Hit, bt_Stand, bt_Double and bt_Insurance, pressing the controller's four handlers;
+// slides on "isShow".
+BtUserActionController& buildActionPanel(platform::GameObject& panel, RazuzoGameState& controller);
+
+// A message and a close button; slides on "isshow".
+PopupNoticeController& buildNoticePopup(platform::GameObject& popup);
+
+// "effect/win", "effect/lose" or "effect/draw" as an image element.
+platform::Template makeResultEffectTemplate(const char* sprite);
+
+// One object with an audio source, made for each one-shot sound.
+platform::Template makeSoundActionTemplate();
+
+// The sound manager with its background music (looped, playing from creation), its
+// dealing source and its clips. The manager keeps its object alive across scenes and does
+// not look for an earlier one, so a scene that is entered more than once builds it only
+// while RazuzoAudioManager::Instance is absent.
+RazuzoAudioManager& buildAudioManager(platform::GameObject& root);
+
+}  // namespace razuzo

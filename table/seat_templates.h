@@ -1,0 +1,21 @@
+#pragma once
+// The seat's scene objects, as a scene editor would lay them out: the money label on the
+// path the seat view looks up by name, the avatar, the name and the countdown ring.
+
+namespace platform {
+class GameObject;
+}
+
+namespace razuzo {
+
+// Builds the children of a seat object placed at its seat and adds its PlayerController.
+//   seat
+//     info                      (first child)
+//       panel_player_money
+//         tx_player_money       TextLabel: the record's money and every count
+//       tx_playerName           TextLabel
+//     img_avatar                ImageElement
+//     sliderStroke              Slider from 0, the countdown ring
+void buildSeat(platform::GameObject& seat);
+
+}  // namespace razuzo

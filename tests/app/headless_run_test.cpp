@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/headless_runner.h"
+#include "tests/support/temp_dir.h"
+
+using namespace razuzo;
+using Json = nlohmann::json;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string summary;
+  std::vector<Json> rounds;
+};
+
+RunResult play(const testing_support::TempDir& dir, int rounds, std::uint64_t seed, const std::string& log = "rounds.jsonl") {
+  AppOptions options;
+  options.headless = true;
+  options.autoplay = true;
+  options.rounds = rounds;
+  options.seed = seed;
+  options.dataDir = dir.path.string();
+  options.roundLog = dir.file(log);
+  std::ostringstream out;
+  RunResult run;
+  {
+    HeadlessRunner runner(options, out);
+    run.status = runner.run();
+  }
+  run.summary = out.str();
+  std::ifstream file(options.roundLog);
+  for (std::string line; std::getline(file, line);) run.rounds.push_back(Json::parse(line));
+  return run;
+}
+
+TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
+  testing_support::TempDir dir;
+  const RunResult run = play(dir, 300, 1);
+  ASSERT_EQ(run.status, 0) << run.summary;
+  ASSERT_EQ(run.rounds.size(), 300u);
+  std::set<std::string> eventTypes;
+  int forcedBets = 0;
+  for (std::size_t i = 0; i < run.rounds.size(); ++i) {
+    const Json& round = run.rounds[i];
+    EXPECT_EQ(round["round"], static_cast<int>(i) + 1);
+    ASSERT_EQ(round["deck"].size(), 52u);
+    EXPECT_EQ(std::set<std::string>(round["deck"].begin(), round["deck"].end()).size(), 52u);
+    ASSERT_EQ(round["seats"].size(), 5u);
+    std::vector<std::int64_t> staked(5, 0);
+    for (const Json& event : round["events"]) {
+      eventTypes.insert(event["type"]);
+      if (event.contains("amount")) staked.at(event["playerId"].get<std::size_t>()) += event["amount"].get<std::int64_t>();
+      if (event["type"] == "bet" && event["forced"].get<bool>()) ++forcedBets;
+    }
+    for (const Json& seat : round["seats"]) {
+      const auto id = seat["playerId"].get<std::size_t>();
+      EXPECT_EQ(seat["moneyStart"].get<std::int64_t>() - staked[id] + seat["credited"].get<std::int64_t>(),
+                seat["moneyEnd"].get<std::int64_t>())
+          << "round " << i + 1 << " seat " << id;
+      EXPECT_GE(seat["cards"].size(), 2u);
+    }
+    // The hand's first cards come from the front of the shuffled deck, two per seat.
+    EXPECT_EQ(round["seats"][0]["cards"][0], round["deck"][0]);
+    EXPECT_EQ(round["dealer"]["cards"][1], round["deck"][11]);
+  }
+  for (const char* type : {"bet", "hit", "stand", "double", "insurance", "reveal", "dealerDraw"}) {
+    EXPECT_TRUE(eventTypes.contains(type)) << "autoplay never produced a " << type;
+  }
+  EXPECT_GT(forcedBets, 0) << "the user should sometimes let the betting time run out";
+}
+
+TEST(HeadlessRun, theSameSeedReplaysTheSameRun) {
+  testing_support::TempDir first, second, other;
+  const RunResult a = play(first, 40, 7);
+  const RunResult b = play(second, 40, 7);
+  const RunResult c = play(other, 40, 8);
+  ASSERT_EQ(a.status, 0);
+  ASSERT_EQ(b.status, 0);
+  EXPECT_EQ(a.rounds, b.rounds);
+  EXPECT_NE(a.rounds, c.rounds);
+}
+
+TEST(HeadlessRun, goldLastsBetweenRunsInTheDataFolder) {
+  testing_support::TempDir dir;
+  const RunResult first = play(dir, 5, 3);
+  ASSERT_EQ(first.status, 0);
+  const std::int64_t goldAfterFirst = first.rounds.back()["seats"][0]["moneyEnd"];
+  const RunResult second = play(dir, 1, 4);
+  ASSERT_EQ(second.status, 0);
+  EXPECT_EQ(second.rounds.back()["seats"][0]["moneyStart"], goldAfterFirst);
+}
+
+}  // namespace

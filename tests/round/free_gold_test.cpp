@@ -1,0 +1,90 @@
+// A user without gold at the start of a round: one offer of free gold, then waiting.
+
+#include "tests/round/round_fixture.h"
+
+namespace round_test {
+namespace {
+
+using GS = GameStates;
+
+class FreeGold : public RoundTable {
+ protected:
+  void SetUp() override { storeUserMoney(0); }
+};
+
+struct NoVideoCase {
+  const char* name;
+  bool adsPresent;
+};
+
+class FreeGoldWithoutVideo : public FreeGold, public ::testing::WithParamInterface<NoVideoCase> {};
+
+TEST_P(FreeGoldWithoutVideo, isRefusedOnceAndClosingThePopupLeavesForTheLobby) {
+  open({.ads = GetParam().adsPresent});
+  engine.runFrames(frames(2));
+  ASSERT_EQ(effectsView->popups.size(), 1u);
+  EXPECT_EQ(effectsView->popups[0].second, "You got the maximum free gold today.");
+  EXPECT_EQ(journal.firstFrame("popup"), frames(2));
+  engine.runFrames(frames(10));
+  EXPECT_EQ(effectsView->popups.size(), 1u) << "the popup is not shown again";
+  EXPECT_EQ(state(), GS::GAME_START);
+  EXPECT_EQ(logged("Start game"), 0u);
+
+  effectsView->popups[0].first();
+  engine.frame();
+  EXPECT_EQ(engine.sceneName(), "lobby");
+  EXPECT_FALSE(RazuzoManager::Instance);
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeGold, FreeGoldWithoutVideo,
+                         ::testing::Values(NoVideoCase{"noAdvertisingController", false},
+                                           NoVideoCase{"noVideoReady", true}),
+                         ByName());
+
+TEST_F(FreeGold, aWatchedVideoCreditsTheRewardAndTheRoundStartsAtTheNextCheck) {
+  open({.ads = true});
+  ads->videoLoaded = true;
+  engine.runFrames(frames(2));
+  ASSERT_EQ(effectsView->popups.size(), 1u);
+  EXPECT_EQ(effectsView->popups[0].second, "You will receive 10000 gold after watching the promotional video");
+  effectsView->popups[0].first();
+  ASSERT_EQ(ads->rewards.size(), 1u);
+  engine.runFrames(frames(5));
+  EXPECT_EQ(state(), GS::GAME_START) << "no gold before the video pays";
+  EXPECT_EQ(effectsView->popups.size(), 1u);
+
+  ads->rewards[0]();
+  EXPECT_EQ(money(0), Const::MONEY_REWARD_VIDEO_ADS);
+  EXPECT_EQ(storedUser().money, Const::MONEY_REWARD_VIDEO_ADS);
+  const auto paid = now();
+  const auto opened = runUntilState(GS::PLAYER_BET, frames(1));
+  EXPECT_LE(opened - paid, 13u) << "tested every 0.2 s of game time";
+  EXPECT_EQ(logged("Start game"), 1u);
+}
+
+TEST_F(FreeGold, theWaitForGoldStandsStillWhileTheGameIsPaused) {
+  open({.ads = true});
+  ads->videoLoaded = true;
+  engine.runFrames(frames(2));
+  effectsView->popups.at(0).first();
+  engine.setTimeScale(0.0f);
+  ads->rewards.at(0)();
+  engine.runFrames(frames(3));
+  EXPECT_EQ(state(), GS::GAME_START);
+  engine.setTimeScale(1.0f);
+  runUntilState(GS::PLAYER_BET, 13);
+}
+
+TEST_F(FreeGold, aRewardThatArrivesAfterTheUserLeftTheTableIsHarmless) {
+  open({.ads = true});
+  ads->videoLoaded = true;
+  engine.runFrames(frames(2));
+  effectsView->popups.at(0).first();
+  engine.loadScene("lobby");
+  engine.frame();
+  ASSERT_FALSE(PlayerManager::Instance);
+  EXPECT_NO_THROW(ads->rewards.at(0)());
+}
+
+}  // namespace
+}  // namespace round_test

@@ -1,0 +1,158 @@
+// The seats: records from stored settings, their places, and every change of a seat's money.
+
+#include <limits>
+
+#include "tests/round/round_fixture.h"
+
+namespace round_test {
+namespace {
+
+class Seats : public RoundTable {};
+
+TEST_F(Seats, emptySettingsSeatTheDefaultUserAndFourBotsAndStoreOnlyTheUser) {
+  open();
+  for (int id = 0; id < 5; ++id) {
+    const User& user = seats().getUserByPlayerId(id);
+    EXPECT_EQ(user.userName, id == 0 ? "vipPlayer" : "vipUser" + std::to_string(id));
+    EXPECT_EQ(user.playerId, id);
+    EXPECT_EQ(user.money, 10000);
+    EXPECT_EQ(user.avatar, 0);
+  }
+  EXPECT_EQ(engine.settings().getString("player.0", ""), Const::USER_DUMMY);
+  for (int id = 1; id < 5; ++id) EXPECT_FALSE(engine.settings().hasKey("player." + std::to_string(id)));
+  EXPECT_EQ(journal.texts("seat"),
+            (std::vector<std::string>{"seat0.info vipPlayer 10000 0", "seat1.info vipUser1 10000 0",
+                                      "seat2.info vipUser2 10000 0", "seat3.info vipUser3 10000 0",
+                                      "seat4.info vipUser4 10000 0"}));
+}
+
+TEST_F(Seats, botSeatsMoveToTheirPlacesWidenedForTheScreenAndPositionsComeFlat) {
+  open();
+  EXPECT_EQ(seatViews[0]->gameObject().position(), userSeatPosition());
+  for (int id = 1; id < 5; ++id) {
+    EXPECT_EQ(seatViews[id]->gameObject().position(), Const::convertPos(seatPlace(id), 1600, 900)) << id;
+    EXPECT_EQ(seats().getPosPlayerByPlayerId(id), Const::convertPos(seatPlace(id), 1600, 900)) << id;
+  }
+  std::vector<Vec3> cards;
+  for (int id = 0; id < 6; ++id) {
+    const Vec3 chip = chipPlace(id);
+    const Vec3 card = cardPlace(id);
+    EXPECT_EQ(seats().getPosChipByPlayerId(id), (Vec3{chip.x, chip.y, 0.0f}));
+    EXPECT_EQ(seats().getPosCardByPlayerId(id), (Vec3{card.x, card.y, 0.0f}));
+    cards.push_back({card.x, card.y, 0.0f});
+  }
+  EXPECT_EQ(seats().getPosCardAll(), cards);
+}
+
+TEST_F(Seats, storedRecordsKeepTheirMoneyAndAvatarButTakeTheSeatsNameAndId) {
+  const std::string user = R"({"user_name":"Ann","player_id":"3","money":"777","avatar":"2"})";
+  engine.settings().setString("player.0", user);
+  engine.settings().setString("player.2", R"({"avatar":"3","money":"4321","player_id":"7","user_name":"someone"})");
+  open();
+  const User& ann = seats().getUserByPlayerId(0);
+  EXPECT_EQ(ann.userName, "Ann");
+  EXPECT_EQ(ann.playerId, 0);
+  EXPECT_EQ(ann.money, 777);
+  EXPECT_EQ(ann.avatar, 2);
+  EXPECT_EQ(engine.settings().getString("player.0", ""), user) << "a present record is not rewritten";
+  const User& bot = seats().getUserByPlayerId(2);
+  EXPECT_EQ(bot.userName, "vipUser2");
+  EXPECT_EQ(bot.playerId, 2);
+  EXPECT_EQ(bot.money, 4321);
+  EXPECT_EQ(bot.avatar, 3);
+}
+
+struct UnreadableCase {
+  const char* name;
+  int id;
+  const char* text;
+};
+
+class UnreadableRecord : public Seats, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableRecord, isSetAsideWithOneLogLineAndTheDefaultRecordTakesItsPlace) {
+  const UnreadableCase& c = GetParam();
+  const std::string key = "player." + std::to_string(c.id);
+  engine.settings().setString(key, c.text);
+  open();
+  const User& user = seats().getUserByPlayerId(c.id);
+  EXPECT_EQ(user.money, 10000);
+  EXPECT_EQ(user.avatar, 0);
+  EXPECT_EQ(user.playerId, c.id);
+  EXPECT_EQ(user.userName, c.id == 0 ? "vipPlayer" : "vipUser" + std::to_string(c.id));
+  EXPECT_EQ(logLines(), std::vector<std::string>{key + ": stored record unreadable, using the default record"});
+  EXPECT_EQ(engine.settings().getString(key + ".unreadable", ""), c.text);
+  EXPECT_EQ(engine.settings().getString(key, ""), c.id == 0 ? Const::USER_DUMMY : std::string(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seats, UnreadableRecord,
+    ::testing::Values(UnreadableCase{"userNotJson", 0, "not a record"},
+                      UnreadableCase{"userMoneyAsANumber",
+                                     0, R"({"user_name":"x","player_id":"0","money":10,"avatar":"0"})"},
+                      UnreadableCase{"botCutShort", 3, R"({"user_name":"x","player_id")"}),
+    ByName());
+
+struct TakeCase {
+  const char* name;
+  std::int64_t money;
+  std::int64_t asked;
+  std::int64_t taken;
+};
+
+class TakingMoney : public Seats, public ::testing::WithParamInterface<TakeCase> {};
+
+TEST_P(TakingMoney, takesAtMostWhatTheSeatHoldsAndStoresOnlyTheUser) {
+  const TakeCase& c = GetParam();
+  open();
+  for (int id : {0, 1}) {
+    seats().getUserByPlayerId(id).money = c.money;
+    EXPECT_EQ(seats().subMoneyUser(id, c.asked), c.taken) << "seat " << id;
+    EXPECT_EQ(money(id), c.money - c.taken) << "seat " << id;
+    ASSERT_FALSE(seatViews[id]->moneyShown.empty());
+    EXPECT_EQ(seatViews[id]->moneyShown.back().second, c.money - c.taken) << "seat " << id;
+  }
+  EXPECT_EQ(storedUser().money, c.money - c.taken);
+  EXPECT_FALSE(engine.settings().hasKey("player.1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, TakingMoney,
+                         ::testing::Values(TakeCase{"lessThanAsked", 3000, 5000, 3000},
+                                           TakeCase{"exactlyAsked", 5000, 5000, 5000},
+                                           TakeCase{"moreThanAsked", 8000, 5000, 5000},
+                                           TakeCase{"nothingAsked", 8000, 0, 0},
+                                           TakeCase{"aNegativeAskTakesNothing", 8000, -100, 0}),
+                         ByName());
+
+TEST_F(Seats, creditsAddUpStopAtTheLargestAmountAndStoreOnlyTheUser) {
+  open();
+  seats().addMoneyUser(0, 2500);
+  EXPECT_EQ(money(0), 12500);
+  EXPECT_EQ(storedUser().money, 12500);
+  EXPECT_EQ(seatViews[0]->moneyShown.back().second, 12500);
+  constexpr auto kMost = std::numeric_limits<std::int64_t>::max();
+  seats().getUserByPlayerId(0).money = kMost - 5;
+  seats().addMoneyUser(0, 100);
+  EXPECT_EQ(money(0), kMost);
+  EXPECT_EQ(storedUser().money, kMost);
+
+  seats().addMoneyUser(4, 700);
+  EXPECT_EQ(money(4), 10700);
+  EXPECT_EQ(seatViews[4]->moneyShown.back().second, 10700);
+  EXPECT_FALSE(engine.settings().hasKey("player.4"));
+}
+
+TEST_F(Seats, aRenewedBotSitsDownFreshAndIsNotStored) {
+  open();
+  seats().getUserByPlayerId(4).money = 0;
+  seats().onChangeInfoBot(4);
+  const User& bot = seats().getUserByPlayerId(4);
+  EXPECT_EQ(bot.userName, "updatename4");
+  EXPECT_EQ(bot.money, 10000);
+  EXPECT_EQ(bot.avatar, 1);
+  EXPECT_EQ(journal.texts("seat4.info").back(), "seat4.info updatename4 10000 1");
+  EXPECT_FALSE(engine.settings().hasKey("player.4"));
+}
+
+}  // namespace
+}  // namespace round_test

@@ -1,0 +1,288 @@
+// Whole rounds of the real table scene on the virtual clock, checked by the clock and by
+// what the views hold.
+#include <gtest/gtest.h>
+
+#include "platform/animator.h"
+#include "platform/text_label.h"
+#include "table/razuzo_animation_manager.h"
+#include "table/razuzo_card_manager.h"
+#include "table/razuzo_chip_manager.h"
+#include "tests/support/table_scene_fixture.h"
+
+using namespace razuzo;
+using testing_support::arrangeNextShuffle;
+using testing_support::cards;
+using testing_support::TableSceneTest;
+
+namespace {
+
+std::vector<std::string> handText(const Hand& hand) {
+  std::vector<std::string> result;
+  for (const auto& slot : hand) {
+    if (slot) result.push_back(slot->toString());
+  }
+  return result;
+}
+
+int stackState(int playerId) {
+  platform::GameObject* stack = RazuzoCardManager::Instance->mapPlayerIdCardStack.at(playerId);
+  return stack->getComponent<platform::Animator>()->getInt("state");
+}
+
+bool shown(platform::Animator* animator) { return animator && animator->getBool("isShow"); }
+
+class TableRound : public TableSceneTest {
+ protected:
+  // Every bot holds 20 and stands at once; the user and the dealer get what a test needs.
+  void arrange(std::initializer_list<const char*> user, std::initializer_list<const char*> dealer,
+               std::initializer_list<const char*> next = {}) {
+    std::vector<Card> front = cards(user);
+    for (const char* card : {"10H", "KH", "10D", "KD", "QH", "JH", "QD", "JD"}) front.push_back(*Card::fromString(card));
+    for (const Card& card : cards(dealer)) front.push_back(card);
+    for (const Card& card : cards(next)) front.push_back(card);
+    arrangeNextShuffle(front);
+  }
+  void betSmall() {
+    runUntil([&] { return state() == GameStates::PLAYER_BET && shown(betPanel().animaControl); });
+    runSeconds(0.3);  // the panel has slid in
+    press(betPanel().bt_money_small);
+    ASSERT_TRUE(round().mapBet.contains(0));
+  }
+  void waitForTurn() {
+    runUntil([&] { return state() == GameStates::PLAYER_DRAW_ONE_MORE_CARD && shown(actionPanel().getComponent<platform::Animator>()); });
+    runSeconds(0.3);  // the panel has slid in
+  }
+};
+
+TEST_F(TableRound, fiveBetsStartTheDealInTheSameFrame) {
+  open();
+  runUntil([&] { return round().mapBet.size() == 4; });
+  EXPECT_EQ(state(), GameStates::PLAYER_BET);
+  EXPECT_FALSE(round().mapBet.contains(0));
+  press(betPanel().bt_money_small);
+  EXPECT_EQ(state(), GameStates::DEAL_CARDS);
+  EXPECT_EQ(round().mapUserCards.size(), 6u);
+  EXPECT_EQ(round().mapBet.at(0), 2000);  // a fifth of 10,000
+  EXPECT_FALSE(shown(betPanel().animaControl));
+  runSeconds(8);
+  EXPECT_EQ(logCount("Player bet"), 0u);
+  EXPECT_EQ(logCount("Start game"), 1u);
+}
+
+TEST_F(TableRound, withoutTheUsersBetTheMinimumIsForcedAfterSixSecondsAndTheDealFollowsOneSecondLater) {
+  open();
+  const double betting = runUntilState(GameStates::PLAYER_BET);
+  EXPECT_DOUBLE_EQ(betting, 2.0);
+  EXPECT_TRUE(shown(betPanel().animaControl));
+  const double forced = runUntil([&] { return round().mapBet.contains(0); });
+  EXPECT_DOUBLE_EQ(forced - betting, 6.0);
+  EXPECT_EQ(round().mapBet.at(0), 500);
+  EXPECT_EQ(money(0), 9500);
+  EXPECT_EQ(logCount("Player bet"), 1u);
+  EXPECT_FALSE(shown(betPanel().animaControl)) << "the forced bet hides the quick bets as a press would";
+  EXPECT_EQ(state(), GameStates::PLAYER_BET);
+  const double dealt = runUntilState(GameStates::DEAL_CARDS);
+  EXPECT_DOUBLE_EQ(dealt - betting, 7.0);
+  EXPECT_EQ(roundLog.events.back(), "bet 0 500 forced");
+}
+
+TEST_F(TableRound, theUnshuffledDeckIsDealtTwoCardsASeatThenTheDealer) {
+  CollectionUtil::setDrawSource([](int n) { return n - 1; });  // a shuffle that moves nothing
+  open();
+  runUntilState(GameStates::DEAL_CARDS);
+  const CardMap& hands = round().mapUserCards;
+  EXPECT_EQ(handText(hands.at(0)), (std::vector<std::string>{"2S", "2H"}));
+  EXPECT_EQ(handText(hands.at(1)), (std::vector<std::string>{"2D", "2C"}));
+  EXPECT_EQ(handText(hands.at(4)), (std::vector<std::string>{"4S", "4H"}));
+  EXPECT_EQ(handText(hands.at(5)), (std::vector<std::string>{"4D", "4C"}));
+}
+
+TEST_F(TableRound, theDealIsAnimatedThenPointsAndTheActionPanelShow) {
+  arrange({"5S", "6S"}, {"10C", "7C"});
+  open();
+  betSmall();
+  const double dealt = runUntilState(GameStates::DEAL_CARDS);
+  RazuzoCardManager& cardViews = *RazuzoCardManager::Instance;
+  runSeconds(0.5);
+  EXPECT_FALSE(cardViews.isDistributeDone);
+  const double done = runUntil([&] { return cardViews.isDistributeDone; });
+  // 0.5 s before the deal is drawn, 0.65 s until the stacks lay out, 1 s more; each of the
+  // thirteen short waits of the deal ends on a frame, so up to a frame later.
+  EXPECT_GE(done - dealt, 0.5 + 0.65 + 1.0);
+  EXPECT_LE(done - dealt, 0.5 + 0.65 + 1.0 + 13.0 / kFps);
+  runSeconds(0.5);
+  EXPECT_EQ(cardViews.mapPlayerIdCardStack.size(), 6u);
+  for (int id = 0; id < 5; ++id) EXPECT_EQ(stackState(id), 1) << "seat " << id;
+  EXPECT_EQ(stackState(5), 5) << "the dealer shows one card and its back";
+  EXPECT_EQ(cardViews.mapPlayerPointView.size(), 5u) << "the dealer's points wait for its card to turn";
+  EXPECT_FALSE(cardViews.mapPlayerPointView.contains(5));
+  EXPECT_TRUE(shown(actionPanel().getComponent<platform::Animator>()));
+  EXPECT_TRUE(actionPanel().bt_Hit->activeSelf());
+  EXPECT_TRUE(actionPanel().bt_Double->activeSelf());
+  EXPECT_FALSE(actionPanel().bt_Insurance->activeSelf());
+  EXPECT_EQ(state(), GameStates::DEAL_CARDS) << "the panel shows before the user may act";
+  press(actionPanel().bt_Hit);
+  EXPECT_EQ(round().mapUserCards.size(), 6u);
+  EXPECT_EQ(handText(round().mapUserCards.at(0)).size(), 2u) << "a press before the turn is ignored";
+
+  waitForTurn();
+  press(actionPanel().bt_Hit);
+  EXPECT_EQ(handText(round().mapUserCards.at(0)).size(), 3u);
+  runSeconds(2.5);
+  EXPECT_EQ(stackState(0), 2) << "three face-up cards";
+  EXPECT_TRUE(logCount("playerid:0 hit more card") == 1u);
+}
+
+TEST_F(TableRound, theDealerTurnsItsCardShowsItsPointsAndDrawsOnGameTime) {
+  arrange({"10S", "9S"}, {"10C", "6C"}, {"5H"});
+  open();
+  betSmall();
+  waitForTurn();
+  press(actionPanel().bt_Stand);
+  EXPECT_EQ(logCount("player me stand"), 1u);
+  const double dealerTurn = runUntilState(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN);
+  const double reveal = runUntil([&] { return !roundLog.events.empty() && roundLog.events.back() == "reveal"; });
+  EXPECT_DOUBLE_EQ(reveal - dealerTurn, 1.5);
+  runSeconds(0.5);
+  EXPECT_EQ(stackState(5), 6) << "both dealer cards face up";
+  const double points = runUntil([&] { return RazuzoCardManager::Instance->mapPlayerPointView.contains(5); });
+  EXPECT_DOUBLE_EQ(points - reveal, 1.0);
+  const double draw = runUntil([&] { return roundLog.events.back() == "dealer draws 5H"; });
+  EXPECT_DOUBLE_EQ(draw - points, 1.5);
+  const double showdown = runUntilState(GameStates::SHOWDOWN);
+  EXPECT_DOUBLE_EQ(showdown - draw, 2.0);
+  EXPECT_EQ(logCount("dealer more card"), 1u);
+  EXPECT_EQ(handText(round().mapUserCards.at(5)), (std::vector<std::string>{"10C", "6C", "5H"}));
+}
+
+TEST_F(TableRound, aWonBetIsCreditedOneAndAHalfSecondsAfterTheEffects) {
+  storeUserMoney(5000);
+  arrange({"10S", "9S"}, {"10C", "7C"});
+  open();
+  betSmall();
+  EXPECT_EQ(round().mapBet.at(0), 1000);
+  waitForTurn();
+  press(actionPanel().bt_Stand);
+  const double showdown = runUntilState(GameStates::SHOWDOWN);
+  auto& effects = RazuzoAnimationManager::Instance->listObjectAni;
+  const double shownAt = runUntil([&] { return effects.size() == 5; });
+  EXPECT_DOUBLE_EQ(shownAt - showdown, 1.0);
+  EXPECT_EQ(money(0), 4000);
+  const double credited = runUntil([&] { return money(0) == 6000; });
+  EXPECT_DOUBLE_EQ(credited - shownAt, 1.5);
+  ASSERT_FALSE(roundLog.credits.empty());
+  EXPECT_EQ(roundLog.credits.front(), (std::pair<int, std::int64_t>{0, 2000}));
+  // The money label counts to the new amount and the record is stored at once.
+  runSeconds(0.5);
+  auto* label = seats().listGamePlayer[0]->seatObject().find("info/panel_player_money/tx_player_money");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getComponent<platform::TextLabel>()->text, "$ 6,000");
+  EXPECT_EQ(User::fromStoredText(engine.settings().getString("player.0", ""))->money, 6000);
+  // The round ends, the table is cleared, and the next one starts by itself.
+  runUntilState(GameStates::GAME_START);
+  EXPECT_TRUE(effects.empty());
+  EXPECT_TRUE(RazuzoCardManager::Instance->mapPlayerIdCardStack.empty());
+  EXPECT_TRUE(RazuzoChipManager::Instance->mapPlayerChipBet.empty());
+  EXPECT_EQ(logCount("stop game"), 1u);
+  runUntilState(GameStates::PLAYER_BET);
+}
+
+struct InsuranceCase {
+  const char* name;
+  std::vector<const char*> dealer;
+  std::int64_t moneyEnd;
+  std::int64_t insuranceCredit;  // 0: lost
+};
+
+class TableInsurance : public TableRound, public ::testing::WithParamInterface<InsuranceCase> {};
+
+TEST_P(TableInsurance, isSettledApartFromTheBet) {
+  const InsuranceCase& c = GetParam();
+  storeUserMoney(5000);
+  std::vector<Card> front = cards({"10S", "9S", "10H", "KH", "10D", "KD", "QH", "JH", "QD", "JD"});
+  for (const char* card : c.dealer) front.push_back(*Card::fromString(card));
+  arrangeNextShuffle(front);
+  open();
+  betSmall();
+  waitForTurn();
+  ASSERT_TRUE(actionPanel().bt_Insurance->activeSelf());
+  press(actionPanel().bt_Insurance);
+  EXPECT_EQ(round().mapInsurance.at(0), 500);
+  EXPECT_EQ(money(0), 3500);
+  EXPECT_TRUE(actionPanel().bt_Insurance->activeSelf()) << "nothing refreshes the panel after an insurance";
+  press(actionPanel().bt_Insurance);
+  EXPECT_EQ(money(0), 3500) << "a second insurance is refused";
+  press(actionPanel().bt_Stand);
+  const double showdown = runUntilState(GameStates::SHOWDOWN);
+  runUntil([&] { return logCount("show down") == 1; });
+  EXPECT_EQ(money(0), c.moneyEnd);
+  if (c.insuranceCredit > 0) {
+    EXPECT_NE(std::find(roundLog.credits.begin(), roundLog.credits.end(), std::pair<int, std::int64_t>{0, c.insuranceCredit}),
+              roundLog.credits.end());
+  }
+  EXPECT_GT(now() - showdown, 11.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DealerAce, TableInsurance,
+                         ::testing::Values(InsuranceCase{"dealerBlackjack", {"KC", "AC"}, 5000, 1500},
+                                           InsuranceCase{"dealerWithoutBlackjack", {"7C", "AC"}, 5500, 0}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TableRound, everySeatWithABlackjackGoesStraightToTheShowdown) {
+  open();
+  runUntilState(GameStates::DEAL_CARDS);
+  // One deck holds four aces; the fifth blackjack is put in by hand.
+  for (int id = 0; id < 5; ++id) {
+    Hand hand{};
+    hand[0] = Card(14, Suits::SPADES);
+    hand[1] = Card(13, Suits::HEARTS);
+    round().mapUserCards[id] = hand;
+  }
+  runUntil([&] { return state() != GameStates::DEAL_CARDS && state() != GameStates::CHECK_CARDS; });
+  EXPECT_EQ(state(), GameStates::SHOWDOWN);
+  EXPECT_EQ(logCount("player more card"), 0u);
+  EXPECT_EQ(std::count(roundLog.events.begin(), roundLog.events.end(), "reveal"), 0);
+}
+
+TEST_F(TableRound, aPausedTableStopsGameTimeWhileTheBettingTimeRunsOut) {
+  open();
+  const double betting = runUntilState(GameStates::PLAYER_BET);
+  press(engine.find("canvas/setting"));
+  runSeconds(1.0);
+  ASSERT_EQ(engine.timeScale(), 0.0f) << "the pause falls 0.7 s after the panel opens";
+  const double dealt = runUntilState(GameStates::DEAL_CARDS);
+  EXPECT_DOUBLE_EQ(dealt - betting, 7.0);
+  runSeconds(10);
+  EXPECT_EQ(state(), GameStates::DEAL_CARDS) << "the pause after the deal waits in game time";
+  EXPECT_TRUE(RazuzoCardManager::Instance->mapPlayerIdCardStack.empty()) << "the deal is not drawn yet";
+  press(engine.find("canvas/panel_setting/close"));
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  runSeconds(1.0);
+  EXPECT_EQ(RazuzoCardManager::Instance->mapPlayerIdCardStack.size(), 6u);
+}
+
+TEST_F(TableRound, aSettingsPanelClosedWithinThePauseDelayLeavesTheTableRunning) {
+  open();
+  runUntilState(GameStates::PLAYER_BET);
+  press(engine.find("canvas/setting"));
+  runSeconds(0.3);
+  press(engine.find("canvas/panel_setting/close"));
+  runSeconds(2.0);
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+}
+
+TEST_F(TableRound, betsFlyAsChipsWithShortLabels) {
+  open();
+  runUntil([&] { return round().mapBet.size() == 4; });
+  press(betPanel().bt_money_small);
+  RazuzoChipManager& chips = *RazuzoChipManager::Instance;
+  EXPECT_EQ(chips.mapPlayerChipBet.size(), 5u);
+  EXPECT_EQ(chips.mapPlayerViewBet.at(0)->getComponent<platform::TextLabel>()->text, "2K");
+  // 2,000 is two 1,000 chips, flying from the seat to the table.
+  EXPECT_EQ(chips.mapPlayerChipBet.at(0)->childCount(), 2u);
+  runSeconds(2.0);
+  platform::GameObject* firstChip = chips.mapPlayerChipBet.at(0)->child(0);
+  EXPECT_LT(platform::Vec3::distance(firstChip->position(), seats().getPosChipByPlayerId(0)), 1.5f);
+}
+
+}  // namespace

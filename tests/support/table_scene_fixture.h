@@ -1,0 +1,116 @@
+#pragma once
+// The real table scene on the virtual clock, for whole-round tests: the sound manager is
+// made first (as the lobby makes it), then "deckRazuzo" opens. Frames are 1/64 s.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "round/player_manager.h"
+#include "round/razuzo_manager.h"
+#include "round/round_observer.h"
+#include "rules/collection_util.h"
+#include "rules/const.h"
+#include "rules/money_text.h"
+#include "rules/user.h"
+#include "shell/table_scene.h"
+#include "table/bt_money_bet_controller.h"
+#include "table/bt_user_action_controller.h"
+#include "table/panel_templates.h"
+#include "table/razuzo_game_state.h"
+#include "tests/support/deck_arrangement.h"
+
+namespace testing_support {
+
+// Writes down the round as the engine tells it.
+struct RoundLog : razuzo::RoundObserver {
+  std::vector<std::string> events;
+  std::vector<std::pair<int, std::int64_t>> credits;
+  int settled = 0;
+  void onBet(int id, std::int64_t amount, bool forced) override {
+    events.push_back("bet " + std::to_string(id) + " " + std::to_string(amount) + (forced ? " forced" : ""));
+  }
+  void onHit(int id, const std::optional<razuzo::Card>& card) override {
+    events.push_back("hit " + std::to_string(id) + " " + (card ? card->toString() : "-"));
+  }
+  void onStand(int id) override { events.push_back("stand " + std::to_string(id)); }
+  void onDouble(int id, std::int64_t amount, const std::optional<razuzo::Card>&) override {
+    events.push_back("double " + std::to_string(id) + " " + std::to_string(amount));
+  }
+  void onInsurance(int id, std::int64_t amount) override {
+    events.push_back("insurance " + std::to_string(id) + " " + std::to_string(amount));
+  }
+  void onReveal() override { events.push_back("reveal"); }
+  void onDealerDraw(const std::optional<razuzo::Card>& card) override {
+    events.push_back("dealer draws " + (card ? card->toString() : "-"));
+  }
+  void onCredit(int id, std::int64_t amount) override { credits.emplace_back(id, amount); }
+  void onSettled(const razuzo::CardUtils::ResultMap&, const razuzo::CardUtils::ResultMap&) override { ++settled; }
+};
+
+class TableSceneTest : public ::testing::Test {
+ protected:
+  static constexpr int kFps = 64;
+
+  platform::Engine engine;
+  RoundLog roundLog;
+
+  void SetUp() override {
+    razuzo::MoneyText::useLocale(std::locale::classic());
+    razuzo::CollectionUtil::setDrawSource(nullptr);
+    razuzo::CollectionUtil::seed(5);
+    engine.random().seed(5);
+    engine.log().startCapture();
+    engine.registerScene(razuzo::kTableSceneName, razuzo::buildTableScene);
+    engine.registerScene("lobby", [](platform::Engine& e) { e.createObject("lobby"); });
+    engine.addSceneLoadedListener([this](const std::string& name) {
+      if (name == razuzo::kTableSceneName) razuzo::RazuzoManager::Instance->addObserver(&roundLog);
+    });
+    razuzo::buildAudioManager(engine.createObject("audio"));
+  }
+  void TearDown() override { razuzo::CollectionUtil::setDrawSource(nullptr); }
+
+  void storeUserMoney(std::int64_t money) {
+    razuzo::User user = *razuzo::User::fromStoredText(razuzo::Const::USER_DUMMY);
+    user.money = money;
+    engine.settings().setString(razuzo::Const::keyPlayer(0), user.toJson());
+  }
+  void open() { engine.loadSceneNow(razuzo::kTableSceneName); }
+
+  razuzo::RazuzoManager& round() { return *razuzo::RazuzoManager::Instance; }
+  razuzo::PlayerManager& seats() { return *razuzo::PlayerManager::Instance; }
+  razuzo::GameStates state() { return round().getGameState(); }
+  std::int64_t money(int id) { return seats().getUserByPlayerId(id).money; }
+  double now() const { return engine.clock().realTime(); }
+  double gameNow() const { return engine.clock().gameTime(); }
+
+  void runSeconds(double seconds) { engine.runFrames(static_cast<std::uint64_t>(std::lround(seconds * kFps))); }
+  // Runs until the condition holds; returns the time it first held.
+  double runUntil(const std::function<bool()>& condition, double maxSeconds = 120) {
+    const bool reached = engine.runUntil(condition, static_cast<std::uint64_t>(maxSeconds * kFps));
+    EXPECT_TRUE(reached) << "not reached within " << maxSeconds << " s";
+    return now();
+  }
+  double runUntilState(razuzo::GameStates wanted, double maxSeconds = 120) {
+    return runUntil([&] { return state() == wanted; }, maxSeconds);
+  }
+  std::size_t logCount(const std::string& line) { return engine.log().count(line); }
+
+  // Presses, as the user's finger would: the press lands in the next frame's input step.
+  void press(platform::GameObject* button) {
+    ASSERT_NE(button, nullptr);
+    engine.queueInput([ref = button->ref()] {
+      if (platform::GameObject* object = ref.get()) object->getComponent<platform::Button>()->click();
+    });
+    engine.frame();
+  }
+  razuzo::BtMoneyBetController& betPanel() { return *razuzo::RazuzoGameState::Instance->btMoneyBetController; }
+  razuzo::BtUserActionController& actionPanel() { return *razuzo::BtUserActionController::Instance; }
+};
+
+}  // namespace testing_support
