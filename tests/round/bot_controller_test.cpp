@@ -21,33 +21,42 @@ struct PlayCase {
 
 class BotPlay : public Bots, public ::testing::WithParamInterface<PlayCase> {};
 
-TEST_P(BotPlay, standsOnSeventeenToTwentyOneAndHitsBelow) {
+TEST_P(BotPlay, standsOnSeventeenToTwentyOneAndHitsBelowAfterThinkingASecondOrSo) {
   const PlayCase& c = GetParam();
-  open({.bots = true});
+  open();
   betAll(1000);
   setHands({{0, "10S 9H"}, {1, c.hand}, {2, "AS KD"}, {3, "AH QD"}, {4, "AD JC"}, {5, "10C 7D"}});
   runUntilState(GS::PLAYER_DRAW_ONE_MORE_CARD);
+  // Started here rather than when the deal is shown, so that the first decision counts.
+  const auto started = now();
+  BotController::Instance->onAutoCheckCard();
   round().onPlayerStand(0);
   runUntilState(GS::SHOWDOWN);
 
-  const auto actions = journal.texts("obs.");
-  std::vector<std::string> botActions;
-  for (const auto& text : actions) {
-    if (text == "obs.hit 1" || text == "obs.stand 1") botActions.push_back(text.substr(4, text.size() - 6));
-    EXPECT_TRUE(text.find("obs.hit") == std::string::npos || text == "obs.hit 1") << "only bot 1 has a choice";
-    EXPECT_TRUE(text.find("obs.stand") == std::string::npos || text == "obs.stand 1" || text == "obs.stand 0");
+  std::vector<Journal::Entry> botActions;
+  for (const auto& entry : journal.with("obs.")) {
+    if (entry.text == "obs.hit 1" || entry.text == "obs.stand 1") botActions.push_back(entry);
+    EXPECT_TRUE(entry.text.find("obs.hit") == std::string::npos || entry.text == "obs.hit 1")
+        << "only bot 1 has a choice";
+    EXPECT_TRUE(entry.text.find("obs.stand") == std::string::npos || entry.text == "obs.stand 1" ||
+                entry.text == "obs.stand 0");
   }
   if (std::string(c.first).empty()) {
     EXPECT_TRUE(botActions.empty());
     return;
   }
   ASSERT_FALSE(botActions.empty());
-  EXPECT_EQ(botActions.front(), c.first);
+  EXPECT_EQ(botActions.front().text, std::string("obs.") + c.first + " 1");
+  for (std::size_t i = 0; i < botActions.size(); ++i) {
+    const auto since = botActions[i].frame - (i == 0 ? started : botActions[i - 1].frame);
+    EXPECT_GE(since, frames(1)) << "decision " << i;
+    EXPECT_LE(since, frames(1.75) + 1) << "decision " << i;
+  }
   // However the cards fell, the bot ends bust or standing on 17 to 21.
   const Hand& hand = round().mapUserCards.at(1);
   const auto totals = CardHandRanking::calculateValueCardsToList(hand);
   const bool onTarget = std::any_of(totals.begin(), totals.end(), [](int t) { return t >= 17 && t <= 21; });
-  EXPECT_TRUE(CardHandRanking::isBustCard(hand) || (onTarget && botActions.back() == "stand"));
+  EXPECT_TRUE(CardHandRanking::isBustCard(hand) || (onTarget && botActions.back().text == "obs.stand 1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bots, BotPlay,
