@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::cout << summary.str();
-  std::cout << "table: peak memory " << usage.ru_maxrss / 1024.0 << " MiB (target: at least 1000x real time)\n";
+  std::cout << "table: peak memory " << static_cast<double>(usage.ru_maxrss) / 1024.0 << " MiB (target: at least 1000x real time)\n";
   std::filesystem::remove_all(dir);
   return status;
 }

@@ -67,34 +67,15 @@ void PlayerController::updateMoneyWithAnimation(std::int64_t newMoney) {
 
 platform::Task PlayerController::updateMoneyAnimationUp(platform::TextLabel* textUserMoney, std::int64_t newMoney,
                                                         std::int64_t oldMoney) {
-  const std::int64_t step = countStep(distance(oldMoney, newMoney));
-  while (oldMoney <= newMoney) {
-    const std::int64_t next = addClamped(oldMoney, step);
-    const bool atEnd = next == oldMoney;
-    oldMoney = next;
-    textUserMoney->text = MoneyText::withCurrency(oldMoney);
-    co_await platform::endOfFrame();
-    if (atEnd) break;
-  }
-  co_await platform::endOfFrame();
-  textUserMoney->text = MoneyText::withCurrency(newMoney);
+  return updateMoneyAnimation(textUserMoney, newMoney, oldMoney);
 }
 
 platform::Task PlayerController::updateMoneyAnimationDown(platform::TextLabel* textUserMoney, std::int64_t newMoney,
                                                           std::int64_t oldMoney) {
-  const std::int64_t step = countStep(distance(newMoney, oldMoney));
-  while (oldMoney >= newMoney) {
-    const std::int64_t next = subtractClamped(oldMoney, step);
-    const bool atEnd = next == oldMoney;
-    oldMoney = next;
-    textUserMoney->text = MoneyText::withCurrency(oldMoney);
-    co_await platform::endOfFrame();
-    if (atEnd) break;
-  }
-  co_await platform::endOfFrame();
-  textUserMoney->text = MoneyText::withCurrency(newMoney);
+  return updateMoneyAnimation(textUserMoney, newMoney, oldMoney);
 }
 
+// One count serves both directions: it goes the way the new amount lies.
 platform::Task PlayerController::updateMoneyAnimation(platform::TextLabel* textUserMoney, std::int64_t newMoney,
                                                       std::int64_t oldMoney) {
   const bool up = oldMoney < newMoney;

@@ -45,9 +45,9 @@ TEST(Instance, readsAsAbsentOnceItsObjectIsDestroyed) {
 }
 
 TEST(Scene, changeAtEndOfFrameDestroysWhatIsNotKeptAliveAndStartsTheNewScene) {
-  Engine engine;
-  std::vector<std::string> calls;
+  std::vector<std::string> calls;  // outlives the engine, which destroys what is left
   std::vector<std::string> loaded;
+  Engine engine;
   engine.registerScene("first", [&](Engine& e) {
     e.createObject("scenery");
     e.createObject("keeper").setKeepAlive(true);
@@ -102,8 +102,8 @@ TEST(SceneObject, worldPositionComposesParentsAndTemplatesBuildFreshSubtrees) {
 }
 
 TEST(SceneObject, inactiveObjectsGetNoStartOrUpdateUntilActivated) {
-  Engine engine;
   std::vector<std::string> calls;
+  Engine engine;
   GameObject& parent = engine.createObject("parent");
   parent.setActive(false);
   GameObject& child = engine.createObject("child", &parent);

@@ -192,6 +192,7 @@ struct InsuranceCase {
   std::vector<const char*> dealer;
   std::int64_t moneyEnd;
   std::int64_t insuranceCredit;  // 0: lost
+  friend void PrintTo(const InsuranceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TableInsurance : public TableRound, public ::testing::WithParamInterface<InsuranceCase> {};
