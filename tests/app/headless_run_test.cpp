@@ -49,6 +49,7 @@ TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
   ASSERT_EQ(run.rounds.size(), 300u);
   std::set<std::string> eventTypes;
   int forcedBets = 0;
+  int doublesAfterInsurance = 0;
   for (std::size_t i = 0; i < run.rounds.size(); ++i) {
     const Json& round = run.rounds[i];
     EXPECT_EQ(round["round"], static_cast<int>(i) + 1);
@@ -56,7 +57,10 @@ TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
     EXPECT_EQ(std::set<std::string>(round["deck"].begin(), round["deck"].end()).size(), 52u);
     ASSERT_EQ(round["seats"].size(), 5u);
     std::vector<std::int64_t> staked(5, 0);
+    bool userInsured = false;
     for (const Json& event : round["events"]) {
+      if (event["playerId"] == 0 && event["type"] == "insurance") userInsured = true;
+      if (event["playerId"] == 0 && event["type"] == "double" && userInsured) ++doublesAfterInsurance;
       eventTypes.insert(event["type"]);
       if (event.contains("amount")) staked.at(event["playerId"].get<std::size_t>()) += event["amount"].get<std::int64_t>();
       if (event["type"] == "bet" && event["forced"].get<bool>()) ++forcedBets;
@@ -72,10 +76,22 @@ TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
     EXPECT_EQ(round["seats"][0]["cards"][0], round["deck"][0]);
     EXPECT_EQ(round["dealer"]["cards"][1], round["deck"][11]);
   }
+  // A user without gold goes to the lobby, gets the 10,000 of a rewarded video there, and
+  // the table opens again with its seats read afresh.
+  int revisits = 0;
+  for (std::size_t i = 1; i < run.rounds.size(); ++i) {
+    if (run.rounds[i]["visit"] == run.rounds[i - 1]["visit"]) continue;
+    ++revisits;
+    EXPECT_EQ(run.rounds[i]["visit"], run.rounds[i - 1]["visit"].get<int>() + 1);
+    EXPECT_EQ(run.rounds[i - 1]["seats"][0]["moneyEnd"], 0);
+    EXPECT_EQ(run.rounds[i]["seats"][0]["moneyStart"], 10000);
+  }
+  EXPECT_GT(revisits, 0) << "in 300 rounds the user should run out of gold at least once";
   for (const char* type : {"bet", "hit", "stand", "double", "insurance", "reveal", "dealerDraw"}) {
     EXPECT_TRUE(eventTypes.contains(type)) << "autoplay never produced a " << type;
   }
   EXPECT_GT(forcedBets, 0) << "the user should sometimes let the betting time run out";
+  EXPECT_GT(doublesAfterInsurance, 0) << "autoplay should sometimes double after insuring";
 }
 
 TEST(HeadlessRun, theSameSeedReplaysTheSameRun) {
