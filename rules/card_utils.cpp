@@ -1,6 +1,7 @@
 #include "rules/card_utils.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "rules/card_hand_ranking.h"
 
@@ -30,9 +31,14 @@ bool isBust(const Hand& hand) { return CardHandRanking::calculateValueCards(hand
 // The high value when it is 21 or less, else the low value.
 int bestValue(const Hand& hand) { return CardHandRanking::calculateValueCardsToList(hand).back(); }
 
-// Paid in single precision, as the game has always paid it: 501 pays 751.
+// Paid in single precision, as the game has always paid it: 501 pays 751. A product past
+// the 64-bit range stops at its end, as credits do, instead of turning into a debt.
 std::int64_t blackjackPay(std::int64_t bet) {
-  return static_cast<std::int64_t>(static_cast<float>(bet) * 1.5f);
+  constexpr float kPastTheRange = 9223372036854775808.0f;  // 2^63
+  const float pay = static_cast<float>(bet) * 1.5f;
+  if (pay >= kPastTheRange) return std::numeric_limits<std::int64_t>::max();
+  if (pay < -kPastTheRange) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(pay);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "table/card_flipper.h"
 
 #include "platform/clock.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "table/card_model.h"
 
@@ -24,12 +25,14 @@ void CardFlipper::FlipCard(platform::Sprite startImage, platform::Sprite endImag
 
 platform::Task CardFlipper::flip(platform::Sprite startImage, platform::Sprite endImage, int cardIndex) {
   if (spriteView) spriteView->sprite = startImage;
-  // Every step is one fixed tick of game time, so the flip stands still while the game is paused.
-  const double advance = duration > 0.0f ? platform::Clock::kFixedStep / duration : 1.0;
+  // The first step, taken in the starting call, is worth the frame's game time (none while
+  // the game is paused); every later one follows a fixed tick and is worth one fixed step.
+  double stepLength = engine().clock().deltaTime();
   double t = 0.0;
   while (t < 1.0 - kProgressEpsilon) {
     const float x = animationCurve.evaluate(static_cast<float>(t));
-    t += advance;
+    t += duration > 0.0f ? stepLength / duration : 1.0;
+    stepLength = platform::Clock::kFixedStep;
     platform::GameObject& card = gameObject();
     const platform::Vec3 scale = card.localScale();
     card.setLocalScale({x, scale.y, scale.z});

@@ -86,10 +86,10 @@ platform::Task ChipController::fly(platform::Vec3 posDes, bool raisesEvents) {
   while (true) {
     const float k = scaleCurve.evaluate(t);
     t += engine().clock().deltaTime();
-    // The move per step is the same whatever the frame's length.
-    const platform::Vec3 now = moveTowards(chip.position(), posDes, k * move_speed);
-    chip.setPosition(now);
-    if ((posDes - now).magnitude() < kArrivedDistance) isMove = false;
+    // The move per step is the same whatever the frame's length, but a paused game holds
+    // its chips where they are, as it holds the flight's time.
+    if (engine().timeScale() > 0.0f) chip.setPosition(moveTowards(chip.position(), posDes, k * move_speed));
+    if ((posDes - chip.position()).magnitude() < kArrivedDistance) isMove = false;
     co_await platform::endOfFrame();
     if (t > 1.0f) break;
   }

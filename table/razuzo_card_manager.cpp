@@ -123,11 +123,13 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
   const bool grows = scaleDes.x > startScale.x;
   const float spanX = std::fabs(scaleDes.x - startScale.x);
   const float spanY = std::fabs(scaleDes.y - startScale.y);
-  // One step per fixed tick, each worth one fixed step of game time.
-  const double advance = platform::Clock::kFixedStep * static_cast<double>(speedMove);
+  // The first step, taken in the starting call, is worth the frame's game time (none while
+  // the game is paused); every later one follows a fixed tick and is worth one fixed step.
+  double stepLength = engine().clock().deltaTime();
   double t = 0.0;
   do {
-    t += advance;
+    t += stepLength * static_cast<double>(speedMove);
+    stepLength = platform::Clock::kFixedStep;
     if (platform::GameObject* object = card.get()) {
       const platform::Vec2 p = CardUtils::Parabola(start, end, 1.0f, static_cast<float>(t));
       const platform::Vec3 now{p.x, p.y, 0.0f};

@@ -1,6 +1,8 @@
 // The showdown: effects, chip flights and credits at their moments, and the interstitial
 // that may follow a round.
 
+#include <limits>
+
 #include "tests/round/round_fixture.h"
 
 namespace round_test {
@@ -119,6 +121,19 @@ TEST_F(Showdown, effectsAndChipFlightsFollowEachSeatsResultInTurn) {
   EXPECT_EQ(money(3), 10000 + 750);
   EXPECT_EQ(money(2), 10000);
   EXPECT_EQ(money(1), 10000 - 500);
+}
+
+TEST_F(Showdown, aBlackjackOnAStakeTooLargeToPayInFullLeavesTheUserAtTheLargestAmount) {
+  constexpr auto kMost = std::numeric_limits<std::int64_t>::max();
+  storeUserMoney(kMost);
+  open();
+  reachDrawing({{0, "AS KH"}, {1, "10D 9C"}, {2, "10D 9C"}, {3, "10D 9C"}, {4, "10D 9C"}, {5, "10C 8D"}},
+               7000000000000000000);
+  standBots();
+  runUntilState(GS::GAME_STOP);
+  EXPECT_EQ(journal.texts("chips.win 0"), std::vector<std::string>{"chips.win 0 " + std::to_string(kMost)});
+  EXPECT_EQ(money(0), kMost);
+  EXPECT_EQ(storedUser().money, kMost);
 }
 
 TEST_F(Showdown, aRoundOfDrawsGivesEveryStakeBackAndNothingFromTheDealer) {

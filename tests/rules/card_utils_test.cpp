@@ -1,5 +1,7 @@
 #include "rules/card_utils.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "rules/card_hand_ranking.h"
@@ -179,6 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowDownCase{"AS KH", "KS QH 5D", 1000, {1, 1500}},
                       ShowDownCase{"10D AC", "10S 7H", 501, {1, 751}},
                       ShowDownCase{"10D AC", "10S 7H", 16777217, {1, 25165824}},
+                      // The largest single-precision pay that fits in 64 bits, then the first
+                      // that does not: it stops at the largest amount.
+                      ShowDownCase{"AS KH", "10S 7H", 6148914324732641280, {1, 9223371487098961920}},
+                      ShowDownCase{"AS KH", "10S 7H", 6148914691236517205, {1, INT64_MAX}},
+                      ShowDownCase{"AS KH", "10S 7H", INT64_MAX, {1, INT64_MAX}},
                       ShowDownCase{"KS QH 2D", "KD JH 5S", 300, {-1, 300}},
                       ShowDownCase{"KS QH 2D", "AS KD", 300, {-1, 300}},
                       ShowDownCase{"10S JH", "AS KD", 300, {-1, 300}},

@@ -169,6 +169,25 @@ TEST_F(RazuzoCardManagerDealTest, aDrawnCardFliesOnAnArcLandsOnItsPlaceThenTheHa
   EXPECT_EQ(label.txViewPoint01_1Point->text, "17");
 }
 
+// A bot may draw while the settings pause holds the game: its card waits on the deck.
+TEST_F(RazuzoCardManagerDealTest, aCardDrawnWhileTheGameIsPausedStaysOnTheDeckUntilTheGameGoesOn) {
+  dealAndSettle();
+  Hand hand = dealtHands().at(2);
+  hand[2] = Card::fromString("7C");
+  engine.setTimeScale(0.0f);
+  frames(1);  // the draw comes in a frame in which no game time passes
+  cards->animationOneMoreCard(hand, 2, {17, 27}, Const::TYPE_CARD_NORMAL);
+  GameObject* flying = flyingCard();
+  ASSERT_NE(flying, nullptr);
+  const Vec3 startScale = flying->localScale();
+  frames(400);
+  EXPECT_EQ(flying->position(), cards->deckPosition());
+  EXPECT_EQ(flying->localScale(), startScale);
+  EXPECT_FALSE(cardOf(2, 2).isFaceUp);
+  engine.setTimeScale(1.0f);
+  EXPECT_GE(secondsUntil([this] { return cardOf(2, 2).isFaceUp; }), 0.0);
+}
+
 // The flying card is destroyed 5 s after it was made; a slow flight outlives it.
 TEST_F(RazuzoCardManagerDealTest, aFlyingCardDestroyedOnTheWayLetsItsFlightRunOutBeforeTheHandShowsTheCard) {
   dealAndSettle();

@@ -305,6 +305,20 @@ TEST_F(CardFlipperTest, lastsItsDurationChangesPictureOnTheStepThatReachesHalfAn
   }
 }
 
+TEST_F(CardFlipperTest, aFlipStartedWhileTheGameIsPausedTakesItsWholeDurationOnceTheGameGoesOn) {
+  engine.setTimeScale(0.0f);
+  engine.frame();
+  flipper->FlipCard(Sprite{"start"}, Sprite{"end"}, 9);
+  engine.runFrames(50);
+  EXPECT_EQ(view->sprite.name, "start");
+  engine.setTimeScale(1.0f);
+  // Its first step, taken in the paused frame, counted no time: 25 steps of 0.04 remain.
+  engine.runFrames(25);
+  EXPECT_NE(model->cardIndex, 9);
+  engine.frame();
+  EXPECT_EQ(model->cardIndex, 9);
+}
+
 TEST_F(CardFlipperTest, aFlipWithoutCardEndsOnTheBackWhateverItsEndImage) {
   model->cardIndex = 30;
   flipper->FlipCard(Sprite{"card/face/1"}, Sprite{"card/face/2"}, -1);

@@ -77,6 +77,23 @@ TEST_F(ChipControllerTest, theMovePerStepDoesNotDependOnTheFramesLength) {
   }
 }
 
+TEST_F(ChipControllerTest, aPausedGameHoldsAFlyingChipWhereItIsAndItsSecondResumesAfterward) {
+  chip->scaleCurve = platform::EasingCurve::constant(1.0f);
+  chipObject->setPosition({0.0f, 0.0f, 0.0f});
+  engine.queueInput([this] { chip->moveToDesNotDelta({100.0f, 0.0f, 0.0f}, 0.5f); });
+  engine.runFrames(3);
+  const Vec3 held = chipObject->position();
+  ASSERT_FLOAT_EQ(held.x, 4 * 0.5f);
+  engine.setTimeScale(0.0f);
+  engine.runFrames(100);
+  EXPECT_EQ(chipObject->position(), held) << "no step moves it while the game is paused";
+  EXPECT_TRUE(chip->isMove);
+  engine.setTimeScale(1.0f);
+  engine.runFrames(100);
+  // 65 steps of game time in all, the paused frames not among them.
+  EXPECT_FLOAT_EQ(chipObject->position().x, 65 * 0.5f);
+}
+
 TEST_F(ChipControllerTest, aFlightLastsOneSecondLandsExactlyAndNeverOvershoots) {
   chipObject->setPosition({0.0f, 0.0f, 0.0f});
   const Vec3 target{3.0f, -2.0f, 0.0f};
