@@ -28,6 +28,7 @@
 #include "rules/collection_util.h"
 #include "rules/const.h"
 #include "rules/user.h"
+#include "tests/support/hand_text.h"
 
 namespace round_test {
 
@@ -47,19 +48,7 @@ struct ByName {
   }
 };
 
-// "AS KH 10D": a hand filled from slot 0.
-inline Hand handOf(std::string_view text) {
-  Hand hand{};
-  std::istringstream words{std::string(text)};
-  std::string word;
-  std::size_t slot = 0;
-  while (words >> word) {
-    const auto card = Card::fromString(word);
-    if (!card || slot == hand.size()) throw std::invalid_argument("bad hand text: " + std::string(text));
-    hand[slot++] = *card;
-  }
-  return hand;
-}
+using razuzo::test::handOf;  // "AS KH 10D": a hand filled from slot 0
 
 // Everything the stand-ins were asked to do, with the frame it happened in.
 struct Journal {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/const.h"
-#include "tests/rules/hand_text.h"
+#include "tests/support/hand_text.h"
 
 namespace razuzo {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/card_hand_ranking.h"
-#include "tests/rules/hand_text.h"
+#include "tests/support/hand_text.h"
 
 namespace razuzo {
 namespace {

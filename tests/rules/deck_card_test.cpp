@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/collection_util.h"
-#include "tests/rules/hand_text.h"
+#include "tests/support/hand_text.h"
 
 namespace razuzo {
 namespace {
