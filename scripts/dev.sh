@@ -7,7 +7,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${RAZUZO_BUILD_DIR:-$root/build}"
-packages=(cmake ninja-build clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build clang libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libfmt-dev libcli11-dev libsqlite3-dev libsdl2-dev)
 
 install_missing() {
