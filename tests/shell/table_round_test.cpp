@@ -133,6 +133,25 @@ TEST_F(TableRound, theDealIsAnimatedThenPointsAndTheActionPanelShow) {
   EXPECT_TRUE(logCount("playerid:0 hit more card") == 1u);
 }
 
+TEST_F(TableRound, aHitThatBustsPutsUpTheBustMarkerAndHidesTheActions) {
+  arrange({"10S", "6S"}, {"10C", "7C"}, {"KS"});
+  open();
+  betSmall();
+  waitForTurn();
+  platform::GameObject* label = RazuzoCardManager::Instance->mapPlayerPointView.at(0);
+  EXPECT_EQ(label->name(), "point");
+  press(actionPanel().bt_Hit);
+  EXPECT_EQ(handText(round().mapUserCards.at(0)), (std::vector<std::string>{"10S", "6S", "KS"}));
+  EXPECT_FALSE(shown(actionPanel().getComponent<platform::Animator>())) << "a bust hand has no action left";
+  // The card lands, the hand lays out as three cards, and a second later the marker replaces the label.
+  runUntil([&] { return RazuzoCardManager::Instance->mapPlayerPointView.at(0)->name() == "bust"; }, 5);
+  EXPECT_EQ(stackState(0), 2);
+  EXPECT_EQ(money(0), 8000);
+  runUntilState(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN, 10);  // the bust seat is finished
+  runUntil([&] { return logCount("show down") == 1; });
+  EXPECT_EQ(money(0), 8000) << "a bust bet is lost";
+}
+
 TEST_F(TableRound, theDealerTurnsItsCardShowsItsPointsAndDrawsOnGameTime) {
   arrange({"10S", "9S"}, {"10C", "6C"}, {"5H"});
   open();
