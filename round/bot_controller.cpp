@@ -10,15 +10,13 @@
 #include "rules/card_hand_ranking.h"
 #include "rules/card_utils.h"
 #include "rules/const.h"
+#include "rules/player_ids.h"
 #include "rules/user_utils.h"
 
 namespace razuzo {
 
 namespace {
 
-constexpr int kFirstBot = 1;
-constexpr int kLastBot = 4;
-constexpr int kDealerId = 5;
 constexpr float kBetDelayMargin = 0.5f;
 constexpr float kThinkMin = 1.0f;
 constexpr float kThinkMax = 1.75f;

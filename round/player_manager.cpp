@@ -8,12 +8,12 @@
 #include "platform/game_object.h"
 #include "round/round_views.h"
 #include "rules/const.h"
+#include "rules/player_ids.h"
 
 namespace razuzo {
 
 namespace {
 
-constexpr int kSeatCount = 5;
 constexpr std::int64_t kFreshBotMoney = 10000;
 constexpr int kFreshBotAvatar = 1;
 

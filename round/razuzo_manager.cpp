@@ -10,13 +10,12 @@
 #include "round/round_views.h"
 #include "rules/card_hand_ranking.h"
 #include "rules/const.h"
+#include "rules/player_ids.h"
 
 namespace razuzo {
 
 namespace {
 
-constexpr int kSeatCount = 5;
-constexpr int kDealerId = 5;
 constexpr int kWin = 1;
 constexpr int kLose = -1;
 constexpr int kMoneyReqDefault = 500;

@@ -1,13 +1,12 @@
 #include "rules/card_hand_ranking.h"
 
 #include "rules/const.h"
+#include "rules/player_ids.h"
 
 namespace razuzo {
 
 namespace {
 
-constexpr int kDealerId = 5;
-constexpr int kSeatCount = 5;
 
 bool isTenValued(const std::optional<Card>& card) {
   return card && card->getValue() >= 10 && card->getValue() <= 13;

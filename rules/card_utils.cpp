@@ -4,13 +4,12 @@
 #include <limits>
 
 #include "rules/card_hand_ranking.h"
+#include "rules/player_ids.h"
 
 namespace razuzo {
 
 namespace {
 
-constexpr int kDealerId = 5;
-constexpr int kSeatCount = 5;
 constexpr int kWin = 1;
 constexpr int kDraw = 0;
 constexpr int kLose = -1;

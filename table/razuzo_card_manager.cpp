@@ -9,6 +9,7 @@
 #include "rules/card_hand_ranking.h"
 #include "rules/card_utils.h"
 #include "rules/const.h"
+#include "rules/player_ids.h"
 #include "table/card_model.h"
 #include "table/razuzo_audio_manager.h"
 #include "table/roru_point_card_controller.h"
@@ -17,10 +18,7 @@
 namespace razuzo {
 
 namespace {
-constexpr int kDealerId = 5;
-constexpr int kUserId = 0;
 constexpr int kDealtCards = 12;
-constexpr int kHands = 6;
 constexpr float kArrivedSquaredDistance = 0.1f;
 constexpr double kFlyingCardLifeSeconds = 5.0;
 

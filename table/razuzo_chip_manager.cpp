@@ -8,6 +8,7 @@
 #include "round/player_manager.h"
 #include "rules/card_utils.h"
 #include "rules/const.h"
+#include "rules/player_ids.h"
 #include "table/chip_controller.h"
 #include "table/razuzo_audio_manager.h"
 #include "table/roru_money_bet_view_controller.h"
@@ -15,7 +16,6 @@
 namespace razuzo {
 
 namespace {
-constexpr int kDealerId = 5;
 constexpr float kInsuranceShift = 1.3f;
 constexpr float kDoubleLabelShift = 1.0f;
 

@@ -11,6 +11,7 @@
 #include "round/round_observer.h"
 #include "rules/card_hand_ranking.h"
 #include "rules/const.h"
+#include "rules/player_ids.h"
 #include "rules/user_utils.h"
 #include "table/bt_money_bet_controller.h"
 #include "table/bt_user_action_controller.h"
@@ -23,8 +24,6 @@ namespace razuzo {
 namespace {
 
 constexpr double kPauseDelaySeconds = 0.7;
-constexpr int kDealerId = 5;
-constexpr int kUserId = 0;
 
 // The user's four flags as the round stands now; no round, nothing allowed.
 std::array<bool, 4> userActionFlags() {
