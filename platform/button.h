@@ -7,11 +7,24 @@
 
 namespace platform {
 
+enum class ButtonLook { Normal, Hover, Pressed, Disabled };
+
 class Button : public Component {
  public:
   std::function<void()> onClick;
-  Vec2 hitSize{1.0f, 1.0f};  // world units around the object's position
+  // World units around the object's position; an image on the same object gives its own
+  // rectangle instead.
+  Vec2 hitSize{1.0f, 1.0f};
   bool interactable = true;
+  // Set by the input step while a pointer rests on the button or holds it down.
+  bool hovered = false;
+  bool pressed = false;
+
+  ButtonLook look() const {
+    if (!interactable) return ButtonLook::Disabled;
+    if (pressed) return ButtonLook::Pressed;
+    return hovered ? ButtonLook::Hover : ButtonLook::Normal;
+  }
 
   // A press that reaches the button: nothing happens when it is hidden or not interactable.
   bool click() {

@@ -1,17 +1,14 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/geometry.h"
+#include "platform/drawable.h"
 #include "platform/sprite.h"
 
 namespace platform {
 
-// A picture in the world; drawn when enabled, over lower sorting orders.
-class SpriteView : public Component {
+// A picture in the world; drawn when enabled.
+class SpriteView : public Drawable {
  public:
   Sprite sprite;
-  int sortingOrder = 0;
-  Colour colour;
 };
 
 }  // namespace platform

@@ -2,19 +2,26 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/geometry.h"
+#include "platform/drawable.h"
 
 namespace platform {
 
 enum class TextAlign { MiddleLeft, MiddleCenter, MiddleRight };
 
-class TextLabel : public Component {
+// One line of text laid in its box (the drawable's size): aligned in it, and drawn smaller
+// when it would not fit, so it never leaves the box.
+class TextLabel : public Drawable {
  public:
+  TextLabel() { size = {4.0f, 0.8f}; }
+
   std::string text;
   TextAlign alignment = TextAlign::MiddleCenter;
-  float size = 0.5f;  // world units of the line height
-  Colour colour;
+  float fontSize = 0.5f;  // world units of the line height at scale 1
+  bool bold = false;
+  float outlineWidth = 0.0f;  // world units; 0: none
+  Colour outlineColour{0.0f, 0.0f, 0.0f, 0.85f};
+  Vec2 shadowOffset{};  // world units; (0, 0): none
+  Colour shadowColour{0.0f, 0.0f, 0.0f, 0.6f};
 };
 
 }  // namespace platform

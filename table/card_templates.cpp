@@ -45,7 +45,7 @@ platform::TextLabel& addPointText(platform::GameObject& parent, const char* name
   platform::GameObject& object = parent.engine().createObject(name, &parent);
   object.setLocalPosition({x, 0.0f, 0.0f});
   auto& label = object.addComponent<platform::TextLabel>();
-  label.size = kPointTextSize;
+  label.fontSize = kPointTextSize;
   return label;
 }
 

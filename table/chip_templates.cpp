@@ -45,7 +45,7 @@ platform::Template makeChipTemplate() {
 platform::Template makeBetLabelTemplate() {
   return {"txMoneyView", [](platform::GameObject& root) {
             auto& text = root.addComponent<platform::TextLabel>();
-            text.size = kBetTextSize;
+            text.fontSize = kBetTextSize;
             auto& view = root.addComponent<RoruMoneyBetViewController>();
             view.txViewMoney = &text;
             platform::Engine& engine = root.engine();

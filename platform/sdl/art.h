@@ -1,0 +1,24 @@
+#pragma once
+// The game's art, drawn by the program with cairo: every sprite name the scenes use,
+// drawn to fill an image of the pixel size asked for.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace platform::sdl {
+
+// Premultiplied ARGB, 32 bits a pixel in native byte order (cairo's ARGB32, SDL's
+// ARGB8888), rows packed: pixels[y * width + x].
+struct ArtImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// The picture of a sprite name, width x height pixels; nothing for a name it does not know.
+// A button's looks are asked as "name:hover", "name:pressed", "name:disabled".
+std::optional<ArtImage> drawArt(std::string_view name, int width, int height);
+
+}  // namespace platform::sdl

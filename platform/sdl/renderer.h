@@ -1,0 +1,60 @@
+#pragma once
+// Draws a draw list with the SDL renderer onto its current target (an off-screen surface
+// or a window): textured quads scaled, rotated and mirrored through SDL_RenderGeometry,
+// radial fills, text from the DejaVu fonts, letterbox bars.
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/camera.h"
+#include "platform/draw_list.h"
+#include "platform/log.h"
+
+namespace platform::sdl {
+
+class Renderer {
+ public:
+  // The renderer is not owned; log may be null.
+  Renderer(SDL_Renderer* renderer, Log* log);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Clears the target (letterbox bars black), then draws every item in list order.
+  void draw(const DrawList& list, const Camera& camera);
+  // Draws the art of every sprite in the list now, so the first frame that shows it does
+  // not wait; returns how many pictures were made.
+  int prepare(const DrawList& list, const Camera& camera);
+  // Forgets every picture, e.g. when the pixel density changes.
+  void clearCache();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// An off-screen target: a surface with a software renderer on it.
+class OffscreenTarget {
+ public:
+  OffscreenTarget(int width, int height);
+  ~OffscreenTarget();
+  OffscreenTarget(const OffscreenTarget&) = delete;
+  OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Straight (not premultiplied) RGBA of one pixel, 0 to 255 each, in a uint32 0xRRGGBBAA.
+  std::uint32_t pixel(int x, int y) const;
+  bool savePng(const std::string& path) const;
+
+ private:
+  int width_;
+  int height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace platform::sdl
