@@ -103,9 +103,15 @@ struct Walk {
       place(item, object, *drawable, inherited.layer, inherited.alpha);
       if (const auto* label = dynamic_cast<const TextLabel*>(drawable)) {
         const float scale = std::abs(object.worldScale().y);
-        item.text = {label->text,         label->alignment,        label->fontSize * scale,
-                     label->bold,         label->outlineWidth * scale, label->outlineColour,
-                     {label->shadowOffset.x * scale, label->shadowOffset.y * scale}, label->shadowColour};
+        item.text.text = label->text;
+        item.text.alignment = label->alignment;
+        item.text.fontSize = label->fontSize * scale;
+        item.text.bold = label->bold;
+        item.text.wrap = label->wrap;
+        item.text.outlineWidth = label->outlineWidth * scale;
+        item.text.outlineColour = label->outlineColour;
+        item.text.shadowOffset = {label->shadowOffset.x * scale, label->shadowOffset.y * scale};
+        item.text.shadowColour = label->shadowColour;
         item.text.outlineColour.a *= inherited.alpha;
         item.text.shadowColour.a *= inherited.alpha;
       }

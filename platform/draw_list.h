@@ -38,6 +38,7 @@ struct TextStyle {
   TextAlign alignment = TextAlign::MiddleCenter;
   float fontSize = 0.5f;  // world units, scale applied
   bool bold = false;
+  bool wrap = false;  // lines broken at spaces to fit the box's width
   float outlineWidth = 0.0f;  // world units, scale applied
   Colour outlineColour;
   Vec2 shadowOffset{};  // world units, scale applied

@@ -5,24 +5,24 @@
 
 #include "platform/animator.h"
 #include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/drawable.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
 #include "platform/sprite_view.h"
-#include "round/bot_controller.h"
+#include "platform/text_label.h"
 #include "round/player_manager.h"
-#include "round/razuzo_manager.h"
 #include "shell/background_manager.h"
 #include "shell/settings_manager.h"
+#include "shell/table_layout_controller.h"
+#include "table/card_model.h"
 #include "table/card_templates.h"
-#include "table/chip_templates.h"
 #include "table/panel_clips.h"
-#include "table/panel_templates.h"
 #include "table/player_controller.h"
-#include "table/razuzo_animation_manager.h"
-#include "table/razuzo_card_manager.h"
-#include "table/razuzo_chip_manager.h"
 #include "table/razuzo_game_state.h"
 #include "table/seat_templates.h"
+#include "table/table_layout.h"
+#include "table/table_wiring.h"
 
 namespace razuzo {
 
@@ -31,23 +31,16 @@ namespace {
 using platform::GameObject;
 using platform::Vec3;
 
-// The table's layout in world units (y up, 20 units from the bottom of the screen to the
-// top). Index = player id; 5 is the dealer.
-struct Layout {
-  // Bots are designed for a square screen and widened by the screen's aspect at start.
-  static constexpr std::array<Vec3, 5> seatPlaces{{{0.0f, -8.2f, 0}, {7.4f, -3.6f, 0}, {7.0f, 3.0f, 0},
-                                                   {-7.0f, 3.0f, 0}, {-7.4f, -3.6f, 0}}};
-  static constexpr std::array<Vec3, 6> cardPlaces{{{0.0f, -5.0f, 0}, {9.0f, -3.0f, 0}, {8.6f, 3.6f, 0},
-                                                   {-8.6f, 3.6f, 0}, {-9.0f, -3.0f, 0}, {0.0f, 6.6f, 0}}};
-  static constexpr std::array<Vec3, 6> chipPlaces{{{0.0f, -2.2f, 0}, {5.8f, -2.0f, 0}, {5.4f, 1.6f, 0},
-                                                   {-5.4f, 1.6f, 0}, {-5.8f, -2.0f, 0}, {0.0f, 3.4f, 0}}};
-  static constexpr Vec3 quickBetPanel{11.0f, -8.4f, 0};
-  static constexpr Vec3 actionPanel{11.0f, -8.4f, 0};
-  static constexpr Vec3 settingsButton{16.6f, 9.0f, 0};
-  static constexpr Vec3 settingsPanel{0.0f, 0.0f, 0};
-  static constexpr Vec3 popup{0.0f, 0.0f, 0};
-  static constexpr int backgrounds = 3;
-};
+constexpr int kBackgrounds = 3;
+// The deck shows a few backs, each a little higher, as a pile does.
+constexpr int kDeckCards = 3;
+constexpr Vec3 kDeckStep{0.03f, 0.05f, 0.0f};
+// Where the settings panel's parts stand inside it.
+constexpr Vec3 kSoundPlace{-4.2f, 1.2f, 0};
+constexpr Vec3 kClosePlace{6.3f, 3.8f, 0};
+constexpr Vec3 kExitPlace{0.0f, -3.0f, 0};
+constexpr float kPreviewsY = -0.7f;
+constexpr float kPreviewStep = 3.2f;
 
 GameObject& place(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at) {
   GameObject& object = engine.createObject(name, &parent);
@@ -55,113 +48,168 @@ GameObject& place(platform::Engine& engine, GameObject& parent, const std::strin
   return object;
 }
 
+platform::ImageElement& addImage(GameObject& object, const std::string& sprite, platform::Vec2 size) {
+  auto& image = object.addComponent<platform::ImageElement>();
+  image.sprite = {sprite};
+  image.size = size;
+  return image;
+}
+
 platform::Button& addButton(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at,
-                            std::function<void()> onClick) {
+                            const std::string& sprite, platform::Vec2 size, std::function<void()> onClick) {
   GameObject& object = place(engine, parent, name, at);
-  object.addComponent<platform::ImageElement>().sprite = {"button/" + name};
+  addImage(object, sprite, size);
   auto& button = object.addComponent<platform::Button>();
+  button.hitSize = size;
   button.onClick = std::move(onClick);
   return button;
 }
 
-void buildSettingsPanel(platform::Engine& engine, GameObject& canvas) {
-  GameObject& panel = place(engine, canvas, "panel_setting", Layout::settingsPanel);
-  panel.addComponent<platform::ImageElement>().sprite = {"panel/setting"};
+platform::TextLabel& addText(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at,
+                             const std::string& text, float fontSize, platform::Vec2 box) {
+  auto& label = place(engine, parent, name, at).addComponent<platform::TextLabel>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.size = box;
+  label.bold = true;
+  label.shadowOffset = {0.0f, -0.04f};
+  return label;
+}
+
+void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const TableLayout& layout) {
+  GameObject& panel = place(engine, canvas, "panel_setting", layout.settingsPanel);
+  panel.addComponent<platform::Canvas>().layer = LAYER_POPUPS;
+  auto& dim = place(engine, panel, "dim", {}).addComponent<platform::ImageElement>();
+  dim.sprite = {"panel/dim"};
+  dim.size = {80.0f, 40.0f};
+  dim.raycastTarget = true;
+  addImage(panel, "panel/setting", TableSizes::settingsPanel).raycastTarget = true;
   auto& settings = panel.addComponent<SettingManager>();
   settings.animatorControl = &panel.addComponent<platform::Animator>();
-  auto slide = makeSlideClips("isshow", Layout::settingsPanel, Layout::settingsPanel + Vec3{0.0f, 20.0f, 0});
+  auto slide = makeSlideClips("isshow", layout.settingsPanel, layout.settingsPanel + Vec3{0.0f, 20.0f, 0});
   PanelClips& clips = *slide;
   settings.animatorControl->setClips(std::move(slide));
   settings.spriteSoundOn = {"button/sound_on"};
   settings.spriteSoundOff = {"button/sound_off"};
-  auto& sound = addButton(engine, panel, "sound", {-3.0f, 2.0f, 0}, [&settings] { settings.onClickSoundSetting(); });
+  auto& sound = addButton(engine, panel, "sound", kSoundPlace, "button/sound_on", TableSizes::soundButton,
+                          [&settings] { settings.onClickSoundSetting(); });
   settings.img_setting_sound = sound.getComponent<platform::ImageElement>();
-  for (int index = 0; index < Layout::backgrounds; ++index) {
-    addButton(engine, panel, "background_" + std::to_string(index), {-3.0f + 3.0f * static_cast<float>(index), -0.5f, 0},
-              [&settings, index] { settings.onClickChangeBg(index); });
+  addText(engine, panel, "tx_music", kSoundPlace + Vec3{2.6f, 0.0f, 0}, "Music", 0.5f, {3.0f, 0.7f}).alignment =
+      platform::TextAlign::MiddleLeft;
+  addText(engine, panel, "tx_table", {0.0f, kPreviewsY + 1.5f, 0}, "Table", 0.45f, {4.0f, 0.6f});
+  for (int index = 0; index < kBackgrounds; ++index) {
+    const float x = (static_cast<float>(index) - 1.0f) * kPreviewStep;
+    addButton(engine, panel, "background_" + std::to_string(index), {x, kPreviewsY, 0},
+              "preview/" + std::to_string(index), TableSizes::preview, [&settings, index] { settings.onClickChangeBg(index); });
   }
-  addButton(engine, panel, "close", {4.5f, 3.5f, 0}, [&settings] { settings.onClickExitGame(); });
-  addButton(engine, panel, "exit", {0.0f, -3.0f, 0}, [&settings] { settings.onClickExit(); });
+  addButton(engine, panel, "close", kClosePlace, "button/close", TableSizes::closeButton,
+            [&settings] { settings.onClickExitGame(); });
+  auto& exit = addButton(engine, panel, "exit", kExitPlace, "button/wide", TableSizes::button,
+                         [&settings] { settings.onClickExit(); });
+  addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
+          {TableSizes::button.x - 0.3f, 0.7f});
   clips.snap(panel, false);  // the panel starts hidden
+}
+
+// The deck: a short pile of backs, the top one a card like any other, so it shows the
+// back of the chosen table.
+void buildDeck(platform::Engine& engine, GameObject& table, const TableLayout& layout) {
+  GameObject& deck = place(engine, table, "deck", layout.deck);
+  deck.setLocalScale({TableSizes::deckScale, TableSizes::deckScale, 1.0f});
+  for (int index = 0; index < kDeckCards; ++index) {
+    GameObject& card = place(engine, deck, "deck_card_" + std::to_string(index),
+                             kDeckStep * static_cast<float>(index - kDeckCards + 1));
+    auto& sprite = card.addComponent<platform::SpriteView>();
+    sprite.sprite = cardBackSprite();
+    sprite.size = TableSizes::card;
+    sprite.layer = LAYER_CARDS;
+    sprite.sortingOrder = -kDeckCards + index;
+    auto& model = card.addComponent<CardModel>();
+    model.cardBack = cardBackSprite();
+  }
+}
+
+// The printed places on the cloth under each hand and chip spot.
+void printPlaces(platform::Engine& engine, GameObject& cardPlace, GameObject& chipPlace, bool bot) {
+  auto& hand = place(engine, cardPlace, "felt_place", {}).addComponent<platform::SpriteView>();
+  hand.sprite = {"felt/place"};
+  hand.size = TableSizes::handPlace;
+  hand.layer = LAYER_FELT;
+  hand.sortingOrder = 1;
+  if (bot) cardPlace.findChild("felt_place")->setLocalScale({0.7f, 0.7f, 1.0f});
+  auto& spot = place(engine, chipPlace, "felt_spot", {}).addComponent<platform::SpriteView>();
+  spot.sprite = {"felt/chip_spot"};
+  spot.size = TableSizes::chipSpot;
+  spot.layer = LAYER_FELT;
+  spot.sortingOrder = 1;
 }
 
 }  // namespace
 
 void buildTableScene(platform::Engine& engine) {
+  const platform::Camera camera(engine.screenWidth(), engine.screenHeight());
+  const TableLayout layout = TableLayout::forAspect(camera.aspect());
   GameObject& table = engine.createObject("table");
 
   auto& background = table.addComponent<BackgroundManager>();
   GameObject& backgroundImage = place(engine, table, "img_deck_bg", {});
-  background.img_deck_bg = &backgroundImage.addComponent<platform::ImageElement>();
-  background.img_deck_bg->size = {35.6f, 20.0f};
-  for (int index = 0; index < Layout::backgrounds; ++index) {
+  background.img_deck_bg = &addImage(backgroundImage, "background/0", layout.background);
+  background.img_deck_bg->layer = LAYER_FELT;
+  for (int index = 0; index < kBackgrounds; ++index) {
     background.listSpriteBg.push_back({"background/" + std::to_string(index)});
     background.listSpriteCardBack.push_back({"card/back/" + std::to_string(index)});
   }
 
+  TableParts parts;
   GameObject& places = place(engine, table, "places", {});
-  std::vector<GameObject*> chipPlaces, cardPlaces, seatPlaces;
-  for (int id = 0; id < 6; ++id) {
+  for (int id = 0; id < TableLayout::kHands; ++id) {
     const std::string suffix = std::to_string(id);
-    chipPlaces.push_back(&place(engine, places, "pos_chip_" + suffix, Layout::chipPlaces[id]));
-    cardPlaces.push_back(&place(engine, places, "pos_card_" + suffix, Layout::cardPlaces[id]));
-    if (id < 5) seatPlaces.push_back(&place(engine, places, "pos_player_" + suffix, Layout::seatPlaces[id]));
+    parts.chipPlaces.push_back(&place(engine, places, "pos_chip_" + suffix, layout.chipPlaces[id]));
+    parts.cardPlaces.push_back(&place(engine, places, "pos_card_" + suffix, layout.cardPlaces[id]));
+    printPlaces(engine, *parts.cardPlaces.back(), *parts.chipPlaces.back(), id != 0 && id != TableLayout::kHands - 1);
+    if (id < TableLayout::kSeats) {
+      parts.seatPlaces.push_back(&place(engine, places, "pos_player_" + suffix, layout.seatPlaces[id]));
+    }
   }
-  GameObject& deck = place(engine, table, "deck", {4.41f, 8.87f, 0});
-  deck.addComponent<platform::SpriteView>().sprite = {"card/back/0"};
+  buildDeck(engine, table, layout);
 
   GameObject& seats = place(engine, table, "seats", {});
-  std::vector<SeatView*> seatViews;
-  for (int id = 0; id < 5; ++id) {
-    GameObject& seat = place(engine, seats, "seat_" + std::to_string(id), Layout::seatPlaces[id]);
+  std::vector<GameObject*> seatObjects;
+  for (int id = 0; id < TableLayout::kSeats; ++id) {
+    GameObject& seat = place(engine, seats, "seat_" + std::to_string(id), layout.seatPlaces[id]);
     buildSeat(seat);
-    seatViews.push_back(seat.getComponent<PlayerController>());
+    parts.seats.push_back(seat.getComponent<PlayerController>());
+    seatObjects.push_back(&seat);
   }
 
-  GameObject& trash = place(engine, table, "trash", {});
+  parts.trash = &place(engine, table, "trash", {});
+  GameObject& labels = engine.createObject("labels");
+  labels.addComponent<platform::Canvas>().layer = LAYER_LABELS;
+  parts.trashCanvas = &place(engine, labels, "trash_canvas", {});
+  parts.moneyLabels = &place(engine, labels, "panel_text_money", {});
   GameObject& canvas = engine.createObject("canvas");
-  GameObject& trashCanvas = place(engine, canvas, "trash_canvas", {});
-  GameObject& moneyLabels = place(engine, canvas, "panel_text_money", {});
+  canvas.addComponent<platform::Canvas>().layer = LAYER_PANELS;
+  parts.betPanel = &place(engine, canvas, "panel_money_bet", layout.quickBetPanel);
+  parts.actionPanel = &place(engine, canvas, "panel_user_action", layout.actionPanel);
+  GameObject& popups = engine.createObject("popups");
+  popups.addComponent<platform::Canvas>().layer = LAYER_POPUPS;
+  parts.popup = &place(engine, popups, "popup_notice", layout.popup);
 
   GameObject& managers = engine.createObject("managers");
-  auto& players = managers.addComponent<PlayerManager>();
-  players.listGamePlayer = seatViews;
-  players.listPosChip = chipPlaces;
-  players.listPosCard = cardPlaces;
-  players.listPosPlayer = seatPlaces;
-  managers.addComponent<RazuzoManager>();
-  managers.addComponent<BotController>();
+  const TableManagers made = wireTableManagers(managers, parts);
+  addButton(engine, canvas, "setting", layout.settingsButton, "button/setting", TableSizes::settingsButton,
+            [controller = made.controller->selfRef(made.controller)] {
+              if (controller) controller->onClickSetting();
+            });
+  buildSettingsPanel(engine, popups, layout);
 
-  auto& cards = managers.addComponent<RazuzoCardManager>();
-  cards.cardStackPrefab = makeCardStackTemplate();
-  cards.cardPrefab = makeFlyingCardTemplate();
-  cards.pointCardPrefab = makePointLabelTemplate();
-  cards.blackJackPrefab = makeBlackjackMarkerTemplate();
-  cards.bustPrefab = makeBustMarkerTemplate();
-  cards.speedMove = 2.0f;  // a card crosses the table in about half a second
-  cards.trash = &trash;
-  cards.trashCanvas = &trashCanvas;
-
-  auto& chips = managers.addComponent<RazuzoChipManager>();
-  chips.chipPrefab = makeChipTemplate();
-  chips.txMoneyViewPrefab = makeBetLabelTemplate();
-  chips.panelTextMoneyParent = &moneyLabels;
-
-  auto& effects = managers.addComponent<RazuzoAnimationManager>();
-  effects.winPrefab = makeResultEffectTemplate("effect/win");
-  effects.losePrefab = makeResultEffectTemplate("effect/lose");
-  effects.drawPrefab = makeResultEffectTemplate("effect/draw");
-  effects.trashCanvas = &trashCanvas;
-
-  auto& controller = managers.addComponent<RazuzoGameState>();
-  controller.btMoneyBetController = &buildMoneyBetPanel(place(engine, canvas, "panel_money_bet", Layout::quickBetPanel));
-  buildActionPanel(place(engine, canvas, "panel_user_action", Layout::actionPanel), controller);
-  addButton(engine, canvas, "setting", Layout::settingsButton, [&controller] { controller.onClickSetting(); });
-  buildSettingsPanel(engine, canvas);
-
-  GameObject& popup = place(engine, canvas, "popup_notice", Layout::popup);
-  buildNoticePopup(popup);
-  effects.popupNotice = &popup;
+  auto& relayout = managers.addComponent<TableLayoutController>();
+  relayout.layout = layout;
+  relayout.background = background.img_deck_bg;
+  relayout.places = parts;
+  relayout.seatObjects = seatObjects;
+  relayout.deck = table.findChild("deck");
+  relayout.settingsButton = canvas.findChild("setting");
 }
 
 }  // namespace razuzo

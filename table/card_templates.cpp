@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "platform/animator.h"
+#include "platform/drawable.h"
+#include "platform/engine.h"
 #include "platform/easing_curve.h"
 #include "platform/game_object.h"
 #include "platform/image_element.h"
@@ -13,6 +15,7 @@
 #include "table/card_model.h"
 #include "table/roru_point_card_controller.h"
 #include "table/stack_card_clips.h"
+#include "table/table_layout.h"
 #include "table/vovudud_stack_card_controller.h"
 
 namespace razuzo {
@@ -20,14 +23,21 @@ namespace razuzo {
 namespace {
 constexpr platform::Colour kColorNormal{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr platform::Colour kColorDark{0.5f, 0.5f, 0.5f, 1.0f};
-// A flying card leaves the deck at the bots' card size.
-constexpr platform::Vec3 kFlyingCardScale{0.7f, 0.7f, 1.0f};
-constexpr float kPointSpacing = 0.3f;
-constexpr float kPointTextSize = 0.4f;
+// A flying card leaves the deck at the deck's card size.
+constexpr platform::Vec3 kFlyingCardScale{TableSizes::deckScale, TableSizes::deckScale, 1.0f};
+// The point label stands up and left of its hand (the hand's card place plus the label's
+// offset): its pill ends this far left of the label's place, clear of the hand's cards.
+constexpr float kPointPanelRight = -0.3f;
+constexpr float kPointValueSpacing = 0.45f;
+// A marker's pivot lies below its bottom edge, so that at the marker's place it floats
+// just above the hand's top edge instead of on the cards' indices.
+constexpr platform::Vec2 kMarkerPivot{0.5f, -0.6f};
 
 CardModel& addCard(platform::GameObject& card, int sortingOrder, bool shown) {
   auto& sprite = card.addComponent<platform::SpriteView>();
   sprite.sprite = cardBackSprite();
+  sprite.layer = LAYER_CARDS;
+  sprite.size = TableSizes::card;
   sprite.sortingOrder = sortingOrder;
   sprite.setEnabled(shown);
   auto& model = card.addComponent<CardModel>();
@@ -41,17 +51,24 @@ CardModel& addCard(platform::GameObject& card, int sortingOrder, bool shown) {
   return model;
 }
 
-platform::TextLabel& addPointText(platform::GameObject& parent, const char* name, float x) {
+platform::TextLabel& addPointText(platform::GameObject& parent, const char* name, float x,
+                                  platform::TextAlign alignment = platform::TextAlign::MiddleCenter) {
   platform::GameObject& object = parent.engine().createObject(name, &parent);
   object.setLocalPosition({x, 0.0f, 0.0f});
   auto& label = object.addComponent<platform::TextLabel>();
-  label.fontSize = kPointTextSize;
+  label.fontSize = TableSizes::pointTextSize;
+  label.size = {TableSizes::pointPanel.x * 0.5f, TableSizes::pointPanel.y};
+  label.alignment = alignment;
+  label.bold = true;
   return label;
 }
 
 platform::Template makeMarker(const char* name, const char* sprite) {
   return {name, [sprite](platform::GameObject& root) {
-            root.addComponent<platform::ImageElement>().sprite = platform::Sprite{sprite};
+            auto& image = root.addComponent<platform::ImageElement>();
+            image.sprite = platform::Sprite{sprite};
+            image.size = TableSizes::marker;
+            image.pivot = kMarkerPivot;
           }};
 }
 }  // namespace
@@ -77,9 +94,9 @@ platform::Template makeCardStackTemplate() {
             controller.animator = &animator;
             for (int i = 0; i < HAND_SLOTS; ++i) {
               platform::GameObject& card = root.engine().createObject("card" + std::to_string(i), &root);
-              // The two dealt cards stand where the two-card layout puts them; every later
-              // card continues the row, so a drawn card lands at its right end.
-              card.setLocalPosition(StackCardClips::slot(i, 2));
+              // Every card stands where the hand's row will keep it, so a drawn card lands on
+              // its place and nothing slides after it.
+              card.setLocalPosition(StackCardClips::slot(i));
               addCard(card, i, false);
             }
           }};
@@ -89,18 +106,31 @@ platform::Template makeFlyingCardTemplate() {
   return {"card", [](platform::GameObject& root) {
             root.setLocalScale(kFlyingCardScale);
             addCard(root, 0, true);
+            root.getComponent<platform::SpriteView>()->layer = LAYER_FLYING_CARDS;
           }};
 }
 
 platform::Template makePointLabelTemplate() {
   return {"point", [](platform::GameObject& root) {
             auto& label = root.addComponent<RoruPointCardController>();
+            root.addComponent<platform::Canvas>().layer = LAYER_LABELS;
             platform::Engine& engine = root.engine();
-            label.canvas1Point = &engine.createObject("canvas1Point", &root);
+            platform::GameObject& panel = engine.createObject("panel", &root);
+            panel.setLocalPosition({kPointPanelRight - TableSizes::pointPanel.x * 0.5f, 0.0f, 0.0f});
+            auto& pill = panel.addComponent<platform::ImageElement>();
+            pill.sprite = {"panel/point"};
+            pill.size = TableSizes::pointPanel;
+            label.canvas1Point = &engine.createObject("canvas1Point", &panel);
             label.txViewPoint01_1Point = &addPointText(*label.canvas1Point, "txViewPoint01_1Point", 0.0f);
-            label.canvas2Point = &engine.createObject("canvas2Point", &root);
-            label.txViewPoint01_2Point = &addPointText(*label.canvas2Point, "txViewPoint01_2Point", -kPointSpacing);
-            label.txViewPoint02_2Point = &addPointText(*label.canvas2Point, "txViewPoint02_2Point", kPointSpacing);
+            label.txViewPoint01_1Point->size.x = TableSizes::pointPanel.x;
+            label.canvas2Point = &engine.createObject("canvas2Point", &panel);
+            label.txViewPoint01_2Point = &addPointText(*label.canvas2Point, "txViewPoint01_2Point", -kPointValueSpacing,
+                                                       platform::TextAlign::MiddleCenter);
+            auto& slash = addPointText(*label.canvas2Point, "slash", 0.0f);
+            slash.text = "/";
+            slash.size.x = 0.3f;
+            label.txViewPoint02_2Point = &addPointText(*label.canvas2Point, "txViewPoint02_2Point", kPointValueSpacing,
+                                                       platform::TextAlign::MiddleCenter);
             label.canvas2Point->setActive(false);
           }};
 }

@@ -9,13 +9,12 @@
 #include "rules/const.h"
 #include "table/chip_controller.h"
 #include "table/roru_money_bet_view_controller.h"
+#include "table/table_layout.h"
 
 namespace razuzo {
 
 namespace {
 constexpr float kChipMoveSpeed = 0.35f;
-constexpr float kChipAnchorX = 0.6f;
-constexpr float kBetTextSize = 0.35f;
 }  // namespace
 
 const std::vector<platform::Sprite>& chipFaceSprites() {
@@ -32,6 +31,8 @@ platform::Template makeChipTemplate() {
   return {"chip", [](platform::GameObject& root) {
             auto& sprite = root.addComponent<platform::SpriteView>();
             sprite.sprite = chipFaceSprites().front();
+            sprite.layer = LAYER_CHIPS;
+            sprite.size = TableSizes::chip;
             auto& chip = root.addComponent<ChipController>();
             chip.spriteRender = &sprite;
             chip.listSprite = chipFaceSprites();
@@ -44,15 +45,21 @@ platform::Template makeChipTemplate() {
 
 platform::Template makeBetLabelTemplate() {
   return {"txMoneyView", [](platform::GameObject& root) {
+            // The text keeps to its box; the chips stand outside it, on the side the seat
+            // asks for, so they never lie on the amount.
             auto& text = root.addComponent<platform::TextLabel>();
-            text.fontSize = kBetTextSize;
+            text.fontSize = TableSizes::betTextSize;
+            text.size = TableSizes::betLabelBox;
+            text.bold = true;
+            text.colour = {1.0f, 0.92f, 0.55f, 1.0f};
+            text.outlineWidth = 0.05f;
             auto& view = root.addComponent<RoruMoneyBetViewController>();
             view.txViewMoney = &text;
             platform::Engine& engine = root.engine();
             view.posChipLeft = &engine.createObject("posChipLeft", &root);
-            view.posChipLeft->setLocalPosition({-kChipAnchorX, 0.0f, 0.0f});
+            view.posChipLeft->setLocalPosition({-TableSizes::betLabelChipAnchor, 0.0f, 0.0f});
             view.posChipRight = &engine.createObject("posChipRight", &root);
-            view.posChipRight->setLocalPosition({kChipAnchorX, 0.0f, 0.0f});
+            view.posChipRight->setLocalPosition({TableSizes::betLabelChipAnchor, 0.0f, 0.0f});
           }};
 }
 

@@ -58,6 +58,12 @@ void PanelClips::advance(platform::Animator& animator, float gameDelta) {
   animator.setBusy(progress_ != target_);
 }
 
+void PanelClips::relocate(platform::GameObject& panel, platform::Vec3 shownPlace, platform::Vec3 hiddenPlace) {
+  shownPlace_ = shownPlace;
+  hiddenPlace_ = hiddenPlace;
+  if (placed_) place(panel);
+}
+
 void PanelClips::place(platform::GameObject& panel) {
   const float eased = curve_.evaluate(progress_);
   // At rest the panel stands exactly on its place, not on a sum that missed it by a bit.

@@ -32,6 +32,11 @@ class PanelClips : public platform::AnimatorClips {
   // hidden from its creation, before the animator's first frame).
   void snap(platform::GameObject& panel, bool shown);
 
+  // New resting places (the screen changed size); the panel keeps how far it has slid.
+  void relocate(platform::GameObject& panel, platform::Vec3 shownPlace, platform::Vec3 hiddenPlace);
+  platform::Vec3 shownPlace() const { return shownPlace_; }
+  platform::Vec3 hiddenPlace() const { return hiddenPlace_; }
+
   // 0 hidden to 1 shown, as the slide stands now.
   float progress() const { return progress_; }
   const std::string& parameter() const { return parameter_; }

@@ -16,6 +16,8 @@
 #include "table/popup_notice_controller.h"
 #include "table/razuzo_audio_manager.h"
 #include "table/razuzo_game_state.h"
+#include "table/result_effect_animation.h"
+#include "table/table_layout.h"
 
 namespace razuzo {
 
@@ -27,33 +29,46 @@ using platform::Vec3;
 
 // Local layout of the panels, in world units. The button panels sit at the bottom right
 // and leave downward, off the screen; the popup comes down from above.
-constexpr Vec2 kButtonSize{2.6f, 1.2f};
-constexpr float kButtonGap = 2.9f;
+constexpr float kButtonGap = 2.6f;
 constexpr Vec3 kButtonPanelHiddenOffset{0.0f, -4.0f, 0.0f};
 constexpr Vec3 kPopupHiddenOffset{0.0f, 20.0f, 0.0f};
-constexpr Vec2 kPopupSize{12.0f, 7.0f};
-constexpr Vec3 kPopupMessagePlace{0.0f, 0.8f, 0.0f};
-constexpr Vec3 kPopupClosePlace{0.0f, -2.2f, 0.0f};
-constexpr Vec2 kEffectSize{5.0f, 2.5f};
+constexpr Vec3 kPopupMessagePlace{0.0f, 0.5f, 0.0f};
+constexpr Vec2 kPopupMessageBox{10.4f, 2.6f};
+constexpr Vec3 kPopupClosePlace{0.0f, -2.1f, 0.0f};
+// Wider than any screen: the dim behind a popup takes every press meant for the table.
+constexpr Vec2 kDimSize{80.0f, 40.0f};
+constexpr Vec3 kAllInCaptionPlace{0.0f, 0.26f, 0.0f};
 
 // Four buttons in a row, centred on the panel.
 Vec3 rowPlace(std::size_t index) {
   return {(static_cast<float>(index) - 1.5f) * kButtonGap, 0.0f, 0.0f};
 }
 
-GameObject& addButton(GameObject& parent, const std::string& name, Vec3 at, const std::string& caption,
-                      std::function<void()> onClick) {
+platform::TextLabel& addCaption(GameObject& button, const std::string& name, const std::string& caption, Vec3 at,
+                                float fontSize) {
+  GameObject& object = button.engine().createObject(name, &button);
+  object.setLocalPosition(at);
+  auto& label = object.addComponent<platform::TextLabel>();
+  label.text = caption;
+  label.fontSize = fontSize;
+  label.size = {TableSizes::button.x - 0.3f, TableSizes::button.y * 0.6f};
+  label.bold = true;
+  label.shadowOffset = {0.0f, -0.04f};
+  return label;
+}
+
+GameObject& addButton(GameObject& parent, const std::string& name, const char* style, Vec3 at,
+                      const std::string& caption, std::function<void()> onClick) {
   GameObject& object = parent.engine().createObject(name, &parent);
   object.setLocalPosition(at);
   auto& image = object.addComponent<platform::ImageElement>();
-  image.sprite = {"button/" + name};
-  image.size = kButtonSize;
+  image.sprite = {std::string("button/") + style};
+  image.size = TableSizes::button;
   auto& button = object.addComponent<platform::Button>();
-  button.hitSize = kButtonSize;
+  button.hitSize = TableSizes::button;
   button.onClick = std::move(onClick);
   // The caption is the button's first child, where the panels write their amounts.
-  auto& label = parent.engine().createObject("tx_" + name, &object).addComponent<platform::TextLabel>();
-  label.text = caption;
+  addCaption(object, "tx_" + name, caption, {}, TableSizes::buttonTextSize);
   return object;
 }
 
@@ -76,10 +91,14 @@ BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
       if (ref) ref->onClickBtBet(type);
     };
   };
-  bets.bt_money_small = &addButton(panel, "bt_money_small", rowPlace(0), "", press(0));
-  bets.bt_money_normal = &addButton(panel, "bt_money_normal", rowPlace(1), "", press(1));
-  bets.bt_money_big = &addButton(panel, "bt_money_big", rowPlace(2), "", press(2));
-  bets.bt_money_all = &addButton(panel, "bt_money_all", rowPlace(3), "", press(3));
+  bets.bt_money_small = &addButton(panel, "bt_money_small", "bet", rowPlace(0), "", press(0));
+  bets.bt_money_normal = &addButton(panel, "bt_money_normal", "bet", rowPlace(1), "", press(1));
+  bets.bt_money_big = &addButton(panel, "bt_money_big", "bet", rowPlace(2), "", press(2));
+  bets.bt_money_all = &addButton(panel, "bt_money_all", "allin", rowPlace(3), "", press(3));
+  // All in says so above its amount, which moves down to make room.
+  bets.bt_money_all->child(0)->setLocalPosition({0.0f, -0.14f, 0.0f});
+  bets.bt_money_all->child(0)->getComponent<platform::TextLabel>()->fontSize = TableSizes::buttonTextSize * 0.8f;
+  addCaption(*bets.bt_money_all, "tx_allin", "ALL IN", kAllInCaptionPlace, TableSizes::buttonHintSize);
   bets.animaControl = &addSlide(panel, "isShow", kButtonPanelHiddenOffset);
   return bets;
 }
@@ -87,16 +106,16 @@ BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
 BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& controller) {
   auto& actions = panel.addComponent<BtUserActionController>();
   const auto ref = controller.selfRef(&controller);
-  actions.bt_Hit = &addButton(panel, "bt_Hit", rowPlace(0), "Hit", [ref] {
+  actions.bt_Hit = &addButton(panel, "bt_Hit", "hit", rowPlace(0), "Hit", [ref] {
     if (ref) ref->onClickHit();
   });
-  actions.bt_Stand = &addButton(panel, "bt_Stand", rowPlace(1), "Stand", [ref] {
+  actions.bt_Stand = &addButton(panel, "bt_Stand", "stand", rowPlace(1), "Stand", [ref] {
     if (ref) ref->onClickStand();
   });
-  actions.bt_Double = &addButton(panel, "bt_Double", rowPlace(2), "Double", [ref] {
+  actions.bt_Double = &addButton(panel, "bt_Double", "double", rowPlace(2), "Double", [ref] {
     if (ref) ref->onClickDouble();
   });
-  actions.bt_Insurance = &addButton(panel, "bt_Insurance", rowPlace(3), "Insurance", [ref] {
+  actions.bt_Insurance = &addButton(panel, "bt_Insurance", "insurance", rowPlace(3), "Insurance", [ref] {
     if (ref) ref->onClickInsurance();
   });
   addSlide(panel, "isShow", kButtonPanelHiddenOffset);
@@ -104,14 +123,22 @@ BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& con
 }
 
 PopupNoticeController& buildNoticePopup(GameObject& popup) {
+  auto& dim = popup.engine().createObject("dim", &popup).addComponent<platform::ImageElement>();
+  dim.sprite = {"panel/dim"};
+  dim.size = kDimSize;
+  dim.raycastTarget = true;
   auto& back = popup.addComponent<platform::ImageElement>();
   back.sprite = {"popup/notice"};
-  back.size = kPopupSize;
+  back.size = TableSizes::popup;
+  back.raycastTarget = true;
   auto& notice = popup.addComponent<PopupNoticeController>();
   GameObject& message = popup.engine().createObject("tx_msg", &popup);
   message.setLocalPosition(kPopupMessagePlace);
   notice.tx_msg = &message.addComponent<platform::TextLabel>();
-  addButton(popup, "bt_close", kPopupClosePlace, "OK", [ref = notice.selfRef(&notice)] {
+  notice.tx_msg->size = kPopupMessageBox;
+  notice.tx_msg->fontSize = 0.5f;
+  notice.tx_msg->wrap = true;
+  addButton(popup, "bt_close", "ok", kPopupClosePlace, "OK", [ref = notice.selfRef(&notice)] {
     if (ref) ref->onClickClosePopup();
   });
   notice.animatorControll = &addSlide(popup, "isshow", kPopupHiddenOffset);
@@ -120,9 +147,18 @@ PopupNoticeController& buildNoticePopup(GameObject& popup) {
 
 platform::Template makeResultEffectTemplate(const char* sprite) {
   return {sprite, [name = std::string(sprite)](GameObject& root) {
+            root.addComponent<platform::CanvasGroup>().blocksInput = false;
+            // A win shines: slow rays turn behind its banner.
+            if (name == "effect/win") {
+              auto& rays = root.engine().createObject("rays", &root).addComponent<platform::ImageElement>();
+              rays.sprite = {"effect/rays"};
+              rays.size = TableSizes::effectRays;
+              rays.sortingOrder = -1;
+            }
             auto& image = root.addComponent<platform::ImageElement>();
             image.sprite = {name};
-            image.size = kEffectSize;
+            image.size = TableSizes::effect;
+            root.addComponent<ResultEffectAnimation>();
           }};
 }
 

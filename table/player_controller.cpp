@@ -1,5 +1,6 @@
 #include "table/player_controller.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/engine.h"
@@ -57,11 +58,14 @@ void PlayerController::updateMoneyWithAnimation(std::int64_t newMoney) {
   platform::TextLabel* label = moneyLabel();
   const std::int64_t oldMoney = moneyCurrent;
   moneyCurrent = newMoney;
-  if (!label) return;
+  if (!label || oldMoney == newMoney) return;
+  // A new count replaces the one still running, which would otherwise write its older
+  // amount over this one's for as long as it runs, and could be the last to write.
+  moneyCountTask.stop();
   if (oldMoney < newMoney) {
-    startTask(updateMoneyAnimationUp(label, newMoney, oldMoney));
-  } else if (oldMoney > newMoney) {
-    startTask(updateMoneyAnimationDown(label, newMoney, oldMoney));
+    moneyCountTask = startTask(updateMoneyAnimationUp(label, newMoney, oldMoney));
+  } else {
+    moneyCountTask = startTask(updateMoneyAnimationDown(label, newMoney, oldMoney));
   }
 }
 
@@ -80,9 +84,13 @@ platform::Task PlayerController::updateMoneyAnimation(platform::TextLabel* textU
                                                       std::int64_t oldMoney) {
   const bool up = oldMoney < newMoney;
   const std::int64_t step = countStep(up ? distance(oldMoney, newMoney) : distance(newMoney, oldMoney));
+  // The count may pass its target by a step, away from zero only: a count down to 0 (an
+  // all-in) never shows a negative amount, a count up to 0 never a positive one.
+  const bool stopAtTarget = up ? newMoney <= 0 : newMoney >= 0;
   while (up ? oldMoney <= newMoney : oldMoney >= newMoney) {
-    const std::int64_t next = up ? addClamped(oldMoney, step) : subtractClamped(oldMoney, step);
-    const bool atEnd = next == oldMoney;
+    std::int64_t next = up ? addClamped(oldMoney, step) : subtractClamped(oldMoney, step);
+    if (stopAtTarget) next = up ? std::min(next, newMoney) : std::max(next, newMoney);
+    const bool atEnd = next == oldMoney || (stopAtTarget && next == newMoney);
     oldMoney = next;
     textUserMoney->text = MoneyText::withCurrency(oldMoney);
     co_await platform::endOfFrame();

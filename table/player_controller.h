@@ -42,6 +42,7 @@ class PlayerController : public platform::Component, public SeatView {
   platform::Task processLoadStroke(platform::Slider* slider, float time);
 
   platform::TaskRef countDownHandle;
+  platform::TaskRef moneyCountTask;
   bool countDownStarted = false;
 };
 

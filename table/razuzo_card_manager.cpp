@@ -1,5 +1,8 @@
 #include "table/razuzo_card_manager.h"
 
+#include "platform/sprite_view.h"
+#include "table/table_layout.h"
+
 #include <cmath>
 
 #include "platform/clock.h"
@@ -44,6 +47,7 @@ void RazuzoCardManager::animationDistributeCardNew(const CardMap& mapCardByPlaye
                                                    const std::vector<platform::Vec3>& listPosCard) {
   Reset();
   dealTask = startTask(animationStackCardNew(mapCardByPlayerId, listPosCard));
+  ++dealCount_;
 }
 
 platform::Task RazuzoCardManager::animationStackCardNew(CardMap mapCardByPlayerId,
@@ -118,6 +122,14 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
   const platform::Vec2 end{posDes.x, posDes.y};
   const float total = (posDes - deck).sqrMagnitude();
   const platform::Vec3 startScale = cardCopy.localScale();
+  // While it flies the card draws over the hands it crosses; it lands back among its own.
+  platform::SpriteView* sprite = cardModel ? cardModel->getSpriteRenderer() : nullptr;
+  const platform::Ref<platform::SpriteView> view = sprite ? sprite->selfRef(sprite) : platform::Ref<platform::SpriteView>();
+  const int restingLayer = sprite ? sprite->layer : platform::kInheritLayer;
+  if (sprite) sprite->layer = LAYER_FLYING_CARDS;
+  const auto land = [view, restingLayer] {
+    if (platform::SpriteView* landed = view.get()) landed->layer = restingLayer;
+  };
   const bool grows = scaleDes.x > startScale.x;
   const float spanX = std::fabs(scaleDes.x - startScale.x);
   const float spanY = std::fabs(scaleDes.y - startScale.y);
@@ -140,12 +152,14 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
         object->setPosition(posDes);
         object->setLocalScale(scaleDes);
         if (model) model->isMoveDone = true;
+        land();
         co_return;
       }
     }
     co_await platform::nextFixedTick();
   } while (t <= 1.0);
   if (model) model->isMoveDone = true;
+  land();
 }
 
 void RazuzoCardManager::animationOneMoreCard(const Hand& cardHands, int playerId, const std::vector<int>& pointCard,
@@ -258,7 +272,11 @@ void RazuzoCardManager::updatePointCard(int playerId, const std::vector<int>& po
   }
   const bool isPoint = typeCard == Const::TYPE_CARD_NORMAL;
   const platform::Vec3 position = getPosViewPoint(posView, playerId, isPoint);
-  const platform::Vec3 scale = playerId == kUserId ? scalePointMeUser : scalePointOtherUser;
+  // The dealer's marker keeps the dealer's size: at the bots' size a dealer's bust would
+  // read as a bot's.
+  const platform::Vec3 scale = playerId == kUserId     ? scalePointMeUser
+                               : playerId == kDealerId ? scalePointDealerUser
+                                                       : scalePointOtherUser;
   if (isPoint) {
     platform::GameObject& view = *found->second;
     view.setPosition(position);
@@ -309,6 +327,8 @@ void RazuzoCardManager::Reset() {
     dealTask.stop();
     if (RazuzoAudioManager* audio = RazuzoAudioManager::Instance.get()) audio->stopSoundAction();
   }
+  // Whoever waits for the end of the deal so far waits no more: that deal will not end.
+  ++dealCount_;
   mapPlayerIdCardStack.clear();
   if (trash) {
     for (platform::GameObject* stack : trash->children()) engine().destroy(*stack);

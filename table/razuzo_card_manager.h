@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cstdint>
 // Shows the six hands: deals the hole cards in an animation, flies each drawn card to its
 // hand, turns the dealer's face-down card, and keeps one point view beside every hand.
 
@@ -35,6 +37,8 @@ class RazuzoCardManager : public platform::Component, public HandPointView {
   float speedMove = 0.2f;
   float timedeltaCard = 0.05f;
   bool isDistributeDone = false;
+  // Counts deals started and clears: a wait for the end of a deal ends too when this moves on.
+  std::uint64_t dealCount() const { return dealCount_; }
 
   void animationDistributeCardNew(const CardMap& mapCardByPlayerId, const std::vector<platform::Vec3>& listPosCard);
   void animationOneMoreCard(const Hand& cardHands, int playerId, const std::vector<int>& pointCard, int typeCard);
@@ -64,6 +68,7 @@ class RazuzoCardManager : public platform::Component, public HandPointView {
   platform::Vec3 scalePointDealerUser{1.5f, 1.5f, 1.0f};
   platform::Vec3 scalePointMeUser{1.5f, 1.5f, 1.0f};
   platform::TaskRef dealTask;
+  std::uint64_t dealCount_ = 0;
 };
 
 }  // namespace razuzo

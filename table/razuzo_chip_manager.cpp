@@ -1,5 +1,7 @@
 #include "table/razuzo_chip_manager.h"
 
+#include "table/table_layout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -150,6 +152,9 @@ void RazuzoChipManager::onDrawMoneyBet(int playerId, std::int64_t moneyBet, plat
       }
     }
     posDes.x += kInsuranceShift;
+    // The insurance has its own line below the bet's, so a later double's label (1 to the
+    // right of the chip spot) never lies on it.
+    posDes.y -= TableSizes::insuranceLabelDrop;
   }
   platform::GameObject& label = makeBetLabel();
   auto* view = label.getComponent<RoruMoneyBetViewController>();

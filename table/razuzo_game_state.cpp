@@ -92,6 +92,9 @@ void RazuzoGameState::onDrawMoneyBet(int playerId, std::int64_t moneyBet, bool i
   }
   // The user's stake hides the quick bets whether or not its chips could fly.
   if (playerId == kUserId && btMoneyBetController) btMoneyBetController->onHide();
+  // An insurance taken leaves nothing to insure: the panel drops the button at once, as it
+  // does after every other action, instead of offering a press that does nothing.
+  if (playerId == kUserId && isInsurance) refreshActionPanel();
 }
 
 void RazuzoGameState::onDealCardDraw() { startTask(dealCardAni()); }
@@ -100,12 +103,17 @@ platform::Task RazuzoGameState::dealCardAni() {
   if (RazuzoCardManager::Instance && RazuzoManager::Instance && PlayerManager::Instance) {
     const std::vector<platform::Vec3> listPosCard = PlayerManager::Instance->getPosCardAll();
     RazuzoCardManager::Instance->animationDistributeCardNew(RazuzoManager::Instance->mapUserCards, listPosCard);
-    // A card manager that goes away mid-deal has nothing more to wait for. The wait is
-    // named, not a temporary of the co_await: GCC 12 destroys such temporaries twice when a
-    // task is stopped at that wait.
-    auto dealt = platform::waitUntil(
-        [] { return !RazuzoCardManager::Instance || RazuzoCardManager::Instance->isDistributeDone; });
+    // A card manager that goes away mid-deal has nothing more to wait for, and a deal that
+    // the table's clearing stopped will not end: this task must not fire on the next deal.
+    // The wait is named, not a temporary of the co_await: GCC 12 destroys such temporaries
+    // twice when a task is stopped at that wait.
+    const std::uint64_t deal = RazuzoCardManager::Instance->dealCount();
+    auto dealt = platform::waitUntil([deal] {
+      const RazuzoCardManager* cards = RazuzoCardManager::Instance.get();
+      return !cards || cards->dealCount() != deal || cards->isDistributeDone;
+    });
     co_await dealt;
+    if (!RazuzoCardManager::Instance || RazuzoCardManager::Instance->dealCount() != deal) co_return;
     // The dealer's points wait for its face-down card to be turned.
     for (int playerId = 0; playerId < kDealerId; ++playerId) {
       const Hand* hand = handOf(playerId);

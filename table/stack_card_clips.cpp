@@ -21,9 +21,8 @@ int StackCardClips::cardsForState(int state) {
   }
 }
 
-platform::Vec3 StackCardClips::slot(int index, int count, float cardSpacing) {
-  const float centre = static_cast<float>(count - 1) * 0.5f;
-  return {(static_cast<float>(index) - centre) * cardSpacing, 0.0f, 0.0f};
+platform::Vec3 StackCardClips::slot(int index, float cardSpacing) {
+  return {(static_cast<float>(index) - 0.5f) * cardSpacing, 0.0f, 0.0f};
 }
 
 void StackCardClips::onParameterChanged(platform::Animator& animator, const std::string& name) {
@@ -54,7 +53,7 @@ void StackCardClips::advance(platform::Animator& animator, float gameDelta) {
   for (int i = 0; i < count; ++i) {
     const auto index = static_cast<std::size_t>(i);
     if (!moves_[index]) continue;
-    const platform::Vec3 to = slot(i, count_, cardSpacing_);
+    const platform::Vec3 to = slot(i, cardSpacing_);
     const platform::Vec3 from = from_[index];
     stack.child(index)->setLocalPosition(from + (to - from) * eased);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The card stack's animation clips: each value of "state" lays the hand's cards out in a
-// row centred on the stack over a short stretch of game time, then lets the stack show
-// the cards' pictures.
+// row that grows to the right from a fixed first card (a fan that shows every covered
+// card's index), over a short stretch of game time, then lets the stack show the cards'
+// pictures. A card already on its place does not move, so a drawn card lands and stays.
 
 #include <array>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/animator.h"
 #include "platform/geometry.h"
 #include "rules/card.h"
+#include "table/table_layout.h"
 
 namespace razuzo {
 
@@ -17,7 +19,7 @@ class VovududStackCardController;
 class StackCardClips : public platform::AnimatorClips {
  public:
   // Local distance between two neighbouring cards of the row.
-  static constexpr float CARD_SPACING = 0.45f;
+  static constexpr float CARD_SPACING = TableSizes::cardSpacing;
   static constexpr float LAYOUT_SECONDS = 0.25f;
 
   explicit StackCardClips(VovududStackCardController* stack, float layoutSeconds = LAYOUT_SECONDS,
@@ -26,8 +28,8 @@ class StackCardClips : public platform::AnimatorClips {
 
   // How many cards a value of "state" lays out; 0 for a state that lays out nothing.
   static int cardsForState(int state);
-  // Local position of card `index` in a row of `count` cards centred on the stack.
-  static platform::Vec3 slot(int index, int count, float cardSpacing = CARD_SPACING);
+  // Local position of card `index` of the row; the first two are centred on the stack.
+  static platform::Vec3 slot(int index, float cardSpacing = CARD_SPACING);
 
   void onParameterChanged(platform::Animator& animator, const std::string& name) override;
   void advance(platform::Animator& animator, float gameDelta) override;

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,13 @@ class Renderer {
   int prepare(const DrawList& list, const Camera& camera);
   // Forgets every picture, e.g. when the pixel density changes.
   void clearCache();
+
+  // How many textures the caches hold now: pictures, and lines of text.
+  struct CacheSizes {
+    std::size_t pictures = 0;
+    std::size_t lines = 0;
+  };
+  CacheSizes cacheSizes() const;
 
  private:
   struct Impl;

@@ -229,7 +229,7 @@ TEST_P(TableInsurance, isSettledApartFromTheBet) {
   press(actionPanel().bt_Insurance);
   EXPECT_EQ(round().mapInsurance.at(0), 500);
   EXPECT_EQ(money(0), 3500);
-  EXPECT_TRUE(actionPanel().bt_Insurance->activeSelf()) << "nothing refreshes the panel after an insurance";
+  EXPECT_FALSE(actionPanel().bt_Insurance->activeSelf()) << "the panel is refreshed: an insurance is taken once";
   press(actionPanel().bt_Insurance);
   EXPECT_EQ(money(0), 3500) << "a second insurance is refused";
   press(actionPanel().bt_Stand);
@@ -275,7 +275,7 @@ TEST_F(TableRound, aPausedTableStopsGameTimeWhileTheBettingTimeRunsOut) {
   runSeconds(10);
   EXPECT_EQ(state(), GameStates::DEAL_CARDS) << "the pause after the deal waits in game time";
   EXPECT_TRUE(RazuzoCardManager::Instance->mapPlayerIdCardStack.empty()) << "the deal is not drawn yet";
-  press(engine.find("canvas/panel_setting/close"));
+  press(engine.find("popups/panel_setting/close"));
   EXPECT_EQ(engine.timeScale(), 1.0f);
   runSeconds(1.0);
   EXPECT_EQ(RazuzoCardManager::Instance->mapPlayerIdCardStack.size(), 6u);
@@ -286,7 +286,7 @@ TEST_F(TableRound, aSettingsPanelClosedWithinThePauseDelayLeavesTheTableRunning)
   runUntilState(GameStates::PLAYER_BET);
   press(engine.find("canvas/setting"));
   runSeconds(0.3);
-  press(engine.find("canvas/panel_setting/close"));
+  press(engine.find("popups/panel_setting/close"));
   runSeconds(2.0);
   EXPECT_EQ(engine.timeScale(), 1.0f);
 }

@@ -102,7 +102,7 @@ TEST_F(RazuzoCardManagerDealTest, afterTheDealEveryPlayerShowsTwoFacesAndTheDeal
       EXPECT_EQ(spriteOf(id, c).enabled(), c < 2) << id << "/" << c;
       if (c >= 2) continue;
       GameObject& card = *stackOf(id).child(c);
-      EXPECT_NEAR(card.localPosition().x, StackCardClips::slot(static_cast<int>(c), 2).x, 1e-5f);
+      EXPECT_NEAR(card.localPosition().x, StackCardClips::slot(static_cast<int>(c)).x, 1e-5f);
       EXPECT_NEAR(card.localPosition().y, 0.0f, 1e-5f);
       EXPECT_EQ(card.localScale(), platform::kOne);
       EXPECT_TRUE(cardOf(id, c).isMoveDone);
@@ -162,7 +162,7 @@ TEST_F(RazuzoCardManagerDealTest, aDrawnCardFliesOnAnArcLandsOnItsPlaceThenTheHa
   seconds(0.3);
   EXPECT_EQ(spriteOf(0, 2).sprite.name, faceOf("5H"));
   for (int c = 0; c < 3; ++c) {
-    EXPECT_NEAR(stackOf(0).child(static_cast<std::size_t>(c))->localPosition().x, StackCardClips::slot(c, 3).x, 1e-5f);
+    EXPECT_NEAR(stackOf(0).child(static_cast<std::size_t>(c))->localPosition().x, StackCardClips::slot(c).x, 1e-5f);
   }
   EXPECT_EQ(label.txViewPoint01_1Point->text, "12") << "the points follow a second after the card";
   seconds(0.75);
@@ -221,7 +221,7 @@ TEST_F(RazuzoCardManagerDealTest, eachDrawnCardSetsTheStateOfTheHandsNewSizeUpTo
       EXPECT_EQ(spriteOf(1, c).enabled(), static_cast<int>(c) < count) << count << "/" << c;
     }
     EXPECT_NEAR(stackOf(1).child(static_cast<std::size_t>(count - 1))->localPosition().x,
-                StackCardClips::slot(count - 1, count).x, 1e-5f);
+                StackCardClips::slot(count - 1).x, 1e-5f);
   }
   EXPECT_EQ(engine.find("card"), nullptr) << "no flying card is left behind";
 }

@@ -164,10 +164,10 @@ TEST_P(RazuzoCardManagerBustUpdateTest, aHandGoingBustReplacesItsLabelByAMarkerP
   EXPECT_EQ(trashCanvas->childCount(), 1u);
 }
 
-// The dealer's bust marker takes the bots' point scale, unlike its first view.
+// The dealer's bust marker keeps the dealer's scale, as the user's does.
 INSTANTIATE_TEST_SUITE_P(RazuzoCardManagerSeats, RazuzoCardManagerBustUpdateTest,
                          ::testing::Values(BustUpdate{0, 3, 0.7f, 1.4f, 1.5f}, BustUpdate{0, 6, 1.3f, 1.4f, 1.5f},
-                                           BustUpdate{5, 4, 0.5f, 1.4f, 0.6f}, BustUpdate{3, 4, 0.0f, 0.7f, 0.6f}));
+                                           BustUpdate{5, 4, 0.5f, 1.4f, 1.5f}, BustUpdate{3, 4, 0.0f, 0.7f, 0.6f}));
 
 // ---- RoruPointCardController ------------------------------------------------------------------
 

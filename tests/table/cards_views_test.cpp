@@ -115,7 +115,7 @@ struct StateLayout {
 
 class VovududStackCardControllerLayout : public CardViewFixture, public ::testing::WithParamInterface<StateLayout> {};
 
-TEST_P(VovududStackCardControllerLayout, aNewStateLaysOutItsCardsInACentredRowThenShowsEachCardsPictureOnce) {
+TEST_P(VovududStackCardControllerLayout, aNewStateLaysOutItsCardsInARowFromAFixedFirstCardThenShowsEachPictureOnce) {
   const StateLayout row = GetParam();
   GameObject& stack = makeStack();
   for (std::size_t i = 0; i < HAND_SLOTS; ++i) {
@@ -130,17 +130,16 @@ TEST_P(VovududStackCardControllerLayout, aNewStateLaysOutItsCardsInACentredRowTh
   }
   seconds(0.1);
 
-  float sum = 0.0f;
   for (int i = 0; i < row.cards; ++i) {
     const platform::Vec3 at = stack.child(static_cast<std::size_t>(i))->localPosition();
-    sum += at.x;
+    // A drawn card lands where the row will keep it: the cards before it never move.
+    EXPECT_NEAR(at.x, StackCardClips::slot(i).x, 1e-5f);
     if (i > 0) {
       EXPECT_NEAR(at.x - stack.child(static_cast<std::size_t>(i - 1))->localPosition().x, StackCardClips::CARD_SPACING,
                   1e-5f);
     }
     EXPECT_FLOAT_EQ(at.y, 0.0f);
   }
-  EXPECT_NEAR(sum, 0.0f, 1e-4f) << "the row is centred on the stack";
   for (std::size_t i = 0; i < HAND_SLOTS; ++i) {
     const bool face = i > 0 && static_cast<int>(i) < row.cards;
     EXPECT_EQ(sprite(stack, i).sprite.name, face ? "card/face/" + std::to_string(i + 20) : "card/back/0") << i;

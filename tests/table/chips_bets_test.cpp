@@ -7,6 +7,7 @@
 #include "platform/text_label.h"
 #include "rules/const.h"
 #include "table/roru_money_bet_view_controller.h"
+#include "table/table_layout.h"
 #include "tests/table/view_fixture_cards.h"
 
 namespace razuzo::cards_test {
@@ -66,7 +67,8 @@ TEST_P(RazuzoChipManagerBetTest, aBetShowsItsShortAmountOnALabelAtTheChipPlaceWi
   EXPECT_EQ(chips->listChipTrash, (std::vector<GameObject*>{&stack}));
   seconds(2.0);
   const Vec3 place = chipPlaceOf(row.playerId);
-  expectColumn(stack, {place.x + (row.left ? -0.6f : 0.6f), place.y, place.z}, "chips beside the label");
+  const float anchor = TableSizes::betLabelChipAnchor;
+  expectColumn(stack, {place.x + (row.left ? -anchor : anchor), place.y, place.z}, "chips beside the label");
   EXPECT_TRUE(chips->mapPlayerChipInsurance.empty());
 }
 
@@ -126,18 +128,21 @@ TEST_P(RazuzoChipManagerInsuranceTest, anInsuranceMovesTheBetLeftAndStandsRightO
   EXPECT_EQ(&betLabel(row.playerId), &firstLabel);
   expectNear(firstLabel.position(), place + Vec3{-1.3f, 0.0f, 0.0f}, "bet label");
   GameObject& label = insuranceLabel(row.playerId);
-  expectNear(label.position(), place + Vec3{1.3f, 0.0f, 0.0f}, "insurance label");
+  // Its own line below the bet's, so a later double's label never meets it.
+  const Vec3 insurancePlace = place + Vec3{1.3f, -TableSizes::insuranceLabelDrop, 0.0f};
+  expectNear(label.position(), insurancePlace, "insurance label");
   EXPECT_EQ(textOf(label).text, Const::getStringViewMoneyShort(2'500));
   GameObject& insurance = *chips->mapPlayerChipInsurance.at(row.playerId);
   EXPECT_EQ(chips->listChipTrash.size(), 2u);
 
   seconds(2.0);
   expectColumn(betStack, place + Vec3{-1.3f + row.anchor, 0.0f, 0.0f}, "bet chips follow their label");
-  expectColumn(insurance, place + Vec3{1.3f + row.anchor, 0.0f, 0.0f}, "insurance chips");
+  expectColumn(insurance, insurancePlace + Vec3{row.anchor, 0.0f, 0.0f}, "insurance chips");
 }
 
 INSTANTIATE_TEST_SUITE_P(RazuzoChipManagerSeats, RazuzoChipManagerInsuranceTest,
-                         ::testing::Values(InsuranceSide{0, 0.6f}, InsuranceSide{2, -0.6f}));
+                         ::testing::Values(InsuranceSide{0, TableSizes::betLabelChipAnchor},
+                                           InsuranceSide{2, -TableSizes::betLabelChipAnchor}));
 
 class RazuzoChipManagerSettlementTest : public BetFixture {};
 
@@ -226,12 +231,13 @@ class RoruMoneyBetViewControllerTest : public ::testing::Test {
 };
 
 TEST_F(RoruMoneyBetViewControllerTest, placesItselfGivesTheAnchorOfItsSideAndAlignsItsText) {
+  const float anchor = TableSizes::betLabelChipAnchor;
   const Vec3 left = view.getPosChip({3.0f, 1.0f, 0.0f}, true);
-  EXPECT_NEAR(left.x, 2.4f, 1e-5f);
+  EXPECT_NEAR(left.x, 3.0f - anchor, 1e-5f);
   EXPECT_NEAR(left.y, 1.0f, 1e-5f);
   EXPECT_EQ(label.position(), (Vec3{3.0f, 1.0f, 0.0f}));
   const Vec3 right = view.getPosChip({-1.0f, 0.0f, 0.0f}, false);
-  EXPECT_NEAR(right.x, -0.4f, 1e-5f);
+  EXPECT_NEAR(right.x, -1.0f + anchor, 1e-5f);
   EXPECT_NEAR(right.y, 0.0f, 1e-5f);
   view.onViewMoneyBet(999, true);
   EXPECT_EQ(view.txViewMoney->alignment, TextAlign::MiddleRight);

@@ -95,7 +95,7 @@ TEST_F(Controller, theForcedMinimumBetHidesTheQuickBetsAsAPressWould) {
 }
 
 TEST_F(Controller, aUserSeatAtTheOriginGetsNoChipsAndKeepsItsRingButTheQuickBetsStillHide) {
-  TableLayout layout;
+  RigLayout layout;
   layout.userSeat = {};
   TableRig rig = makeTable(layout);
   ASSERT_TRUE(runToState(rig, GameStates::PLAYER_BET));
@@ -216,7 +216,7 @@ TEST_F(Controller, eachHandlerCallsTheEngineOnlyWhileItsOwnFlagIsUp) {
   rig.actions->onShowPanelUserAction(true, true, true, true);
   rig.controller->onClickInsurance();
   EXPECT_EQ(recorder.insurances, std::vector<int>{0});
-  EXPECT_TRUE(rig.actions->bt_Insurance->activeSelf()) << "nothing refreshes the panel after an insurance";
+  EXPECT_FALSE(rig.actions->bt_Insurance->activeSelf()) << "the insured seat's panel is refreshed at once";
   rig.controller->onClickInsurance();
   EXPECT_EQ(recorder.insurances.size(), 1u) << "the insurance flag is down once insured";
   rig.controller->onClickDouble();

@@ -12,7 +12,7 @@ namespace {
 
 class ControllerViews : public ViewFixture {
  protected:
-  TableRig makeTableWithViews(TableLayout layout = {}) {
+  TableRig makeTableWithViews(RigLayout layout = {}) {
     layout.cardAndChipViews = true;
     return makeTable(layout);
   }
@@ -96,7 +96,7 @@ TEST_F(ControllerViews, stakesFlyAsChipsOfTheirKindAndTheEndOfTheRoundClearsCard
 }
 
 TEST_F(ControllerViews, aUserSeatAtTheOriginBetsWithoutChips) {
-  TableLayout layout;
+  RigLayout layout;
   layout.userSeat = {};
   TableRig rig = makeTableWithViews(layout);
   ASSERT_TRUE(runToState(rig, GameStates::PLAYER_BET));

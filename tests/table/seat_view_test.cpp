@@ -33,7 +33,8 @@ std::vector<std::string> countTexts(platform::Engine& engine, platform::TextLabe
   return seen;
 }
 
-TEST_F(Seat, aBetCountsTheMoneyDownByTenthsPastTheTargetThenSettlesOnIt) {
+// A count toward zero stops on its target: an all-in never flashes a negative amount.
+TEST_F(Seat, aBetCountsTheMoneyDownByTenthsAndStopsOnTheTarget) {
   PlayerController& seat = makeSeat();
   User user;
   user.money = 1000;
@@ -42,7 +43,7 @@ TEST_F(Seat, aBetCountsTheMoneyDownByTenthsPastTheTargetThenSettlesOnIt) {
   EXPECT_EQ(seat.moneyCurrent, 800);
   EXPECT_EQ(countTexts(engine, moneyLabel(seat)),
             (std::vector<std::string>{"$ 980", "$ 960", "$ 940", "$ 920", "$ 900", "$ 880", "$ 860", "$ 840",
-                                      "$ 820", "$ 800", "$ 780", "$ 800"}));
+                                      "$ 820", "$ 800"}));
 }
 
 TEST_F(Seat, theCountWritesOneValuePerFrameAndHoldsTheOvershootForOneFrame) {
@@ -75,7 +76,7 @@ struct CountCase {
   const char* name;
   std::int64_t from;
   std::int64_t to;
-  std::size_t countedValues;  // before the exact amount
+  std::size_t countedValues;  // before the exact amount (a count down stops on it)
 };
 
 void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
@@ -100,12 +101,12 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, SeatCount,
-    ::testing::Values(CountCase{"up100", 0, 100, 11}, CountCase{"down1000", 5000, 4000, 11},
+    ::testing::Values(CountCase{"up100", 0, 100, 11}, CountCase{"down1000", 5000, 4000, 9},
                       CountCase{"up15StepOne", 100, 115, 16}, CountCase{"up3", 10, 13, 4},
-                      CountCase{"down1", 1, 0, 2}, CountCase{"down9", 9, 0, 10},
+                      CountCase{"down1", 1, 0, 0}, CountCase{"down9", 9, 0, 8},
                       CountCase{"up30Billion", 0, 30'000'000'000, 11},
-                      CountCase{"down30Billion", 30'000'000'000, 0, 11},
-                      CountCase{"upToLargest", 0, kMax, 10}, CountCase{"downFromLargest", kMax, 0, 11}),
+                      CountCase{"down30Billion", 30'000'000'000, 0, 9},
+                      CountCase{"upToLargest", 0, kMax, 10}, CountCase{"downFromLargest", kMax, 0, 10}),
     [](const ::testing::TestParamInfo<CountCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Seat, twoCountsOnOneLabelLeaveTheAmountOfTheOneThatEndsLast) {

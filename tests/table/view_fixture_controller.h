@@ -37,6 +37,7 @@
 #include "table/razuzo_game_state.h"
 #include "table/seat_templates.h"
 #include "table/shell_views.h"
+#include "table/table_wiring.h"
 
 namespace razuzo::test {
 
@@ -102,7 +103,7 @@ struct TableRig {
   std::array<platform::GameObject*, 6> chipPlaces{};
 };
 
-struct TableLayout {
+struct RigLayout {
   // Where seat 0 sits; at the origin its chips cannot fly.
   platform::Vec3 userSeat{0.0f, -8.0f, 0.0f};
   bool cardAndChipViews = false;
@@ -137,7 +138,7 @@ class ViewFixture : public ::testing::Test {
 
   // The real seats, round engine and table controller with both panels, the effects and
   // the popup; the sound manager first, as the lobby would have made it.
-  TableRig makeTable(TableLayout layout = {}) {
+  TableRig makeTable(RigLayout layout = {}) {
     TableRig rig;
     make("sound", [&](platform::GameObject& root) { rig.sound = &buildAudioManager(root); });
     make("table", [&](platform::GameObject& table) {
@@ -163,45 +164,31 @@ class ViewFixture : public ::testing::Test {
         rig.seats[static_cast<std::size_t>(id)] = seat.getComponent<PlayerController>();
         seatViews.push_back(rig.seats[static_cast<std::size_t>(id)]);
       }
-      rig.players = &table.addComponent<PlayerManager>();
-      rig.players->listGamePlayer = seatViews;
-      rig.players->listPosChip = chips;
-      rig.players->listPosCard = cards;
-      rig.players->listPosPlayer = seatPlaces;
-      rig.round = &table.addComponent<RazuzoManager>();
-      rig.controller = &table.addComponent<RazuzoGameState>();
-
-      auto& trashCanvas = engine.createObject("trash_canvas", &table);
-      if (layout.cardAndChipViews) {
-        rig.cards = &table.addComponent<RazuzoCardManager>();
-        rig.cards->cardStackPrefab = makeCardStackTemplate();
-        rig.cards->cardPrefab = makeFlyingCardTemplate();
-        rig.cards->pointCardPrefab = makePointLabelTemplate();
-        rig.cards->blackJackPrefab = makeBlackjackMarkerTemplate();
-        rig.cards->bustPrefab = makeBustMarkerTemplate();
-        rig.cards->trash = &engine.createObject("trash", &table);
-        rig.cards->trashCanvas = &trashCanvas;
-        rig.chips = &table.addComponent<RazuzoChipManager>();
-        rig.chips->chipPrefab = makeChipTemplate();
-        rig.chips->txMoneyViewPrefab = makeBetLabelTemplate();
-        rig.chips->panelTextMoneyParent = &engine.createObject("panel_text_money", &table);
-      }
-      rig.effects = &table.addComponent<RazuzoAnimationManager>();
-      rig.effects->winPrefab = makeResultEffectTemplate("effect/win");
-      rig.effects->losePrefab = makeResultEffectTemplate("effect/lose");
-      rig.effects->drawPrefab = makeResultEffectTemplate("effect/draw");
-      rig.effects->trashCanvas = &trashCanvas;
-
-      auto& betPanel = engine.createObject("panel_money_bet", &table);
-      betPanel.setLocalPosition({11.0f, -8.4f, 0.0f});
-      rig.bets = &buildMoneyBetPanel(betPanel);
-      rig.controller->btMoneyBetController = rig.bets;
-      auto& actionPanel = engine.createObject("panel_user_action", &table);
-      actionPanel.setLocalPosition({11.0f, -8.4f, 0.0f});
-      rig.actions = &buildActionPanel(actionPanel, *rig.controller);
-      auto& popup = engine.createObject("popup_notice", &table);
-      rig.popup = &buildNoticePopup(popup);
-      rig.effects->popupNotice = &popup;
+      TableParts parts;
+      parts.seats = seatViews;
+      parts.chipPlaces = chips;
+      parts.cardPlaces = cards;
+      parts.seatPlaces = seatPlaces;
+      parts.trashCanvas = &engine.createObject("trash_canvas", &table);
+      parts.trash = &engine.createObject("trash", &table);
+      parts.moneyLabels = &engine.createObject("panel_text_money", &table);
+      parts.betPanel = &engine.createObject("panel_money_bet", &table);
+      parts.betPanel->setLocalPosition({11.0f, -8.4f, 0.0f});
+      parts.actionPanel = &engine.createObject("panel_user_action", &table);
+      parts.actionPanel->setLocalPosition({11.0f, -8.4f, 0.0f});
+      parts.popup = &engine.createObject("popup_notice", &table);
+      parts.cardAndChipViews = layout.cardAndChipViews;
+      parts.bots = false;
+      const TableManagers made = wireTableManagers(table, parts);
+      rig.players = made.players;
+      rig.round = made.round;
+      rig.controller = made.controller;
+      rig.cards = made.cards;
+      rig.chips = made.chips;
+      rig.effects = made.effects;
+      rig.bets = made.bets;
+      rig.actions = made.actions;
+      rig.popup = made.popup;
     });
     return rig;
   }

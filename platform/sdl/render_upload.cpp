@@ -1,0 +1,63 @@
+#include "platform/sdl/render_upload.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform::sdl {
+
+namespace {
+
+SDL_BlendMode premultipliedMode() {
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+Uint8 toByte(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+BlendSetup detectBlendSetup(SDL_Renderer* renderer) {
+  BlendSetup setup;
+  SDL_Texture* probe = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (probe && SDL_SetTextureBlendMode(probe, premultipliedMode()) == 0) {
+    setup.premultiplied = true;
+    setup.mode = premultipliedMode();
+  }
+  if (probe) SDL_DestroyTexture(probe);
+  return setup;
+}
+
+SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels,
+                                 int width, int height) {
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!texture) return nullptr;
+  if (blend.premultiplied) {
+    SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+  } else {
+    std::vector<std::uint32_t> straight(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < straight.size(); ++i) {
+      const std::uint32_t p = pixels[i];
+      const std::uint32_t a = p >> 24;
+      if (a == 0 || a == 255) {
+        straight[i] = a == 0 ? 0u : p;
+        continue;
+      }
+      auto unmul = [a](std::uint32_t c) { return std::min<std::uint32_t>(255u, (c * 255u + a / 2) / a); };
+      straight[i] = (a << 24) | (unmul((p >> 16) & 0xFFu) << 16) | (unmul((p >> 8) & 0xFFu) << 8) | unmul(p & 0xFFu);
+    }
+    SDL_UpdateTexture(texture, nullptr, straight.data(), width * 4);
+  }
+  SDL_SetTextureBlendMode(texture, blend.mode);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+SDL_Color vertexColour(const BlendSetup& blend, Colour tint) {
+  const float a = std::clamp(tint.a, 0.0f, 1.0f);
+  if (blend.premultiplied) return {toByte(tint.r * a), toByte(tint.g * a), toByte(tint.b * a), toByte(a)};
+  return {toByte(tint.r), toByte(tint.g), toByte(tint.b), toByte(a)};
+}
+
+}  // namespace platform::sdl

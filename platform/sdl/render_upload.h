@@ -1,0 +1,29 @@
+#pragma once
+// Turning pixels into textures the same way for art, placeholders and text, so that every
+// texture of a renderer blends alike and consecutive quads can share one draw call.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/geometry.h"
+
+namespace platform::sdl {
+
+// Premultiplied blending where the renderer has it (GPU renderers); the software renderer
+// knows only SDL's fixed modes, so there the pixels are made straight on upload instead.
+struct BlendSetup {
+  bool premultiplied = false;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+};
+
+BlendSetup detectBlendSetup(SDL_Renderer* renderer);
+
+// Pixels are premultiplied ARGB8888 (cairo's ARGB32); nullptr when the renderer refuses.
+SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels,
+                                 int width, int height);
+
+// The vertex colour of a tint for that blending.
+SDL_Color vertexColour(const BlendSetup& blend, Colour tint);
+
+}  // namespace platform::sdl

@@ -1,0 +1,355 @@
+#include "platform/sdl/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/sdl/render_upload.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/texture_cache.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+// Pictures are drawn this much finer than their size at scale 1, so one scaled up for a
+// pop (markers grow to 1.5x) stays crisp.
+constexpr float kOversample = 1.5f;
+
+// An item's frame: offsets from its pivot in world units (x right, y up, turned with the
+// item) to target pixels.
+struct ItemFrame {
+  float originX = 0.0f;
+  float originY = 0.0f;
+  float xx = 0.0f, xy = 0.0f;  // pixels per local x unit
+  float yx = 0.0f, yy = 0.0f;  // pixels per local y unit
+
+  ItemFrame(const Camera& camera, Vec2 position, float rotation) {
+    const Vec2 origin = camera.worldToScreen(position);
+    originX = origin.x;
+    originY = origin.y;
+    const float ppu = camera.pixelsPerUnit();
+    float c = 1.0f;
+    float s = 0.0f;
+    if (rotation != 0.0f) {
+      c = std::cos(rotation * kDegreesToRadians);
+      s = std::sin(rotation * kDegreesToRadians);
+    }
+    xx = c * ppu;
+    xy = -s * ppu;
+    yx = -s * ppu;
+    yy = -c * ppu;
+  }
+  SDL_FPoint map(float x, float y) const { return {originX + x * xx + y * yx, originY + x * xy + y * yy}; }
+};
+
+int texturePixels(float artExtent, float drawnExtent, float ppu, int limit) {
+  const float extent = std::fabs(artExtent) > 0.0f ? std::fabs(artExtent) : std::fabs(drawnExtent);
+  const float pixels = std::ceil(extent * ppu * kOversample);
+  if (!(pixels >= 1.0f)) return 1;
+  return std::min(static_cast<int>(pixels), limit);
+}
+
+// Where a ray from the centre of the unit square at `degrees` leaves it, in uv (v up).
+Vec2 borderPoint(float degrees) {
+  const float c = std::cos(degrees * kDegreesToRadians);
+  const float s = std::sin(degrees * kDegreesToRadians);
+  const float reach = 0.5f / std::max(std::fabs(c), std::fabs(s));
+  return {0.5f + c * reach, 0.5f + s * reach};
+}
+
+// Positive remainder in [0, 360).
+float wrapDegrees(float degrees) {
+  const float r = std::fmod(degrees, 360.0f);
+  return r < 0.0f ? r + 360.0f : r;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  SDL_Renderer* sdl;
+  Log* log;
+  BlendSetup blend;
+  bool software = false;
+  int maxTextureWidth = 8192;
+  int maxTextureHeight = 8192;
+  TextureCache art;
+  TextRenderer text;
+
+  const Camera* camera = nullptr;
+  float ppu = 1.0f;
+
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  SDL_Texture* batchTexture = nullptr;
+  SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
+
+  Impl(SDL_Renderer* renderer, Log* sink, BlendSetup setup)
+      : sdl(renderer), log(sink), blend(setup), art(renderer, sink, setup), text(renderer, sink, setup) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+      software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+      // 0 means no limit.
+      if (info.max_texture_width > 0) maxTextureWidth = info.max_texture_width;
+      if (info.max_texture_height > 0) maxTextureHeight = info.max_texture_height;
+    }
+    vertices.reserve(4096);
+    indices.reserve(6144);
+  }
+
+  void begin(const Camera& view) {
+    camera = &view;
+    ppu = view.pixelsPerUnit();
+    art.setDensity(ppu);
+  }
+
+  void flush() {
+    if (!indices.empty() && batchTexture) {
+      SDL_SetTextureBlendMode(batchTexture, batchMode);
+      SDL_RenderGeometry(sdl, batchTexture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                         static_cast<int>(indices.size()));
+    }
+    vertices.clear();
+    indices.clear();
+  }
+
+  void use(SDL_Texture* texture, SDL_BlendMode mode) {
+    if (texture != batchTexture || mode != batchMode) {
+      flush();
+      batchTexture = texture;
+      batchMode = mode;
+    }
+  }
+
+  void quad(const std::array<SDL_FPoint, 4>& corners, const std::array<SDL_FPoint, 4>& uv, SDL_Color colour) {
+    const int base = static_cast<int>(vertices.size());
+    for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], colour, uv[i]});
+    for (int offset : {0, 1, 2, 0, 2, 3}) indices.push_back(base + offset);
+  }
+
+  // A picture's uv rectangle laid on the item's rectangle. Unturned quads that come within a
+  // pixel of the texture's own size are snapped to it: the copy is then exact.
+  void pictureQuad(const ItemFrame& frame, float left, float bottom, float right, float top, int texW, int texH,
+                   bool turned, SDL_Color colour) {
+    std::array<SDL_FPoint, 4> corners{frame.map(left, top), frame.map(right, top), frame.map(right, bottom),
+                                      frame.map(left, bottom)};
+    if (!turned) {
+      const float w = corners[1].x - corners[0].x;
+      const float h = corners[3].y - corners[0].y;
+      if (std::fabs(w - static_cast<float>(texW)) < 1.0f && std::fabs(h - static_cast<float>(texH)) < 1.0f) {
+        const float x0 = std::round(corners[0].x);
+        const float y0 = std::round(corners[0].y);
+        const float x1 = x0 + static_cast<float>(texW);
+        const float y1 = y0 + static_cast<float>(texH);
+        corners = {SDL_FPoint{x0, y0}, SDL_FPoint{x1, y0}, SDL_FPoint{x1, y1}, SDL_FPoint{x0, y1}};
+      }
+    }
+    quad(corners, {SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{1, 1}, SDL_FPoint{0, 1}}, colour);
+  }
+
+  void drawSprite(const DrawItem& item) {
+    if (item.sprite.empty() || item.colour.a <= 0.0f || item.size.x == 0.0f || item.size.y == 0.0f) return;
+    const bool radial = item.fillMethod == FillMethod::Radial360 && item.fillAmount < 1.0f;
+    if (radial && !(item.fillAmount > 0.0f)) return;
+    const int texW = texturePixels(item.artSize.x, item.size.x, ppu, maxTextureWidth);
+    const int texH = texturePixels(item.artSize.y, item.size.y, ppu, maxTextureHeight);
+    const ArtTexture* picture = art.get(item.sprite, item.look, texW, texH);
+    if (!picture) return;
+    const SDL_Color colour = vertexColour(blend, item.colour);
+    // The software renderer copies opaque pictures far faster unblended.
+    const SDL_BlendMode mode =
+        software && picture->opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : blend.mode;
+    use(picture->texture, mode);
+
+    const ItemFrame frame(*camera, item.position, item.rotation);
+    const float left = -item.pivot.x * item.size.x;
+    const float bottom = -item.pivot.y * item.size.y;
+    const float right = left + item.size.x;
+    const float top = bottom + item.size.y;
+    if (!radial) {
+      pictureQuad(frame, left, bottom, right, top, texW, texH, item.rotation != 0.0f, colour);
+      return;
+    }
+    radialFan(frame, left, bottom, right, top, item, colour);
+  }
+
+  // The swept share as a fan about the centre; its rim runs along the rectangle's border,
+  // through every corner the sweep passes.
+  void radialFan(const ItemFrame& frame, float left, float bottom, float right, float top, const DrawItem& item,
+                 SDL_Color colour) {
+    const float sweep = 360.0f * item.fillAmount;
+    const float direction = item.fillClockwise ? -1.0f : 1.0f;
+    std::array<float, 6> distances{};
+    int count = 0;
+    distances[count++] = 0.0f;
+    std::array<float, 4> corners{};
+    for (int k = 0; k < 4; ++k) {
+      const float corner = 45.0f + 90.0f * static_cast<float>(k);
+      corners[k] = wrapDegrees((corner - item.fillOrigin) * direction);
+    }
+    std::sort(corners.begin(), corners.end());
+    for (float d : corners) {
+      if (d > 0.0f && d < sweep) distances[count++] = d;
+    }
+    distances[count++] = sweep;
+
+    auto vertexAt = [&](Vec2 uv) {
+      const float x = left + uv.x * (right - left);
+      const float y = bottom + uv.y * (top - bottom);
+      return SDL_Vertex{frame.map(x, y), colour, SDL_FPoint{uv.x, 1.0f - uv.y}};
+    };
+    const int base = static_cast<int>(vertices.size());
+    vertices.push_back(vertexAt({0.5f, 0.5f}));
+    for (int i = 0; i < count; ++i) vertices.push_back(vertexAt(borderPoint(item.fillOrigin + direction * distances[i])));
+    for (int i = 1; i < count; ++i) {
+      indices.push_back(base);
+      indices.push_back(base + i);
+      indices.push_back(base + i + 1);
+    }
+  }
+
+  void drawText(const DrawItem& item) {
+    const TextStyle& style = item.text;
+    if (style.text.empty() || item.colour.a <= 0.0f || !(style.fontSize > 0.0f)) return;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize * ppu)));
+    const TextTexture* line = text.get(style.text, pixelSize, style.bold, 0);
+    if (!line) return;
+    const int outlinePixels =
+        style.outlineWidth > 0.0f ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * ppu))) : 0;
+    const TextTexture* outline =
+        outlinePixels > 0 ? text.get(style.text, pixelSize, style.bold, outlinePixels) : nullptr;
+
+    // Laid in the box in world units; too wide a line is drawn smaller, outline included.
+    const float boxW = std::fabs(item.size.x);
+    const float boxH = std::fabs(item.size.y);
+    const float boxLeft = -item.pivot.x * boxW;
+    const float boxBottom = -item.pivot.y * boxH;
+    const float lineW = static_cast<float>(line->width) / ppu;
+    const float lineH = static_cast<float>(line->height) / ppu;
+    const float rim = outline ? static_cast<float>(outlinePixels) / ppu : 0.0f;
+    const float fullW = lineW + 2.0f * rim;
+    const float fit = boxW > 0.0f && fullW > boxW ? boxW / fullW : 1.0f;
+    const float w = lineW * fit;
+    const float h = lineH * fit;
+    const float border = rim * fit;
+    float x = boxLeft + (boxW - w) * 0.5f;
+    if (style.alignment == TextAlign::MiddleLeft) x = boxLeft + border;
+    if (style.alignment == TextAlign::MiddleRight) x = boxLeft + boxW - w - border;
+    const float y = boxBottom + (boxH - h) * 0.5f;
+
+    const bool turned = item.rotation != 0.0f;
+    ItemFrame frame(*camera, item.position, item.rotation);
+    if (!turned && fit == 1.0f) {
+      // Whole pixels keep unscaled glyphs sharp.
+      const SDL_FPoint corner = frame.map(x, y + h);
+      frame.originX += std::round(corner.x) - corner.x;
+      frame.originY += std::round(corner.y) - corner.y;
+    }
+    const std::array<SDL_FPoint, 4> uv{SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{1, 1}, SDL_FPoint{0, 1}};
+    auto rectangle = [&](const ItemFrame& f, float l, float b, float r, float t) {
+      return std::array<SDL_FPoint, 4>{f.map(l, t), f.map(r, t), f.map(r, b), f.map(l, b)};
+    };
+    auto tinted = [&](Colour c) {
+      c.a *= item.colour.a;
+      return vertexColour(blend, c);
+    };
+
+    if (style.shadowOffset.x != 0.0f || style.shadowOffset.y != 0.0f) {
+      ItemFrame shadow = frame;
+      shadow.originX += style.shadowOffset.x * ppu;
+      shadow.originY -= style.shadowOffset.y * ppu;
+      use(line->texture, blend.mode);
+      quad(rectangle(shadow, x, y, x + w, y + h), uv, tinted(style.shadowColour));
+    }
+    if (outline) {
+      use(outline->texture, blend.mode);
+      quad(rectangle(frame, x - border, y - border, x + w + border, y + h + border), uv, tinted(style.outlineColour));
+    }
+    use(line->texture, blend.mode);
+    quad(rectangle(frame, x, y, x + w, y + h), uv, vertexColour(blend, item.colour));
+  }
+
+  void draw(const DrawList& list, const Camera& view) {
+    begin(view);
+    SDL_RenderSetViewport(sdl, nullptr);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    const Viewport& vp = view.viewport();
+    const SDL_Rect clip{vp.x, vp.y, vp.width, vp.height};
+    SDL_RenderSetClipRect(sdl, &clip);
+    batchTexture = nullptr;
+    for (const DrawItem& item : list.items) {
+      if (item.kind == DrawKind::Sprite) {
+        drawSprite(item);
+      } else if (item.kind == DrawKind::Text) {
+        drawText(item);
+      }
+    }
+    flush();
+    batchTexture = nullptr;
+    SDL_RenderSetClipRect(sdl, nullptr);
+    art.endFrame();
+    text.endFrame();
+  }
+
+  int prepare(const DrawList& list, const Camera& view) {
+    begin(view);
+    std::vector<ArtRequest> requests;
+    for (const DrawItem& item : list.items) {
+      if (item.kind != DrawKind::Sprite || item.sprite.empty()) continue;
+      const int texW = texturePixels(item.artSize.x, item.size.x, ppu, maxTextureWidth);
+      const int texH = texturePixels(item.artSize.y, item.size.y, ppu, maxTextureHeight);
+      requests.push_back({item.sprite, item.look, texW, texH});
+    }
+    return art.prepare(requests);
+  }
+};
+
+Renderer::Renderer(SDL_Renderer* renderer, Log* log)
+    : impl_(std::make_unique<Impl>(renderer, log, detectBlendSetup(renderer))) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::draw(const DrawList& list, const Camera& camera) { impl_->draw(list, camera); }
+
+int Renderer::prepare(const DrawList& list, const Camera& camera) { return impl_->prepare(list, camera); }
+
+void Renderer::clearCache() {
+  impl_->art.clear();
+  impl_->text.clear();
+}
+
+Renderer::CacheSizes Renderer::cacheSizes() const { return {impl_->art.size(), impl_->text.size()}; }
+
+OffscreenTarget::OffscreenTarget(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+}
+
+OffscreenTarget::~OffscreenTarget() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::uint32_t OffscreenTarget::pixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  if (renderer_) SDL_RenderFlush(renderer_);
+  const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) +
+                                                           static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+  const std::uint32_t argb = row[x];
+  return (argb << 8) | (argb >> 24);
+}
+
+bool OffscreenTarget::savePng(const std::string& path) const {
+  if (!surface_) return false;
+  if (renderer_) SDL_RenderFlush(renderer_);
+  return IMG_SavePNG(surface_, path.c_str()) == 0;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,123 @@
+#include "platform/sdl/text_renderer.h"
+
+#include <algorithm>
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Sizes come and go with the window; past this many open faces, start again.
+constexpr std::size_t kMaxFonts = 48;
+constexpr std::uint64_t kSweepEveryFrames = 60;
+
+}  // namespace
+
+std::size_t TextRenderer::Hash::operator()(const KeyView& k) const {
+  std::size_t h = std::hash<std::string_view>{}(k.text);
+  h ^= (static_cast<std::size_t>(k.pixelSize) << 1 | (k.bold ? 1u : 0u)) * 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h ^= static_cast<std::size_t>(k.outline) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+  return h;
+}
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, Log* log, BlendSetup blend)
+    : renderer_(renderer), log_(log), blend_(blend) {
+  // TTF_Init counts its calls, so each renderer holds one reference.
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_ && log_) log_->write(std::string("text disabled: ") + TTF_GetError());
+}
+
+TextRenderer::~TextRenderer() {
+  clear();
+  for (auto& [key, face] : fonts_) TTF_CloseFont(face);
+  fonts_.clear();
+  if (ttfReady_) TTF_Quit();
+}
+
+void TextRenderer::clear() {
+  for (auto& [key, line] : lines_) {
+    if (line.texture.texture) SDL_DestroyTexture(line.texture.texture);
+  }
+  lines_.clear();
+}
+
+TTF_Font* TextRenderer::font(int pixelSize, bool bold, int outline) {
+  const FontKey key{pixelSize, outline, bold};
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (fonts_.size() >= kMaxFonts) {
+    for (auto& [k, face] : fonts_) TTF_CloseFont(face);
+    fonts_.clear();
+  }
+  TTF_Font* face = TTF_OpenFont(bold ? kBoldFont : kRegularFont, pixelSize);
+  if (!face) {
+    if (!reportedMissingFont_ && log_) log_->write(std::string("font missing: ") + TTF_GetError());
+    reportedMissingFont_ = true;
+    return nullptr;
+  }
+  if (outline > 0) TTF_SetFontOutline(face, outline);
+  fonts_.emplace(key, face);
+  return face;
+}
+
+void TextRenderer::dropOldest() {
+  auto oldest = std::min_element(lines_.begin(), lines_.end(),
+                                 [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+  if (oldest == lines_.end()) return;
+  if (oldest->second.texture.texture) SDL_DestroyTexture(oldest->second.texture.texture);
+  lines_.erase(oldest);
+}
+
+const TextTexture* TextRenderer::get(std::string_view text, int pixelSize, bool bold, int outlinePixels) {
+  if (text.empty() || !ttfReady_ || pixelSize < 1) return nullptr;
+  const KeyView view{text, pixelSize, outlinePixels, bold};
+  if (auto it = lines_.find(view); it != lines_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture.texture ? &it->second.texture : nullptr;
+  }
+  TTF_Font* face = font(pixelSize, bold, outlinePixels);
+  if (!face) return nullptr;
+
+  if (lines_.size() >= kMaxLines) dropOldest();
+  Line line;
+  line.lastUsed = frame_;
+  const std::string terminated(text);
+  if (SDL_Surface* surface = TTF_RenderUTF8_Blended(face, terminated.c_str(), SDL_Color{255, 255, 255, 255})) {
+    // Blended text is ARGB8888 with the coverage in alpha; as premultiplied white that is
+    // the coverage in every channel.
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surface) == 0) {
+      const int w = surface->w;
+      const int h = surface->h;
+      pixels_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+      for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < w; ++x) {
+          pixels_[static_cast<std::size_t>(y * w + x)] = (row[x] >> 24) * 0x01010101u;
+        }
+      }
+      SDL_UnlockSurface(surface);
+      line.texture.texture = uploadPremultiplied(renderer_, blend_, pixels_.data(), w, h);
+      line.texture.width = w;
+      line.texture.height = h;
+    }
+    SDL_FreeSurface(surface);
+  }
+  auto [it, inserted] = lines_.emplace(Key{terminated, pixelSize, outlinePixels, bold}, line);
+  return it->second.texture.texture ? &it->second.texture : nullptr;
+}
+
+void TextRenderer::endFrame() {
+  ++frame_;
+  if (frame_ % kSweepEveryFrames != 0) return;
+  for (auto it = lines_.begin(); it != lines_.end();) {
+    if (frame_ - it->second.lastUsed > kFramesKept) {
+      if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
+      it = lines_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,218 @@
+#include "platform/sdl/texture_cache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/art.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// A few seconds of frames at the new density before the old pictures go, so a window
+// dragged through many sizes does not keep one set of pictures per size.
+constexpr int kFramesBeforeStaleSweep = 120;
+
+std::string_view lookSuffix(ButtonLook look) {
+  switch (look) {
+    case ButtonLook::Hover: return ":hover";
+    case ButtonLook::Pressed: return ":pressed";
+    case ButtonLook::Disabled: return ":disabled";
+    case ButtonLook::Normal: break;
+  }
+  return {};
+}
+
+// Looks the art does not draw, made from the base picture in premultiplied space.
+void deriveLook(std::vector<std::uint32_t>& pixels, ButtonLook look) {
+  for (std::uint32_t& p : pixels) {
+    const std::uint32_t a = p >> 24;
+    std::uint32_t r = (p >> 16) & 0xFFu;
+    std::uint32_t g = (p >> 8) & 0xFFu;
+    std::uint32_t b = p & 0xFFu;
+    std::uint32_t na = a;
+    switch (look) {
+      case ButtonLook::Hover:  // a fifth of the way to white
+        r += (a - r) / 5;
+        g += (a - g) / 5;
+        b += (a - b) / 5;
+        break;
+      case ButtonLook::Pressed:
+        r = r * 3 / 4;
+        g = g * 3 / 4;
+        b = b * 3 / 4;
+        break;
+      case ButtonLook::Disabled: {  // grey, at half opacity
+        const std::uint32_t grey = (r * 77 + g * 150 + b * 29) >> 8;
+        r = g = b = grey / 2;
+        na = a / 2;
+        break;
+      }
+      case ButtonLook::Normal: break;
+    }
+    p = (na << 24) | (r << 16) | (g << 8) | b;
+  }
+}
+
+std::vector<std::uint32_t> placeholderPixels(int width, int height) {
+  constexpr std::uint32_t kMagenta = 0xFFFF00FFu;
+  constexpr std::uint32_t kBlack = 0xFF000000u;
+  constexpr std::uint32_t kBorder = 0xFFFFFFFFu;
+  const int shorter = std::min(width, height);
+  const int cell = std::max(2, shorter / 6);
+  const int border = std::max(1, shorter / 40);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool edge = x < border || y < border || x >= width - border || y >= height - border;
+      const bool odd = ((x / cell) + (y / cell)) % 2 != 0;
+      pixels[static_cast<std::size_t>(y * width + x)] = edge ? kBorder : (odd ? kBlack : kMagenta);
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
+std::size_t TextureCache::Hash::operator()(const KeyView& k) const {
+  std::size_t h = std::hash<std::string_view>{}(k.name);
+  h ^= static_cast<std::size_t>(k.width) * 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h ^= static_cast<std::size_t>(k.height) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+  return h;
+}
+
+TextureCache::TextureCache(SDL_Renderer* renderer, Log* log, BlendSetup blend)
+    : renderer_(renderer), log_(log), blend_(blend) {}
+
+TextureCache::~TextureCache() { clear(); }
+
+void TextureCache::clear() {
+  for (auto& [key, entry] : entries_) {
+    if (entry.art.texture) SDL_DestroyTexture(entry.art.texture);
+  }
+  entries_.clear();
+}
+
+std::string_view TextureCache::fullName(std::string_view name, ButtonLook look) {
+  const std::string_view suffix = lookSuffix(look);
+  if (suffix.empty()) return name;
+  nameBuffer_.assign(name);
+  nameBuffer_.append(suffix);
+  return nameBuffer_;
+}
+
+TextureCache::Made TextureCache::make(std::string_view base, std::string_view full, ButtonLook look, int width,
+                                      int height) {
+  Made made;
+  if (full != base) {
+    if (auto art = drawArt(full, width, height)) {
+      made.pixels = std::move(art->pixels);
+      made.known = true;
+      return made;
+    }
+  }
+  if (auto art = drawArt(base, width, height)) {
+    made.pixels = std::move(art->pixels);
+    made.known = true;
+    if (full != base) deriveLook(made.pixels, look);
+  }
+  return made;
+}
+
+const ArtTexture* TextureCache::install(std::string_view base, std::string_view full, int width, int height,
+                                        Made made) {
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (!made.known || made.pixels.size() != count) {
+    if (!made.known && reported_.emplace(base).second && log_) {
+      log_->write("no art for sprite \"" + std::string(base) + "\"");
+    }
+    made.pixels = placeholderPixels(width, height);
+  }
+  Entry entry;
+  entry.epoch = epoch_;
+  entry.art.width = width;
+  entry.art.height = height;
+  entry.art.opaque =
+      std::all_of(made.pixels.begin(), made.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
+  entry.art.texture = uploadPremultiplied(renderer_, blend_, made.pixels.data(), width, height);
+  auto [it, inserted] = entries_.emplace(Key{std::string(full), width, height}, entry);
+  return &it->second.art;
+}
+
+bool TextureCache::has(std::string_view name, ButtonLook look, int width, int height) {
+  return entries_.find(KeyView{fullName(name, look), width, height}) != entries_.end();
+}
+
+const ArtTexture* TextureCache::get(std::string_view name, ButtonLook look, int width, int height) {
+  const std::string_view full = fullName(name, look);
+  auto it = entries_.find(KeyView{full, width, height});
+  if (it != entries_.end()) {
+    it->second.epoch = epoch_;
+    return it->second.art.texture ? &it->second.art : nullptr;
+  }
+  // `full` may live in nameBuffer_, which make() does not touch.
+  const ArtTexture* art = install(name, full, width, height, make(name, full, look, width, height));
+  return art && art->texture ? art : nullptr;
+}
+
+int TextureCache::prepare(const std::vector<ArtRequest>& requests) {
+  struct Job {
+    const ArtRequest* request;
+    std::string full;
+    Made made;
+  };
+  std::vector<Job> jobs;
+  for (const ArtRequest& request : requests) {
+    std::string full(fullName(request.name, request.look));
+    if (entries_.count(KeyView{full, request.width, request.height})) continue;
+    const bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) {
+      return job.full == full && job.request->width == request.width && job.request->height == request.height;
+    });
+    if (!queued) jobs.push_back({&request, std::move(full), {}});
+  }
+  if (jobs.empty()) return 0;
+
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  const std::size_t workers = std::min<std::size_t>(threads, jobs.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::future<void>> running;
+  for (std::size_t w = 0; w < workers; ++w) {
+    running.push_back(std::async(std::launch::async, [&] {
+      for (std::size_t i = next++; i < jobs.size(); i = next++) {
+        Job& job = jobs[i];
+        job.made = make(job.request->name, job.full, job.request->look, job.request->width, job.request->height);
+      }
+    }));
+  }
+  for (auto& worker : running) worker.get();
+
+  // Textures belong to the renderer's thread.
+  for (Job& job : jobs) {
+    install(job.request->name, job.full, job.request->width, job.request->height, std::move(job.made));
+  }
+  return static_cast<int>(jobs.size());
+}
+
+void TextureCache::setDensity(float density) {
+  if (density == density_) return;
+  density_ = density;
+  ++epoch_;
+  framesSinceDensityChange_ = 0;
+}
+
+void TextureCache::endFrame() {
+  if (++framesSinceDensityChange_ != kFramesBeforeStaleSweep) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.epoch != epoch_) {
+      if (it->second.art.texture) SDL_DestroyTexture(it->second.art.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace platform::sdl

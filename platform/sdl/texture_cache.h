@@ -1,0 +1,107 @@
+#pragma once
+// The textures of drawn art, by sprite name (with a button look's suffix) and pixel size.
+// Names the art does not know get a placeholder and one log line each; looks the art does
+// not draw are made from the base picture.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/button.h"
+#include "platform/log.h"
+#include "platform/sdl/render_upload.h"
+
+namespace platform::sdl {
+
+struct ArtTexture {
+  SDL_Texture* texture = nullptr;
+  int width = 0;
+  int height = 0;
+  bool opaque = false;  // every pixel fully covered: the software renderer may copy it unblended
+};
+
+struct ArtRequest {
+  std::string name;
+  ButtonLook look = ButtonLook::Normal;
+  int width = 1;
+  int height = 1;
+};
+
+class TextureCache {
+ public:
+  TextureCache(SDL_Renderer* renderer, Log* log, BlendSetup blend);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // Made on first use; null only when the renderer cannot make textures.
+  const ArtTexture* get(std::string_view name, ButtonLook look, int width, int height);
+  // Makes what is missing, the pictures drawn on worker threads; returns how many were made.
+  int prepare(const std::vector<ArtRequest>& requests);
+  bool has(std::string_view name, ButtonLook look, int width, int height);
+
+  // The pixels per world unit pictures are drawn for. Pictures not used since it last
+  // changed are dropped a few frames later: they were made for the old size.
+  void setDensity(float density);
+  void endFrame();
+  void clear();
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Key {
+    std::string name;
+    int width;
+    int height;
+  };
+  struct KeyView {
+    std::string_view name;
+    int width;
+    int height;
+  };
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(const KeyView& k) const;
+    std::size_t operator()(const Key& k) const { return (*this)(KeyView{k.name, k.width, k.height}); }
+  };
+  struct Equal {
+    using is_transparent = void;
+    static KeyView view(const Key& k) { return {k.name, k.width, k.height}; }
+    static KeyView view(const KeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      const KeyView x = view(a);
+      const KeyView y = view(b);
+      return x.width == y.width && x.height == y.height && x.name == y.name;
+    }
+  };
+  struct Entry {
+    ArtTexture art;
+    std::uint32_t epoch = 0;
+  };
+  // What a worker makes: the picture, or none when the base name is unknown.
+  struct Made {
+    std::vector<std::uint32_t> pixels;
+    bool known = false;
+  };
+
+  std::string_view fullName(std::string_view name, ButtonLook look);
+  static Made make(std::string_view base, std::string_view full, ButtonLook look, int width, int height);
+  const ArtTexture* install(std::string_view base, std::string_view full, int width, int height, Made made);
+
+  SDL_Renderer* renderer_;
+  Log* log_;
+  BlendSetup blend_;
+  std::unordered_map<Key, Entry, Hash, Equal> entries_;
+  std::unordered_set<std::string> reported_;  // unknown names already logged
+  std::string nameBuffer_;
+  std::uint32_t epoch_ = 0;
+  float density_ = 0.0f;
+  int framesSinceDensityChange_ = 0;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,35 @@
+#pragma once
+// Lays the table out again when the screen's aspect changes: the places, the seats, the
+// panels and the cloth move to the new layout, and the cards, points, chips and labels of
+// the round in play move with their hand's group.
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/image_element.h"
+#include "table/table_layout.h"
+#include "table/table_wiring.h"
+
+namespace razuzo {
+
+class TableLayoutController : public platform::Component {
+ public:
+  TableLayoutController() { receiveUpdates(); }
+
+  TableLayout layout;  // the layout the table stands in now
+  platform::ImageElement* background = nullptr;
+  TableParts places;
+  std::vector<platform::GameObject*> seatObjects;
+  platform::GameObject* deck = nullptr;
+  platform::GameObject* settingsButton = nullptr;
+
+  void relayout(const TableLayout& next);
+
+ protected:
+  void update() override;
+
+ private:
+  float aspect_ = 0.0f;
+};
+
+}  // namespace razuzo

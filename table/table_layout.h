@@ -1,0 +1,86 @@
+#pragma once
+// The table's layout and tuning numbers, in world units (y up, 20 units from the bottom of
+// the screen to the top) unless a name says otherwise: one place for the scene builder,
+// the templates and the tests. Each hand is a group (its seat, its cards, its chip spot)
+// placed together, so that the groups move as one when the screen's aspect changes.
+
+#include <array>
+
+#include "platform/geometry.h"
+
+namespace razuzo {
+
+// The draw layers, bottom to top. Within a layer sorting order, then tree order decide.
+enum TableLayer : int {
+  LAYER_FELT = 0,          // the cloth and what is printed on it
+  LAYER_SEATS = 1,         // avatars, names, money, countdown rings
+  LAYER_CARDS = 2,         // the deck and the hands
+  LAYER_CHIPS = 3,         // chips at rest and in flight
+  LAYER_FLYING_CARDS = 4,  // a card on its way from the deck
+  LAYER_LABELS = 5,        // points, markers, bet labels, result effects
+  LAYER_PANELS = 6,        // the button panels and the settings button
+  LAYER_POPUPS = 7,        // the settings panel and the notice popup
+};
+
+struct TableSizes {
+  // Sprites at scale 1.
+  static constexpr platform::Vec2 card{2.0f, 2.8f};
+  static constexpr platform::Vec2 chip{1.4f, 1.4f};
+  static constexpr platform::Vec2 avatar{1.8f, 1.8f};
+  static constexpr platform::Vec2 ring{2.2f, 2.2f};
+  static constexpr platform::Vec2 moneyPanel{2.8f, 0.6f};
+  static constexpr platform::Vec2 nameBox{3.0f, 0.5f};
+  static constexpr platform::Vec2 marker{2.2f, 0.8f};
+  static constexpr platform::Vec2 pointPanel{1.8f, 0.9f};
+  static constexpr platform::Vec2 effect{5.0f, 2.0f};
+  static constexpr platform::Vec2 effectRays{5.0f, 5.0f};
+  static constexpr platform::Vec2 handPlace{2.8f, 3.6f};
+  static constexpr platform::Vec2 chipSpot{1.6f, 1.6f};
+  static constexpr platform::Vec2 button{2.4f, 1.1f};
+  static constexpr platform::Vec2 settingsButton{1.2f, 1.2f};
+  static constexpr platform::Vec2 closeButton{1.0f, 1.0f};
+  static constexpr platform::Vec2 soundButton{1.6f, 1.6f};
+  static constexpr platform::Vec2 preview{2.6f, 1.8f};
+  static constexpr platform::Vec2 settingsPanel{14.0f, 9.0f};
+  static constexpr platform::Vec2 popup{12.0f, 7.0f};
+  static constexpr platform::Vec2 betLabelBox{1.4f, 0.5f};
+
+  // Local distance between two neighbouring cards of a hand: a fan that shows each
+  // covered card's index corner. The row grows to the right from a fixed first card.
+  static constexpr float cardSpacing = 0.6f;
+  // The deck and a card leaving it have the bots' card size.
+  static constexpr float deckScale = 0.7f;
+  // Chips stand this far beside their bet label's centre (outside its text box).
+  static constexpr float betLabelChipAnchor = 1.15f;
+  // An insurance label stands below the bet's line, so a later double's label never meets it.
+  static constexpr float insuranceLabelDrop = 1.0f;
+
+  static constexpr float betTextSize = 0.42f;
+  static constexpr float pointTextSize = 0.62f;
+  static constexpr float nameTextSize = 0.4f;
+  static constexpr float moneyTextSize = 0.42f;
+  static constexpr float buttonTextSize = 0.46f;
+  static constexpr float buttonHintSize = 0.26f;
+};
+
+// Where everything of the table stands for one aspect (width / height of the view).
+struct TableLayout {
+  static constexpr int kHands = 6;  // player ids 0 to 5; 5 is the dealer
+  static constexpr int kSeats = 5;
+
+  float halfWidth = 0.0f;
+  std::array<platform::Vec3, kSeats> seatPlaces{};
+  std::array<platform::Vec3, kHands> cardPlaces{};
+  std::array<platform::Vec3, kHands> chipPlaces{};
+  platform::Vec3 deck{};
+  platform::Vec3 quickBetPanel{};
+  platform::Vec3 actionPanel{};
+  platform::Vec3 settingsButton{};
+  platform::Vec3 settingsPanel{};
+  platform::Vec3 popup{};
+  platform::Vec2 background{};
+
+  static TableLayout forAspect(float aspect);
+};
+
+}  // namespace razuzo
