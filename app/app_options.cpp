@@ -3,8 +3,21 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <sstream>
 
 namespace razuzo {
+
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+  int width = 0;
+  int height = 0;
+  char x = 0;
+  std::istringstream in(text);
+  // The off-screen surface is one allocation of width x height pixels: keep it sane.
+  constexpr int kLargest = 8192;
+  if (!(in >> width >> x >> height) || (x != 'x' && x != 'X') || !in.eof()) return std::nullopt;
+  if (width < 16 || height < 16 || width > kLargest || height > kLargest) return std::nullopt;
+  return std::pair{width, height};
+}
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   CLI::App cli{"Razuzo: Vietnamese blackjack against the dealer, with four bots at the table."};
@@ -19,10 +32,22 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   cli.add_option("--frame-step", options.frameStep, "Seconds per frame of the virtual clock")
       ->check(CLI::Range(0.001, 0.25));
   cli.add_flag("--verbose", options.verbose, "Echo the game's log lines to stderr");
+  cli.add_option("--screenshot", options.screenshotDir, "Write PNG frames rendered off-screen into this folder");
+  cli.add_option("--screenshot-every", options.screenshotEvery, "Seconds of table time between two frames")
+      ->check(CLI::Range(0.01, 3600.0));
+  std::string size;
+  cli.add_option("--size", size, "Screen size WxH the table is laid out and drawn for (default 1280x720)")
+      ->check([](const std::string& text) {
+        return parseSize(text) ? std::string() : std::string("expected WxH, for example 1280x720");
+      });
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return cli.exit(error, std::cout, std::cerr);
+  }
+  if (auto parsed = parseSize(size)) {
+    options.width = parsed->first;
+    options.height = parsed->second;
   }
   return std::nullopt;
 }

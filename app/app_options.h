@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace razuzo {
 
@@ -16,7 +17,15 @@ struct AppOptions {
   std::string locale;
   bool verbose = false;
   double frameStep = 1.0 / 64.0;
+  // Off-screen PNG frames of a headless run: none when the folder is empty.
+  std::string screenshotDir;
+  double screenshotEvery = 1.0;  // seconds of table time between two frames
+  int width = 1280;              // the screen the table is laid out and drawn for
+  int height = 720;
 };
+
+// "1280x720" as width and height; nothing for text of another shape or a size out of range.
+std::optional<std::pair<int, int>> parseSize(const std::string& text);
 
 // Parses the command line. Returns an exit status when the program should stop at once
 // (--help, --version, a bad option), after printing what it has to say.

@@ -44,6 +44,7 @@ void rotateLog(const std::filesystem::path& log) {
 HeadlessRunner::HeadlessRunner(const AppOptions& options, std::ostream& out) : options_(options), out_(out) {
   seed_ = options.seed ? *options.seed : std::random_device{}();
   engine_ = std::make_unique<platform::Engine>(std::make_unique<platform::ManualTimeSource>(options.frameStep));
+  engine_->setScreenSize(options.width, options.height);
   platform::Log& log = engine_->log();
   log.setEchoToStderr(options.verbose);
   const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
@@ -67,6 +68,7 @@ HeadlessRunner::HeadlessRunner(const AppOptions& options, std::ostream& out) : o
 }
 
 HeadlessRunner::~HeadlessRunner() {
+  engine_->setRenderer(nullptr);
   engine_->removeSceneLoadedListener(listener_);
   engine_.reset();
 }
@@ -90,6 +92,17 @@ int HeadlessRunner::run() {
     return 2;
   }
   const int rounds = options_.rounds > 0 ? options_.rounds : 10;
+  if (!options_.screenshotDir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(options_.screenshotDir, error);
+    if (error) {
+      out_ << "cannot make the screenshot folder " << options_.screenshotDir << ": " << error.message() << "\n";
+      return 2;
+    }
+    shooter_ = std::make_unique<FrameShooter>(options_.screenshotDir, options_.screenshotEvery, options_.width,
+                                              options_.height);
+    engine_->setRenderer(shooter_.get());
+  }
   // The sound manager comes first, as the lobby makes it before it opens the table.
   buildAudioManager(engine_->createObject("audio"));
   const auto wallStart = std::chrono::steady_clock::now();
@@ -103,6 +116,15 @@ int HeadlessRunner::run() {
   const double simulated = clock.realTime();
   out_ << fmt::format("rounds {} | game time {:.1f} s | wall {:.2f} s | {:.0f}x real time | seed {}\n",
                       history_.roundsEnded(), simulated, wall, wall > 0 ? simulated / wall : 0.0, seed_);
+  if (shooter_) {
+    engine_->setRenderer(nullptr);
+    out_ << fmt::format("screenshots {} ({}x{}) in {}\n", shooter_->written(), options_.width, options_.height,
+                        options_.screenshotDir);
+    if (shooter_->failed()) {
+      out_ << "a screenshot could not be written\n";
+      return 2;
+    }
+  }
   if (history_.roundsEnded() < rounds) {
     out_ << "the table stopped: it is waiting for the user" << (options_.autoplay ? "" : " (try --autoplay)") << "\n";
     return 3;

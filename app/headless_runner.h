@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/app_options.h"
+#include "app/frame_shooter.h"
 #include "app/hand_history.h"
 #include "platform/engine.h"
 
@@ -33,6 +34,7 @@ class HeadlessRunner {
   std::unique_ptr<platform::Engine> engine_;
   HandHistory history_;
   int listener_ = 0;
+  std::unique_ptr<FrameShooter> shooter_;
 };
 
 }  // namespace razuzo

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,7 +26,8 @@ struct RunResult {
   std::vector<Json> rounds;
 };
 
-RunResult play(const testing_support::TempDir& dir, int rounds, std::uint64_t seed, const std::string& log = "rounds.jsonl") {
+RunResult play(const testing_support::TempDir& dir, int rounds, std::uint64_t seed, const std::string& log = "rounds.jsonl",
+               const std::function<void(AppOptions&)>& adjust = {}) {
   AppOptions options;
   options.headless = true;
   options.autoplay = true;
@@ -30,6 +35,7 @@ RunResult play(const testing_support::TempDir& dir, int rounds, std::uint64_t se
   options.seed = seed;
   options.dataDir = dir.path.string();
   options.roundLog = dir.file(log);
+  if (adjust) adjust(options);
   std::ostringstream out;
   RunResult run;
   {
@@ -113,6 +119,38 @@ TEST(HeadlessRun, goldLastsBetweenRunsInTheDataFolder) {
   const RunResult second = play(dir, 1, 4);
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(second.rounds.back()["seats"][0]["moneyStart"], goldAfterFirst);
+}
+
+TEST(HeadlessRun, screenshotsAreWrittenAtTheirSizeWithoutChangingThePlay) {
+  testing_support::TempDir plain, shot;
+  const std::string folder = shot.file("frames");
+  const RunResult without = play(plain, 2, 11);
+  const RunResult with = play(shot, 2, 11, "rounds.jsonl", [&](AppOptions& options) {
+    options.screenshotDir = folder;
+    options.screenshotEvery = 5.0;
+    options.width = 640;
+    options.height = 480;
+  });
+  ASSERT_EQ(with.status, 0) << with.summary;
+  EXPECT_EQ(with.rounds, without.rounds) << "drawing must not change what happens at the table";
+  std::vector<std::filesystem::path> frames;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) frames.push_back(entry.path());
+  // Two rounds take well over 20 s of table time, at one frame per 5 s.
+  EXPECT_GE(frames.size(), 5u);
+  EXPECT_NE(with.summary.find("screenshots " + std::to_string(frames.size())), std::string::npos) << with.summary;
+  SDL_Surface* picture = IMG_Load(frames.front().c_str());
+  ASSERT_NE(picture, nullptr) << IMG_GetError();
+  EXPECT_EQ(picture->w, 640);
+  EXPECT_EQ(picture->h, 480);
+  SDL_FreeSurface(picture);
+}
+
+TEST(AppOptions, aSizeIsWidthByHeightWithinSaneBounds) {
+  EXPECT_EQ(parseSize("1280x720"), (std::pair{1280, 720}));
+  EXPECT_EQ(parseSize("1024X768"), (std::pair{1024, 768}));
+  for (const char* bad : {"", "1280", "1280x", "x720", "1280x720x1", "1280*720", "-5x10", "10x10", "99999x720"}) {
+    EXPECT_EQ(parseSize(bad), std::nullopt) << bad;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// One picture being drawn: a cairo surface of the asked pixel size, scaled so the code
+// draws in the sprite's own world units (the height fixed, the width following the aspect).
+
+#include <cairo.h>
+
+#include "platform/sdl/art.h"
+
+namespace platform::sdl {
+
+class ArtCanvas {
+ public:
+  ArtCanvas(int pixelWidth, int pixelHeight, double unitsHigh);
+  ~ArtCanvas();
+  ArtCanvas(const ArtCanvas&) = delete;
+  ArtCanvas& operator=(const ArtCanvas&) = delete;
+
+  cairo_t* context() const { return context_; }
+  double width() const { return unitsWide_; }
+  double height() const { return unitsHigh_; }
+  // Size of one device pixel in units, for hairlines that must not vanish when small.
+  double pixel() const { return 1.0 / scale_; }
+
+  ArtImage image() const;
+
+ private:
+  int pixelWidth_;
+  int pixelHeight_;
+  double unitsHigh_;
+  double scale_;
+  double unitsWide_;
+  cairo_surface_t* surface_;
+  cairo_t* context_;
+};
+
+}  // namespace platform::sdl
