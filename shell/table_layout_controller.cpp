@@ -62,7 +62,10 @@ void TableLayoutController::relayout(const TableLayout& next) {
     const Vec3 chipDelta = next.chipPlaces[index] - layout.chipPlaces[index];
     if (index < places.cardPlaces.size()) places.cardPlaces[index]->setLocalPosition(next.cardPlaces[index]);
     if (index < places.chipPlaces.size()) places.chipPlaces[index]->setLocalPosition(next.chipPlaces[index]);
-    if (index < places.seatPlaces.size()) places.seatPlaces[index]->setLocalPosition(next.seatPlaces[index]);
+    if (index < places.seatPlaces.size()) {
+      places.seatPlaces[index]->setLocalPosition(
+          seatMark(next.seatPlaces[index], engine().screenWidth(), engine().screenHeight()));
+    }
     if (index < seatObjects.size()) seatObjects[index]->setLocalPosition(next.seatPlaces[index]);
     if (cards) {
       moveEntry(cards->mapPlayerIdCardStack, id, cardDelta, false);

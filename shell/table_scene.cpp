@@ -6,6 +6,7 @@
 #include "platform/animator.h"
 #include "platform/button.h"
 #include "platform/camera.h"
+#include "platform/canvas_group.h"
 #include "platform/drawable.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
@@ -79,6 +80,9 @@ platform::TextLabel& addText(platform::Engine& engine, GameObject& parent, const
 void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const TableLayout& layout) {
   GameObject& panel = place(engine, canvas, "panel_setting", layout.settingsPanel);
   panel.addComponent<platform::Canvas>().layer = LAYER_POPUPS;
+  // Faded out with its slide: hidden above the screen, its dimmer would still hang over the
+  // table's top half and take its presses.
+  panel.addComponent<platform::CanvasGroup>();
   auto& dim = place(engine, panel, "dim", {}).addComponent<platform::ImageElement>();
   dim.sprite = {"panel/dim"};
   dim.size = {80.0f, 40.0f};
@@ -168,7 +172,8 @@ void buildTableScene(platform::Engine& engine) {
     parts.cardPlaces.push_back(&place(engine, places, "pos_card_" + suffix, layout.cardPlaces[id]));
     printPlaces(engine, *parts.cardPlaces.back(), *parts.chipPlaces.back(), id != 0 && id != TableLayout::kHands - 1);
     if (id < TableLayout::kSeats) {
-      parts.seatPlaces.push_back(&place(engine, places, "pos_player_" + suffix, layout.seatPlaces[id]));
+      parts.seatPlaces.push_back(&place(engine, places, "pos_player_" + suffix,
+                                        seatMark(layout.seatPlaces[id], engine.screenWidth(), engine.screenHeight())));
     }
   }
   buildDeck(engine, table, layout);

@@ -15,11 +15,11 @@ using platform::Vec3;
 // left stands left of them; chip spots lie toward the middle of the table.
 constexpr Vec3 kRightSeat{3.9f, 0.0f, 0.0f};
 constexpr Vec3 kRightChips{-3.0f, 0.4f, 0.0f};
-constexpr Vec3 kLeftSeat{-3.4f, 0.0f, 0.0f};
+constexpr Vec3 kLeftSeat{-3.6f, 0.0f, 0.0f};
 constexpr Vec3 kLeftChips{4.4f, 0.4f, 0.0f};
 // Card places of the bots stand this far inside the screen's edge.
 constexpr float kRightInset = 5.4f;
-constexpr float kLeftInset = 4.9f;
+constexpr float kLeftInset = 5.1f;
 // Past 16:9 the seats stay where 16:9 puts them, with more cloth at the sides.
 constexpr float kWidestTable = 20.0f * 16.0f / 9.0f * 0.5f;
 constexpr float kLowerBotY = -3.0f;
@@ -62,6 +62,11 @@ TableLayout TableLayout::forAspect(float aspect) {
   layout.popup = {0.0f, 0.0f, 0.0f};
   layout.background = {layout.halfWidth * 2.0f, platform::Camera::kWorldHeight};
   return layout;
+}
+
+platform::Vec3 seatMark(platform::Vec3 seatPlace, int screenWidth, int screenHeight) {
+  const float aspect = static_cast<float>(std::max(screenWidth, 1)) / static_cast<float>(std::max(screenHeight, 1));
+  return {seatPlace.x / aspect, seatPlace.y, 0.0f};
 }
 
 }  // namespace razuzo

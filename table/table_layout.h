@@ -43,7 +43,7 @@ struct TableSizes {
   static constexpr platform::Vec2 preview{2.6f, 1.8f};
   static constexpr platform::Vec2 settingsPanel{14.0f, 9.0f};
   static constexpr platform::Vec2 popup{12.0f, 7.0f};
-  static constexpr platform::Vec2 betLabelBox{1.4f, 0.5f};
+  static constexpr platform::Vec2 betLabelBox{1.25f, 0.5f};
 
   // Local distance between two neighbouring cards of a hand: a fan that shows each
   // covered card's index corner. The row grows to the right from a fixed first card.
@@ -82,5 +82,10 @@ struct TableLayout {
 
   static TableLayout forAspect(float aspect);
 };
+
+// The mark a bot's seat is placed from. The seats' manager multiplies a mark's x by the
+// screen's width over its height (pixels, not clamped), so the mark holds the place's x
+// divided by it and the seat lands on its place at any screen size.
+platform::Vec3 seatMark(platform::Vec3 seatPlace, int screenWidth, int screenHeight);
 
 }  // namespace razuzo

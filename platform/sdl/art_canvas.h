@@ -16,6 +16,7 @@ class ArtCanvas {
   ArtCanvas& operator=(const ArtCanvas&) = delete;
 
   cairo_t* context() const { return context_; }
+  cairo_surface_t* surface() const { return surface_; }
   double width() const { return unitsWide_; }
   double height() const { return unitsHigh_; }
   // Size of one device pixel in units, for hairlines that must not vanish when small.

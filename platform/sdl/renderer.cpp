@@ -16,9 +16,10 @@ namespace platform::sdl {
 namespace {
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-// Pictures are drawn this much finer than their size at scale 1, so one scaled up for a
-// pop (markers grow to 1.5x) stays crisp.
-constexpr float kOversample = 1.5f;
+// GPU renderers get pictures this much finer than their size at scale 1, so one scaled up
+// for a pop (markers grow to 1.5x) stays crisp. The software renderer gets them at their
+// size: an unscaled copy is several times faster than a filtered one.
+constexpr float kGpuOversample = 1.5f;
 
 // An item's frame: offsets from its pivot in world units (x right, y up, turned with the
 // item) to target pixels.
@@ -47,9 +48,10 @@ struct ItemFrame {
   SDL_FPoint map(float x, float y) const { return {originX + x * xx + y * yx, originY + x * xy + y * yy}; }
 };
 
-int texturePixels(float artExtent, float drawnExtent, float ppu, int limit) {
+int texturePixels(float artExtent, float drawnExtent, float pixelsPerUnit, int limit) {
   const float extent = std::fabs(artExtent) > 0.0f ? std::fabs(artExtent) : std::fabs(drawnExtent);
-  const float pixels = std::ceil(extent * ppu * kOversample);
+  // Rounding noise must not add a pixel to a size that is whole.
+  const float pixels = std::ceil(extent * pixelsPerUnit - 0.01f);
   if (!(pixels >= 1.0f)) return 1;
   return std::min(static_cast<int>(pixels), limit);
 }
@@ -82,6 +84,7 @@ struct Renderer::Impl {
 
   const Camera* camera = nullptr;
   float ppu = 1.0f;
+  float artDensity = 1.0f;  // pixels per world unit of the pictures
 
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
@@ -104,7 +107,8 @@ struct Renderer::Impl {
   void begin(const Camera& view) {
     camera = &view;
     ppu = view.pixelsPerUnit();
-    art.setDensity(ppu);
+    artDensity = software ? ppu : ppu * kGpuOversample;
+    art.setDensity(artDensity);
   }
 
   void flush() {
@@ -155,8 +159,8 @@ struct Renderer::Impl {
     if (item.sprite.empty() || item.colour.a <= 0.0f || item.size.x == 0.0f || item.size.y == 0.0f) return;
     const bool radial = item.fillMethod == FillMethod::Radial360 && item.fillAmount < 1.0f;
     if (radial && !(item.fillAmount > 0.0f)) return;
-    const int texW = texturePixels(item.artSize.x, item.size.x, ppu, maxTextureWidth);
-    const int texH = texturePixels(item.artSize.y, item.size.y, ppu, maxTextureHeight);
+    const int texW = texturePixels(item.artSize.x, item.size.x, artDensity, maxTextureWidth);
+    const int texH = texturePixels(item.artSize.y, item.size.y, artDensity, maxTextureHeight);
     const ArtTexture* picture = art.get(item.sprite, item.look, texW, texH);
     if (!picture) return;
     const SDL_Color colour = vertexColour(blend, item.colour);
@@ -170,6 +174,23 @@ struct Renderer::Impl {
     const float bottom = -item.pivot.y * item.size.y;
     const float right = left + item.size.x;
     const float top = bottom + item.size.y;
+    if (!radial && software && item.rotation != 0.0f) {
+      flush();
+      const Vec2 o = camera->worldToScreen(item.position);
+      const float w = std::fabs(item.size.x) * ppu, h = std::fabs(item.size.y) * ppu;
+      const float px = (item.size.x < 0 ? 1.0f - item.pivot.x : item.pivot.x) * w;
+      const float py = (item.size.y < 0 ? item.pivot.y : 1.0f - item.pivot.y) * h;
+      const SDL_FRect dst{o.x - px, o.y - py, w, h};
+      const SDL_FPoint centre{px, py};
+      SDL_SetTextureBlendMode(picture->texture, mode);
+      SDL_SetTextureColorMod(picture->texture, colour.r, colour.g, colour.b);
+      SDL_SetTextureAlphaMod(picture->texture, colour.a);
+      int flip = (item.size.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (item.size.y < 0 ? SDL_FLIP_VERTICAL : 0);
+      SDL_RenderCopyExF(sdl, picture->texture, nullptr, &dst, -item.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+      SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(picture->texture, 255);
+      return;
+    }
     if (!radial) {
       pictureQuad(frame, left, bottom, right, top, texW, texH, item.rotation != 0.0f, colour);
       return;
@@ -303,8 +324,8 @@ struct Renderer::Impl {
     std::vector<ArtRequest> requests;
     for (const DrawItem& item : list.items) {
       if (item.kind != DrawKind::Sprite || item.sprite.empty()) continue;
-      const int texW = texturePixels(item.artSize.x, item.size.x, ppu, maxTextureWidth);
-      const int texH = texturePixels(item.artSize.y, item.size.y, ppu, maxTextureHeight);
+      const int texW = texturePixels(item.artSize.x, item.size.x, artDensity, maxTextureWidth);
+      const int texH = texturePixels(item.artSize.y, item.size.y, artDensity, maxTextureHeight);
       requests.push_back({item.sprite, item.look, texW, texH});
     }
     return art.prepare(requests);

@@ -29,30 +29,8 @@ int stackState(int playerId) {
   return stack->getComponent<platform::Animator>()->getInt("state");
 }
 
-bool shown(platform::Animator* animator) { return animator && animator->getBool("isShow"); }
-
-class TableRound : public TableSceneTest {
- protected:
-  // Every bot holds 20 and stands at once; the user and the dealer get what a test needs.
-  void arrange(std::initializer_list<const char*> user, std::initializer_list<const char*> dealer,
-               std::initializer_list<const char*> next = {}) {
-    std::vector<Card> front = cards(user);
-    for (const char* card : {"10H", "KH", "10D", "KD", "QH", "JH", "QD", "JD"}) front.push_back(*Card::fromString(card));
-    for (const Card& card : cards(dealer)) front.push_back(card);
-    for (const Card& card : cards(next)) front.push_back(card);
-    arrangeNextShuffle(front);
-  }
-  void betSmall() {
-    runUntil([&] { return state() == GameStates::PLAYER_BET && shown(betPanel().animaControl); });
-    runSeconds(0.3);  // the panel has slid in
-    press(betPanel().bt_money_small);
-    ASSERT_TRUE(round().mapBet.contains(0));
-  }
-  void waitForTurn() {
-    runUntil([&] { return state() == GameStates::PLAYER_DRAW_ONE_MORE_CARD && shown(actionPanel().getComponent<platform::Animator>()); });
-    runSeconds(0.3);  // the panel has slid in
-  }
-};
+using testing_support::shown;
+using TableRound = testing_support::TableRoundTest;
 
 TEST_F(TableRound, fiveBetsStartTheDealInTheSameFrame) {
   open();

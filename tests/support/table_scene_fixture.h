@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator.h"
 #include "platform/button.h"
 #include "platform/engine.h"
 #include "round/player_manager.h"
@@ -111,6 +112,40 @@ class TableSceneTest : public ::testing::Test {
   }
   razuzo::BtMoneyBetController& betPanel() { return *razuzo::RazuzoGameState::Instance->btMoneyBetController; }
   razuzo::BtUserActionController& actionPanel() { return *razuzo::BtUserActionController::Instance; }
+};
+
+inline bool shown(platform::Animator* animator) { return animator && animator->getBool("isShow"); }
+
+// A round played by a test: the deck arranged, the user's quick bet, the user's turn.
+class TableRoundTest : public TableSceneTest {
+ protected:
+  // Every bot holds 20 and stands at once; the user and the dealer get what a test needs.
+  void arrange(std::initializer_list<const char*> user, std::initializer_list<const char*> dealer,
+               std::initializer_list<const char*> next = {}) {
+    std::vector<razuzo::Card> front = cards(user);
+    for (const char* card : {"10H", "KH", "10D", "KD", "QH", "JH", "QD", "JD"}) {
+      front.push_back(*razuzo::Card::fromString(card));
+    }
+    for (const razuzo::Card& card : cards(dealer)) front.push_back(card);
+    for (const razuzo::Card& card : cards(next)) front.push_back(card);
+    arrangeNextShuffle(front);
+  }
+  void waitForBetting() {
+    runUntil([&] { return state() == razuzo::GameStates::PLAYER_BET && shown(betPanel().animaControl); });
+    runSeconds(0.3);  // the panel has slid in
+  }
+  void betSmall() {
+    waitForBetting();
+    press(betPanel().bt_money_small);
+    ASSERT_TRUE(round().mapBet.contains(0));
+  }
+  void waitForTurn() {
+    runUntil([&] {
+      return state() == razuzo::GameStates::PLAYER_DRAW_ONE_MORE_CARD &&
+             shown(actionPanel().getComponent<platform::Animator>());
+    });
+    runSeconds(0.3);  // the panel has slid in
+  }
 };
 
 }  // namespace testing_support
