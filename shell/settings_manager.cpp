@@ -16,6 +16,12 @@ void SettingManager::awake() {
 void SettingManager::start() {
   const bool on = engine().settings().getInt(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON;
   if (img_setting_sound) img_setting_sound->sprite = on ? spriteSoundOn : spriteSoundOff;
+  markChosenBg(engine().settings().getInt(Const::KEY_BG_SETTING, 0));
+}
+
+void SettingManager::markChosenBg(int indexBg) {
+  if (!img_bg_selected || indexBg < 0 || indexBg >= static_cast<int>(listBtBg.size())) return;
+  img_bg_selected->setPosition(listBtBg[static_cast<std::size_t>(indexBg)]->position());
 }
 
 void SettingManager::onShowSetting() {
@@ -51,6 +57,7 @@ void SettingManager::onClickSoundSetting() {
 void SettingManager::onClickChangeBg(int indexBg) {
   engine().settings().setInt(Const::KEY_BG_SETTING, indexBg);
   if (BackgroundManager::Instance) BackgroundManager::Instance->onChangeBg(indexBg);
+  markChosenBg(indexBg);
 }
 
 void SettingManager::onClickExit() {

@@ -2,6 +2,8 @@
 // The table's settings panel: slides in and out, switches the music, changes the
 // background and leads back to the lobby.
 
+#include <vector>
+
 #include "platform/animator.h"
 #include "platform/component.h"
 #include "platform/image_element.h"
@@ -19,6 +21,9 @@ class SettingManager : public platform::Component, public SettingsPanel {
   platform::ImageElement* img_setting_sound = nullptr;
   platform::Sprite spriteSoundOn;
   platform::Sprite spriteSoundOff;
+  // The table previews, by background index, and the frame that marks the chosen one.
+  std::vector<platform::GameObject*> listBtBg;
+  platform::GameObject* img_bg_selected = nullptr;
 
   void onShowSetting() override;
   void onHideSetting() override;
@@ -34,6 +39,7 @@ class SettingManager : public platform::Component, public SettingsPanel {
 
  private:
   void endPause();
+  void markChosenBg(int indexBg);
 };
 
 }  // namespace razuzo

@@ -37,7 +37,8 @@ constexpr int kBackgrounds = 3;
 constexpr int kDeckCards = 3;
 constexpr Vec3 kDeckStep{0.03f, 0.05f, 0.0f};
 // Where the settings panel's parts stand inside it.
-constexpr Vec3 kSoundPlace{-4.2f, 1.2f, 0};
+constexpr Vec3 kTitlePlace{0.0f, 3.75f, 0};
+constexpr Vec3 kSoundPlace{-4.2f, 2.0f, 0};
 constexpr Vec3 kClosePlace{6.3f, 3.8f, 0};
 constexpr Vec3 kExitPlace{0.0f, -3.0f, 0};
 constexpr float kPreviewsY = -0.7f;
@@ -103,9 +104,16 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   addText(engine, panel, "tx_table", {0.0f, kPreviewsY + 1.5f, 0}, "Table", 0.45f, {4.0f, 0.6f});
   for (int index = 0; index < kBackgrounds; ++index) {
     const float x = (static_cast<float>(index) - 1.0f) * kPreviewStep;
-    addButton(engine, panel, "background_" + std::to_string(index), {x, kPreviewsY, 0},
-              "preview/" + std::to_string(index), TableSizes::preview, [&settings, index] { settings.onClickChangeBg(index); });
+    auto& preview = addButton(engine, panel, "background_" + std::to_string(index), {x, kPreviewsY, 0},
+                              "preview/" + std::to_string(index), TableSizes::preview,
+                              [&settings, index] { settings.onClickChangeBg(index); });
+    settings.listBtBg.push_back(&preview.gameObject());
   }
+  // Drawn over the previews, where the chosen table's stands.
+  GameObject& chosen = place(engine, panel, "img_bg_selected", {-kPreviewStep, kPreviewsY, 0});
+  addImage(chosen, "preview/selected", {TableSizes::preview.x + 0.3f, TableSizes::preview.y + 0.3f});
+  settings.img_bg_selected = &chosen;
+  addText(engine, panel, "tx_title", kTitlePlace, "Settings", 0.6f, {6.0f, 0.9f});
   addButton(engine, panel, "close", kClosePlace, "button/close", TableSizes::closeButton,
             [&settings] { settings.onClickExitGame(); });
   auto& exit = addButton(engine, panel, "exit", kExitPlace, "button/wide", TableSizes::button,

@@ -28,7 +28,10 @@ constexpr platform::Vec3 kFlyingCardScale{TableSizes::deckScale, TableSizes::dec
 // The point label stands up and left of its hand (the hand's card place plus the label's
 // offset): its pill ends this far left of the label's place, clear of the hand's cards.
 constexpr float kPointPanelRight = -0.3f;
-constexpr float kPointValueSpacing = 0.45f;
+// Two values ("8 / 18") stand either side of the slash, each pushed against it in a box
+// that ends short of it, so the three never run into each other.
+constexpr float kPointValueSpacing = 0.525f;
+constexpr float kPointValueBox = 0.75f;
 // A marker's pivot lies below its bottom edge, so that at the marker's place it floats
 // just above the hand's top edge instead of on the cards' indices.
 constexpr platform::Vec2 kMarkerPivot{0.5f, -0.6f};
@@ -125,12 +128,14 @@ platform::Template makePointLabelTemplate() {
             label.txViewPoint01_1Point->size.x = TableSizes::pointPanel.x;
             label.canvas2Point = &engine.createObject("canvas2Point", &panel);
             label.txViewPoint01_2Point = &addPointText(*label.canvas2Point, "txViewPoint01_2Point", -kPointValueSpacing,
-                                                       platform::TextAlign::MiddleCenter);
+                                                       platform::TextAlign::MiddleRight);
+            label.txViewPoint01_2Point->size.x = kPointValueBox;
             auto& slash = addPointText(*label.canvas2Point, "slash", 0.0f);
             slash.text = "/";
             slash.size.x = 0.3f;
             label.txViewPoint02_2Point = &addPointText(*label.canvas2Point, "txViewPoint02_2Point", kPointValueSpacing,
-                                                       platform::TextAlign::MiddleCenter);
+                                                       platform::TextAlign::MiddleLeft);
+            label.txViewPoint02_2Point->size.x = kPointValueBox;
             label.canvas2Point->setActive(false);
           }};
 }

@@ -108,7 +108,7 @@ std::optional<ArtImage> drawArt(std::string_view name, int width, int height) {
   if (!plan) return std::nullopt;
   ArtCanvas canvas(width, height, plan->unitsHigh);
   plan->paint(canvas);
-  return canvas.image();
+  return canvas.release();
 }
 
 }  // namespace platform::sdl

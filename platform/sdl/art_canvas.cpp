@@ -1,16 +1,20 @@
 #include "platform/sdl/art_canvas.h"
 
 #include <cstring>
+#include <utility>
 
 namespace platform::sdl {
 
 ArtCanvas::ArtCanvas(int pixelWidth, int pixelHeight, double unitsHigh)
     : pixelWidth_(pixelWidth),
       pixelHeight_(pixelHeight),
+      stride_(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth)),
       unitsHigh_(unitsHigh),
       scale_(pixelHeight / unitsHigh),
       unitsWide_(pixelWidth / scale_),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight)),
+      pixels_(static_cast<std::size_t>(stride_ / 4) * static_cast<std::size_t>(pixelHeight)),
+      surface_(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
+                                                   CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, stride_)),
       context_(cairo_create(surface_)) {
   cairo_scale(context_, scale_, scale_);
   // Text is scaled freely (squeezed, fitted to heights), so glyph metrics must not snap
@@ -24,24 +28,29 @@ ArtCanvas::ArtCanvas(int pixelWidth, int pixelHeight, double unitsHigh)
 }
 
 ArtCanvas::~ArtCanvas() {
-  cairo_destroy(context_);
-  cairo_surface_destroy(surface_);
+  if (context_ != nullptr) cairo_destroy(context_);
+  if (surface_ != nullptr) cairo_surface_destroy(surface_);
 }
 
-ArtImage ArtCanvas::image() const {
-  cairo_surface_flush(surface_);
+ArtImage ArtCanvas::release() {
+  cairo_destroy(context_);
+  context_ = nullptr;
+  cairo_surface_finish(surface_);
+  cairo_surface_destroy(surface_);
+  surface_ = nullptr;
+  const auto width = static_cast<std::size_t>(pixelWidth_);
+  const auto rowPixels = static_cast<std::size_t>(stride_ / 4);
+  if (rowPixels != width) {
+    // Cairo padded the rows; close them up.
+    for (std::size_t y = 1; y < static_cast<std::size_t>(pixelHeight_); ++y) {
+      std::memmove(pixels_.data() + y * width, pixels_.data() + y * rowPixels, width * sizeof(std::uint32_t));
+    }
+    pixels_.resize(width * static_cast<std::size_t>(pixelHeight_));
+  }
   ArtImage image;
   image.width = pixelWidth_;
   image.height = pixelHeight_;
-  image.pixels.resize(static_cast<std::size_t>(pixelWidth_) * static_cast<std::size_t>(pixelHeight_));
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
-  if (data == nullptr) return image;
-  const std::size_t rowBytes = static_cast<std::size_t>(pixelWidth_) * sizeof(std::uint32_t);
-  for (int y = 0; y < pixelHeight_; ++y) {
-    std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixelWidth_),
-                data + static_cast<std::ptrdiff_t>(y) * stride, rowBytes);
-  }
+  image.pixels = std::move(pixels_);
   return image;
 }
 

@@ -4,6 +4,9 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/sdl/art.h"
 
 namespace platform::sdl {
@@ -22,14 +25,19 @@ class ArtCanvas {
   // Size of one device pixel in units, for hairlines that must not vanish when small.
   double pixel() const { return 1.0 / scale_; }
 
-  ArtImage image() const;
+  // Ends the drawing and hands over the pixels; the canvas is done with afterwards.
+  ArtImage release();
 
  private:
   int pixelWidth_;
   int pixelHeight_;
+  int stride_;
   double unitsHigh_;
   double scale_;
   double unitsWide_;
+  // Cairo draws straight into the picture's own buffer, which saves a copy of every
+  // full-screen image.
+  std::vector<std::uint32_t> pixels_;
   cairo_surface_t* surface_;
   cairo_t* context_;
 };

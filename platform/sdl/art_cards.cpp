@@ -20,17 +20,18 @@ constexpr int kKing = 11;
 constexpr int kAce = 12;
 
 // The index is sized for a fanned hand, where only the left third of a card shows.
-constexpr double kIndexX = 0.29;
-constexpr double kIndexTop = 0.13;
+constexpr double kIndexX = 0.3;
+constexpr double kIndexTop = 0.14;
 constexpr double kRankHeight = 0.6;
 constexpr double kRankMaxWidth = 0.46;
 constexpr double kIndexSuit = 0.36;
 
-constexpr double kPipSize = 0.36;
-constexpr double kPipLeft = 0.74;
-constexpr double kPipRight = 1.26;
-constexpr double kPipTop = 0.56;
-constexpr double kPipBottom = 2.24;
+// Pips keep clear of the big indexes: a narrow middle column of the card.
+constexpr double kPipSize = 0.32;
+constexpr double kPipLeft = 0.79;
+constexpr double kPipRight = 1.21;
+constexpr double kPipTop = 0.64;
+constexpr double kPipBottom = 2.16;
 
 void cardBlank(cairo_t* cr, Rgb paper) {
   roundedRect(cr, kEdge / 2, kEdge / 2, kCardWidth - kEdge, kCardHeight - kEdge, kCorner);
@@ -114,14 +115,14 @@ void numberPips(cairo_t* cr, int count, Suit suit) {
 void acePip(cairo_t* cr, Suit suit) {
   const double cx = kCardWidth / 2;
   const double cy = kCardHeight / 2;
-  const double size = suit == Suit::Spades ? 1.05 : 0.9;
+  const double size = suit == Suit::Spades ? 0.92 : 0.9;
   if (suit == Suit::Spades) {
     // The ace of spades carries the maker's flourish: a fine ring around the sign.
-    circle(cr, cx, cy + 0.02, 0.68);
+    circle(cr, cx, cy + 0.02, 0.6);
     setColour(cr, suitInk(suit));
     cairo_set_line_width(cr, 0.018);
     cairo_stroke(cr);
-    circle(cr, cx, cy + 0.02, 0.62);
+    circle(cr, cx, cy + 0.02, 0.55);
     cairo_set_line_width(cr, 0.008);
     cairo_stroke(cr);
   }
@@ -194,49 +195,22 @@ void crown(cairo_t* cr, double cx, double base, double width, double height, int
   }
 }
 
-// One half of a court panel: crown over a large ornate letter, beside a small suit sign.
-void courtHalf(cairo_t* cr, int rank, Suit suit, double left, double top, double width, double height) {
-  const Rgb ink = suitInk(suit);
-  const Rgb gold = hexColour(0xE2B43C);
-  const double cx = left + width / 2;
-  crown(cr, cx, top + height * 0.34, width * 0.5, height * 0.24, rank, gold, ink);
-
-  addTextPath(cr, kRankText[static_cast<std::size_t>(rank)], cx, top + height * 0.66, height * 0.44, width * 0.7,
-              FontStyle::SerifBold);
-  cairo_save(cr);
-  cairo_translate(cr, height * 0.015, height * 0.02);
-  setColour(cr, {0.0, 0.0, 0.0}, 0.18);
-  cairo_fill_preserve(cr);
-  cairo_restore(cr);
-  cairo_pattern_t* shine = cairo_pattern_create_linear(0.0, top + height * 0.44, 0.0, top + height * 0.88);
-  addStop(shine, 0.0, lighter(ink, 0.25));
-  addStop(shine, 1.0, darker(ink, 0.2));
-  cairo_set_source(cr, shine);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(shine);
-  setColour(cr, gold);
-  cairo_set_line_width(cr, 0.012);
-  cairo_stroke(cr);
-
-  addSuitPath(cr, suit, left + width * 0.16, top + height * 0.13, height * 0.14);
-  addSuitPath(cr, suit, left + width * 0.84, top + height * 0.13, height * 0.14);
-  setColour(cr, ink);
-  cairo_fill(cr);
-}
-
 void courtPanel(cairo_t* cr, int rank, Suit suit) {
   const double left = 0.58;
   const double top = 0.24;
   const double width = kCardWidth - 2 * left;
   const double height = kCardHeight - 2 * top;
+  const double cx = kCardWidth / 2;
   const Rgb ink = suitInk(suit);
-  const Rgb tint = isRed(suit) ? hexColour(0xFBE3DC) : hexColour(0xDDE6F3);
+  const Rgb gold = hexColour(0xE2B43C);
+  const Rgb deepGold = hexColour(0xB8871E);
+  const Rgb tint = isRed(suit) ? hexColour(0xF9DCD4) : hexColour(0xD6E1F2);
   const Rgb cream = hexColour(0xFBF1D4);
 
-  // Two colours, split on the diagonal like a classic court card.
-  roundedRect(cr, left, top, width, height, 0.05);
+  // Two colours, split on the diagonal like a classic court card. No clip: clipping to
+  // a curved path made court cards the slowest faces by far; the frame hides the corners.
   cairo_save(cr);
-  cairo_clip_preserve(cr);
+  cairo_rectangle(cr, left, top, width, height);
   setColour(cr, cream);
   cairo_fill(cr);
   cairo_move_to(cr, left + width, top);
@@ -245,21 +219,69 @@ void courtPanel(cairo_t* cr, int rank, Suit suit) {
   cairo_close_path(cr);
   setColour(cr, tint);
   cairo_fill(cr);
-  cairo_move_to(cr, left + width, top);
-  cairo_line_to(cr, left, top + height);
-  setColour(cr, ink, 0.35);
-  cairo_set_line_width(cr, 0.01);
+  // Fine hatching in the tinted half, as engraved court cards have.
+  for (double d = 0.0; d < 0; d += 0.07) {
+    cairo_move_to(cr, left + width, top + d);
+    cairo_line_to(cr, left + width - d, top + height);
+  }
+  setColour(cr, ink, 0.08);
+  cairo_set_line_width(cr, 0.012);
   cairo_stroke(cr);
 
-  const double half = height / 2;
-  courtHalf(cr, rank, suit, left, top, width, half);
+  crown(cr, cx, top + 0.5, width * 0.62, 0.34, rank, gold, ink);
+
+  // The monogram: a large serif letter in the suit's ink, rimmed in gold, on a gold-edged oval.
   cairo_save(cr);
-  turnAboutCentre(cr);
-  courtHalf(cr, rank, suit, left, top, width, half);
+  cairo_translate(cr, cx, top + 1.12);
+  cairo_scale(cr, 1.0, 1.28);
+  circle(cr, 0.0, 0.0, width * 0.44);
   cairo_restore(cr);
+  cairo_pattern_t* oval = cairo_pattern_create_radial(cx, top + 1.0, 0.0, cx, top + 1.12, width * 0.6);
+  addStop(oval, 0.0, hexColour(0xFFFDF4));
+  addStop(oval, 1.0, mixColour(cream, tint, 0.5));
+  cairo_set_source(cr, oval);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(oval);
+  setColour(cr, deepGold);
+  cairo_set_line_width(cr, 0.025);
+  cairo_stroke(cr);
+
+  const double letterY = top + 1.12;
+  const double cap = 0.66;
+  addTextPath(cr, kRankText[static_cast<std::size_t>(rank)], cx, letterY, cap, width * 0.62, FontStyle::SerifBold);
+  cairo_save(cr);
+  cairo_translate(cr, 0.02, 0.025);
+  setColour(cr, {0.0, 0.0, 0.0}, 0.2);
+  cairo_fill_preserve(cr);
+  cairo_restore(cr);
+  setColour(cr, gold);
+  cairo_set_line_width(cr, 0.05);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
+  cairo_pattern_t* shine = cairo_pattern_create_linear(0.0, letterY - cap / 2, 0.0, letterY + cap / 2);
+  addStop(shine, 0.0, lighter(ink, 0.3));
+  addStop(shine, 1.0, darker(ink, 0.25));
+  cairo_set_source(cr, shine);
+  cairo_fill(cr);
+  cairo_pattern_destroy(shine);
+
+  // Under the monogram, the suit sign between two gold rules.
+  const double signY = top + 1.95;
+  for (double side : {-1.0, 1.0}) {
+    cairo_move_to(cr, cx + side * 0.12, signY);
+    cairo_line_to(cr, cx + side * width * 0.4, signY);
+  }
+  setColour(cr, deepGold);
+  cairo_set_line_width(cr, 0.02);
+  cairo_stroke(cr);
+  for (double side : {-1.0, 1.0}) circle(cr, cx + side * width * 0.4, signY, 0.03);
+  cairo_fill(cr);
+  addSuitPath(cr, suit, cx, signY, 0.3);
+  setColour(cr, ink);
+  cairo_fill(cr);
   cairo_restore(cr);
 
-  roundedRect(cr, left, top, width, height, 0.05);
+  cairo_rectangle(cr, left, top, width, height);
   setColour(cr, ink);
   cairo_set_line_width(cr, 0.025);
   cairo_stroke(cr);
@@ -335,10 +357,12 @@ void drawCardBack(const ArtCanvas& canvas, int design) {
   const double w = kCardWidth - 2 * inset;
   const double h = kCardHeight - 2 * inset;
   roundedRect(cr, inset, inset, w, h, 0.06);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
   setColour(cr, colours.base);
   cairo_fill(cr);
+  // A rectangular clip stays on cairo's fast path; the lattice stops short of the round corners.
+  cairo_save(cr);
+  cairo_rectangle(cr, inset + 0.03, inset + 0.03, w - 0.06, h - 0.06);
+  cairo_clip(cr);
 
   // Diamond lattice: two families of diagonal lines.
   constexpr double step = 0.17;

@@ -130,7 +130,7 @@ void chipBody(cairo_t* cr, Rgb body, Rgb insert, Finish finish) {
 void inlay(cairo_t* cr, Rgb ring, Rgb face, Finish finish) {
   // The lighter inner ring, then the printed centre.
   circle(cr, kCentre, kCentre, kInsertInner - 0.005);
-  setColour(cr, lighter(ring, 0.45));
+  setColour(cr, lighter(ring, 0.3));
   cairo_fill(cr);
   circle(cr, kCentre, kCentre, kInsertInner - 0.04);
   cairo_set_dash(cr, nullptr, 0, 0.0);
@@ -171,7 +171,10 @@ void drawChip(const ArtCanvas& canvas, int denomination) {
   const Rgb body = hexColour(look.body);
   const Rgb insert = hexColour(look.insert);
   chipBody(cr, body, insert, look.finish);
-  const Rgb face = look.finish == Finish::Metal ? lighter(body, 0.25) : hexColour(0xFAF7EE);
+  // A faint wash of the chip's colour in the centre tells chips apart even where the
+  // amount is too small to read.
+  const Rgb paper = hexColour(0xFAF7EE);
+  const Rgb face = look.finish == Finish::Metal ? lighter(body, 0.25) : mixColour(paper, body, 0.12);
   inlay(cr, body, face, look.finish);
   amount(cr, look.amount, hexColour(look.text));
 }

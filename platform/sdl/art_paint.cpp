@@ -67,26 +67,41 @@ void selectFont(cairo_t* cr, FontStyle style) {
 void addTextPath(cairo_t* cr, std::string_view text, double cx, double cy, double capHeight, double maxWidth,
                  FontStyle style) {
   const std::string line(text);
+  // Glyphs are always made at one device size and then moved into place by hand: each new
+  // size would make cairo load a fresh scaled font, which was most of a card's drawing time.
+  constexpr double madeSize = 100.0;
+  cairo_path_t* before = cairo_copy_path(cr);
   cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
   selectFont(cr, style);
-  // Measured at a large size, as small sizes carry rounding in the glyph metrics.
-  constexpr double measureSize = 100.0;
-  cairo_set_font_size(cr, measureSize);
+  cairo_set_font_size(cr, madeSize);
   cairo_text_extents_t cap;
   cairo_text_extents(cr, "H", &cap);
   cairo_text_extents_t ink;
   cairo_text_extents(cr, line.c_str(), &ink);
-  if (cap.height <= 0.0 || ink.width <= 0.0) {
-    cairo_restore(cr);
-    return;
-  }
-  const double tall = capHeight / cap.height;
-  const double wide = std::min(tall, maxWidth / ink.width);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, wide, tall);
-  cairo_move_to(cr, -(ink.x_bearing + ink.width / 2.0), -(cap.y_bearing + cap.height / 2.0));
+  cairo_move_to(cr, 0.0, 0.0);
   cairo_text_path(cr, line.c_str());
+  cairo_path_t* glyphs = cairo_copy_path(cr);
+  cairo_new_path(cr);
   cairo_restore(cr);
+  cairo_append_path(cr, before);
+  cairo_path_destroy(before);
+  if (cap.height > 0.0 && ink.width > 0.0 && glyphs->status == CAIRO_STATUS_SUCCESS) {
+    const double tall = capHeight / cap.height;
+    const double wide = std::min(tall, maxWidth / ink.width);
+    const double inkX = ink.x_bearing + ink.width / 2.0;
+    const double capY = cap.y_bearing + cap.height / 2.0;
+    for (int i = 0; i < glyphs->num_data; i += glyphs->data[i].header.length) {
+      cairo_path_data_t* element = &glyphs->data[i];
+      for (int p = 1; p < element->header.length; ++p) {
+        element[p].point.x = cx + (element[p].point.x - inkX) * wide;
+        element[p].point.y = cy + (element[p].point.y - capY) * tall;
+      }
+    }
+    cairo_append_path(cr, glyphs);
+  }
+  cairo_path_destroy(glyphs);
 }
 
 void fillOutlined(cairo_t* cr, Rgb fill, Rgb outline, double outlineWidth) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/art_paint.h"
 
@@ -62,50 +63,50 @@ void fibres(cairo_t* cr, double width, double height, double length) {
   }
 }
 
-void cloth(cairo_t* cr, double width, double height, int felt) {
+// The cloth's light and its vignette, written straight into an image surface: cairo's
+// radial gradients are by far the slowest thing in the art at full-screen size, while
+// a table of colours by squared distance costs a few additions a pixel.
+void shadeCloth(cairo_surface_t* surface, int felt) {
   const FeltColours colours = feltColours(felt);
-  const double cx = width / 2;
-  const double reach = std::hypot(width / 2, height / 2);
-  cairo_pattern_t* light = cairo_pattern_create_radial(cx, height * 0.42, 0.0, cx, height * 0.42, reach * 1.05);
-  addStop(light, 0.0, lighter(colours.centre, 0.06));
-  addStop(light, 0.55, colours.centre);
-  addStop(light, 1.0, colours.edge);
-  cairo_set_source(cr, light);
-  cairo_paint(cr);
-  cairo_pattern_destroy(light);
-}
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (data == nullptr || width <= 0 || height <= 0) return;
 
-void vignette(cairo_t* cr, double width, double height) {
-  const double cx = width / 2;
-  const double reach = std::hypot(width / 2, height / 2);
-  cairo_pattern_t* shade = cairo_pattern_create_radial(cx, height / 2, reach * 0.45, cx, height / 2, reach);
-  cairo_pattern_add_color_stop_rgba(shade, 0.0, 0.0, 0.0, 0.0, 0.0);
-  cairo_pattern_add_color_stop_rgba(shade, 1.0, 0.0, 0.0, 0.0, 0.5);
-  cairo_set_source(cr, shade);
-  cairo_paint(cr);
-  cairo_pattern_destroy(shade);
-}
+  const double cx = width / 2.0;
+  const double cy = height * 0.45;  // the lamp hangs a little above the middle
+  const double reach = std::hypot(width / 2.0, height / 2.0);
+  constexpr int steps = 4096;
+  // Colours by squared distance from the light, so a pixel needs no square root.
+  const double farthestY = std::max(cy, height - cy);
+  const double toStep = (steps - 1) / ((cx * cx + farthestY * farthestY) * 1.01);
 
-// The cloth's light and vignette are smooth, so they are drawn small and stretched: a
-// radial gradient over a full-screen surface is the slowest thing in all the art.
-void shading(cairo_t* cr, double width, double height, int felt, double pixel) {
-  constexpr double reduction = 8.0;
-  const int smallWidth = std::max(2, static_cast<int>(std::ceil(width / pixel / reduction)));
-  const int smallHeight = std::max(2, static_cast<int>(std::ceil(height / pixel / reduction)));
-  cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_RGB24, smallWidth, smallHeight);
-  cairo_t* sc = cairo_create(small);
-  cairo_scale(sc, smallWidth / width, smallHeight / height);
-  cloth(sc, width, height, felt);
-  vignette(sc, width, height);
-  cairo_destroy(sc);
-  cairo_save(cr);
-  cairo_scale(cr, width / smallWidth, height / smallHeight);
-  cairo_set_source_surface(cr, small, 0.0, 0.0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(small);
+  std::vector<std::uint32_t> table(steps);
+  const Rgb bright = lighter(colours.centre, 0.06);
+  auto channel = [](double value) { return static_cast<std::uint32_t>(std::clamp(value, 0.0, 1.0) * 255.0 + 0.5); };
+  for (int i = 0; i < steps; ++i) {
+    const double distance = std::sqrt(i / toStep);
+    const double t = std::min(1.0, distance / (reach * 1.05));
+    const Rgb cloth = t < 0.55 ? mixColour(bright, colours.centre, t / 0.55)
+                               : mixColour(colours.centre, colours.edge, (t - 0.55) / 0.45);
+    const double vignette = 1.0 - 0.5 * std::clamp((distance / reach - 0.45) / 0.55, 0.0, 1.0);
+    table[static_cast<std::size_t>(i)] = 0xFF000000u | (channel(cloth.r * vignette) << 16) |
+                                         (channel(cloth.g * vignette) << 8) | channel(cloth.b * vignette);
+  }
+  std::vector<float> columns(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    columns[static_cast<std::size_t>(x)] = static_cast<float>((x + 0.5 - cx) * (x + 0.5 - cx) * toStep);
+  }
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    const auto dy = static_cast<float>((y + 0.5 - cy) * (y + 0.5 - cy) * toStep);
+    for (int x = 0; x < width; ++x) {
+      row[x] = table[static_cast<std::size_t>(columns[static_cast<std::size_t>(x)] + dy)];
+    }
+  }
+  cairo_surface_mark_dirty(surface);
 }
 
 // Sets user space to world units with the origin at the cloth's centre, y still down.
@@ -189,7 +190,7 @@ void printing(cairo_t* cr) {
 void drawFelt(const ArtCanvas& canvas, int felt) {
   cairo_t* cr = canvas.context();
   const double width = canvas.width();
-  shading(cr, width, kFeltHeight, felt, canvas.pixel());
+  shadeCloth(canvas.surface(), felt);
   fibres(cr, width, kFeltHeight, 0.16);
   cairo_save(cr);
   centreOrigin(cr, width);
@@ -211,8 +212,19 @@ void drawFeltPreview(const ArtCanvas& canvas, int felt) {
   const double scale = h / kFeltHeight;
   cairo_scale(cr, scale, scale);
   const double worldWidth = w / scale;
-  cloth(cr, worldWidth, kFeltHeight, felt);
-  vignette(cr, worldWidth, kFeltHeight);
+  {
+    // The same cloth as the table's, shaded at the preview's own pixel size.
+    cairo_surface_t* target = canvas.surface();
+    cairo_surface_t* shaded = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(target),
+                                                         cairo_image_surface_get_height(target));
+    shadeCloth(shaded, felt);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, shaded, 0.0, 0.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(shaded);
+  }
   centreOrigin(cr, worldWidth);
   arcLines(cr, 0.3);
   // The printing, too small to read, shows as two faint strokes under the arc.

@@ -77,8 +77,9 @@ void speaker(cairo_t* cr, double cx, double cy, double size, bool on) {
 
 // Text filled with a vertical two-colour gradient over an outline and optional glow.
 void bannerText(cairo_t* cr, std::string_view text, double cx, double cy, double capHeight, double maxWidth,
-                Rgb top, Rgb bottom, Rgb outline, double outlineWidth, Rgb glow, double glowWidth) {
-  addTextPath(cr, text, cx, cy, capHeight, maxWidth, FontStyle::Bold);
+                Rgb top, Rgb bottom, Rgb outline, double outlineWidth, Rgb glow, double glowWidth,
+                FontStyle font = FontStyle::Bold) {
+  addTextPath(cr, text, cx, cy, capHeight, maxWidth, font);
   if (glowWidth > 0.0) strokeGlow(cr, glow, glowWidth, 0.5);
   setColour(cr, outline);
   cairo_set_line_width(cr, outlineWidth * 2.0);
@@ -247,8 +248,8 @@ void drawMarker(const ArtCanvas& canvas, bool blackjack) {
   cairo_stroke(cr);
 
   if (blackjack) {
-    bannerText(cr, "BLACKJACK", w / 2, mid, h * 0.4, w * 0.72, hexColour(0xFFF0A8), hexColour(0xD09A1E),
-               hexColour(0x3A2600), h * 0.035, {}, 0.0);
+    bannerText(cr, "BLACKJACK", w / 2, mid, h * 0.36, w * 0.7, hexColour(0xFFF0A8), hexColour(0xD09A1E),
+               hexColour(0x3A2600), h * 0.035, {}, 0.0, FontStyle::CondensedBold);
   } else {
     bannerText(cr, "BUST", w / 2, mid, h * 0.44, w * 0.6, hexColour(0xFF6A5E), hexColour(0xC01414),
                hexColour(0xFFFFFF), h * 0.03, {}, 0.0);

@@ -20,6 +20,8 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 // for a pop (markers grow to 1.5x) stays crisp. The software renderer gets them at their
 // size: an unscaled copy is several times faster than a filtered one.
 constexpr float kGpuOversample = 1.5f;
+// Slightly over one, as the software renderer truncates a rectangle's size to whole pixels.
+constexpr float kThinnestPixels = 1.01f;
 
 // An item's frame: offsets from its pivot in world units (x right, y up, turned with the
 // item) to target pixels.
@@ -88,6 +90,16 @@ struct Renderer::Impl {
 
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+
+  // The lines of the label being drawn, kept to spare an allocation per label.
+  struct LaidLine {
+    const TextTexture* plain = nullptr;
+    const TextTexture* outline = nullptr;
+    float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;  // world units about the pivot
+    SDL_FPoint shift{};                                          // pixels, to whole pixels
+  };
+  std::vector<LaidLine> lines;
+  std::vector<TextSpan> singleSpan{TextSpan{}};
   SDL_Texture* batchTexture = nullptr;
   SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
 
@@ -102,6 +114,7 @@ struct Renderer::Impl {
     }
     vertices.reserve(4096);
     indices.reserve(6144);
+    lines.reserve(16);
   }
 
   void begin(const Camera& view) {
@@ -169,28 +182,16 @@ struct Renderer::Impl {
         software && picture->opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : blend.mode;
     use(picture->texture, mode);
 
+    // A card turned edge-on is still a pixel wide: the flip shows its edge, not a gap.
+    Vec2 size = item.size;
+    const float thinnest = kThinnestPixels / ppu;
+    if (std::fabs(size.x) < thinnest) size.x = std::copysign(thinnest, size.x);
+    if (std::fabs(size.y) < thinnest) size.y = std::copysign(thinnest, size.y);
     const ItemFrame frame(*camera, item.position, item.rotation);
-    const float left = -item.pivot.x * item.size.x;
-    const float bottom = -item.pivot.y * item.size.y;
-    const float right = left + item.size.x;
-    const float top = bottom + item.size.y;
-    if (!radial && software && item.rotation != 0.0f) {
-      flush();
-      const Vec2 o = camera->worldToScreen(item.position);
-      const float w = std::fabs(item.size.x) * ppu, h = std::fabs(item.size.y) * ppu;
-      const float px = (item.size.x < 0 ? 1.0f - item.pivot.x : item.pivot.x) * w;
-      const float py = (item.size.y < 0 ? item.pivot.y : 1.0f - item.pivot.y) * h;
-      const SDL_FRect dst{o.x - px, o.y - py, w, h};
-      const SDL_FPoint centre{px, py};
-      SDL_SetTextureBlendMode(picture->texture, mode);
-      SDL_SetTextureColorMod(picture->texture, colour.r, colour.g, colour.b);
-      SDL_SetTextureAlphaMod(picture->texture, colour.a);
-      int flip = (item.size.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (item.size.y < 0 ? SDL_FLIP_VERTICAL : 0);
-      SDL_RenderCopyExF(sdl, picture->texture, nullptr, &dst, -item.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
-      SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
-      SDL_SetTextureAlphaMod(picture->texture, 255);
-      return;
-    }
+    const float left = -item.pivot.x * size.x;
+    const float bottom = -item.pivot.y * size.y;
+    const float right = left + size.x;
+    const float top = bottom + size.y;
     if (!radial) {
       pictureQuad(frame, left, bottom, right, top, texW, texH, item.rotation != 0.0f, colour);
       return;
@@ -233,65 +234,120 @@ struct Renderer::Impl {
     }
   }
 
+  // Lays the item's lines in its box (world units about the pivot) and draws them: every
+  // shadow, then every outline, then the glyphs, so no line's rim covers another's glyphs.
   void drawText(const DrawItem& item) {
     const TextStyle& style = item.text;
     if (style.text.empty() || item.colour.a <= 0.0f || !(style.fontSize > 0.0f)) return;
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize * ppu)));
-    const TextTexture* line = text.get(style.text, pixelSize, style.bold, 0);
-    if (!line) return;
+    const int fontPixels = text.sizeForLineHeight(std::max(1, static_cast<int>(std::lround(style.fontSize * ppu))),
+                                                  style.bold);
     const int outlinePixels =
         style.outlineWidth > 0.0f ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * ppu))) : 0;
-    const TextTexture* outline =
-        outlinePixels > 0 ? text.get(style.text, pixelSize, style.bold, outlinePixels) : nullptr;
-
-    // Laid in the box in world units; too wide a line is drawn smaller, outline included.
     const float boxW = std::fabs(item.size.x);
     const float boxH = std::fabs(item.size.y);
+    const std::string_view whole = style.text;
+
+    singleSpan[0] = {0, whole.size()};
+    const std::vector<TextSpan>* spans = &singleSpan;
+    if (style.wrap && boxW > 0.0f) {
+      const int budget = static_cast<int>(boxW * ppu) - 2 * outlinePixels;
+      spans = &text.wrap(whole, fontPixels, style.bold, std::max(1, budget));
+    }
+
+    // Every line's texture first: the widest line and the line height decide the scale.
+    lines.clear();
+    int widest = 0;
+    int lineHeight = 0;
+    for (const TextSpan& span : *spans) {
+      const std::string_view part = whole.substr(span.offset, span.length);
+      LaidLine& laid = lines.emplace_back();
+      laid.plain = text.get(part, fontPixels, style.bold, 0);
+      laid.outline = outlinePixels > 0 ? text.get(part, fontPixels, style.bold, outlinePixels) : nullptr;
+      if (laid.plain) {
+        widest = std::max(widest, laid.plain->width);
+        lineHeight = std::max(lineHeight, laid.plain->height);
+      }
+    }
+    if (widest == 0) return;
+
+    // Too wide a text is drawn smaller, outline included; wrapped lines also fit the height.
+    const float rim = static_cast<float>(outlinePixels) / ppu;
+    const float fullW = static_cast<float>(widest) / ppu + 2.0f * rim;
+    const float step = static_cast<float>(lineHeight) / ppu;
+    const float fullH = step * static_cast<float>(lines.size()) + 2.0f * rim;
+    float fit = boxW > 0.0f && fullW > boxW ? boxW / fullW : 1.0f;
+    if (style.wrap && boxH > 0.0f && fullH * fit > boxH) fit = boxH / fullH;
+    const float border = rim * fit;
     const float boxLeft = -item.pivot.x * boxW;
     const float boxBottom = -item.pivot.y * boxH;
-    const float lineW = static_cast<float>(line->width) / ppu;
-    const float lineH = static_cast<float>(line->height) / ppu;
-    const float rim = outline ? static_cast<float>(outlinePixels) / ppu : 0.0f;
-    const float fullW = lineW + 2.0f * rim;
-    const float fit = boxW > 0.0f && fullW > boxW ? boxW / fullW : 1.0f;
-    const float w = lineW * fit;
-    const float h = lineH * fit;
-    const float border = rim * fit;
-    float x = boxLeft + (boxW - w) * 0.5f;
-    if (style.alignment == TextAlign::MiddleLeft) x = boxLeft + border;
-    if (style.alignment == TextAlign::MiddleRight) x = boxLeft + boxW - w - border;
-    const float y = boxBottom + (boxH - h) * 0.5f;
+    float lineTop = boxBottom + (boxH + step * fit * static_cast<float>(lines.size())) * 0.5f;
 
     const bool turned = item.rotation != 0.0f;
-    ItemFrame frame(*camera, item.position, item.rotation);
-    if (!turned && fit == 1.0f) {
-      // Whole pixels keep unscaled glyphs sharp.
-      const SDL_FPoint corner = frame.map(x, y + h);
-      frame.originX += std::round(corner.x) - corner.x;
-      frame.originY += std::round(corner.y) - corner.y;
+    const ItemFrame frame(*camera, item.position, item.rotation);
+    for (LaidLine& laid : lines) {
+      const float top = lineTop;
+      lineTop -= step * fit;
+      if (!laid.plain) continue;
+      const float w = static_cast<float>(laid.plain->width) / ppu * fit;
+      const float h = static_cast<float>(laid.plain->height) / ppu * fit;
+      float x = boxLeft + (boxW - w) * 0.5f;
+      if (style.alignment == TextAlign::MiddleLeft) x = boxLeft + border;
+      if (style.alignment == TextAlign::MiddleRight) x = boxLeft + boxW - w - border;
+      laid.left = x;
+      laid.bottom = top - h;
+      laid.right = x + w;
+      laid.top = top;
+      laid.shift = {0.0f, 0.0f};
+      if (!turned && fit == 1.0f) {
+        // Whole pixels keep unscaled glyphs sharp.
+        const SDL_FPoint corner = frame.map(x, top);
+        laid.shift = {std::round(corner.x) - corner.x, std::round(corner.y) - corner.y};
+      }
     }
-    const std::array<SDL_FPoint, 4> uv{SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{1, 1}, SDL_FPoint{0, 1}};
-    auto rectangle = [&](const ItemFrame& f, float l, float b, float r, float t) {
-      return std::array<SDL_FPoint, 4>{f.map(l, t), f.map(r, t), f.map(r, b), f.map(l, b)};
+
+    auto rectangle = [&](const LaidLine& laid, float grow, SDL_FPoint offset) {
+      const float dx = laid.shift.x + offset.x;
+      const float dy = laid.shift.y + offset.y;
+      std::array<SDL_FPoint, 4> corners{frame.map(laid.left - grow, laid.top + grow),
+                                        frame.map(laid.right + grow, laid.top + grow),
+                                        frame.map(laid.right + grow, laid.bottom - grow),
+                                        frame.map(laid.left - grow, laid.bottom - grow)};
+      for (SDL_FPoint& corner : corners) {
+        corner.x += dx;
+        corner.y += dy;
+      }
+      return corners;
     };
     auto tinted = [&](Colour c) {
       c.a *= item.colour.a;
       return vertexColour(blend, c);
     };
+    static constexpr std::array<SDL_FPoint, 4> kUv{SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{1, 1},
+                                                   SDL_FPoint{0, 1}};
 
     if (style.shadowOffset.x != 0.0f || style.shadowOffset.y != 0.0f) {
-      ItemFrame shadow = frame;
-      shadow.originX += style.shadowOffset.x * ppu;
-      shadow.originY -= style.shadowOffset.y * ppu;
-      use(line->texture, blend.mode);
-      quad(rectangle(shadow, x, y, x + w, y + h), uv, tinted(style.shadowColour));
+      const SDL_FPoint offset{style.shadowOffset.x * ppu, -style.shadowOffset.y * ppu};
+      const SDL_Color shade = tinted(style.shadowColour);
+      for (const LaidLine& laid : lines) {
+        if (!laid.plain) continue;
+        use(laid.plain->texture, blend.mode);
+        quad(rectangle(laid, 0.0f, offset), kUv, shade);
+      }
     }
-    if (outline) {
-      use(outline->texture, blend.mode);
-      quad(rectangle(frame, x - border, y - border, x + w + border, y + h + border), uv, tinted(style.outlineColour));
+    if (outlinePixels > 0) {
+      const SDL_Color rimColour = tinted(style.outlineColour);
+      for (const LaidLine& laid : lines) {
+        if (!laid.plain || !laid.outline) continue;
+        use(laid.outline->texture, blend.mode);
+        quad(rectangle(laid, border, {0.0f, 0.0f}), kUv, rimColour);
+      }
     }
-    use(line->texture, blend.mode);
-    quad(rectangle(frame, x, y, x + w, y + h), uv, vertexColour(blend, item.colour));
+    const SDL_Color ink = vertexColour(blend, item.colour);
+    for (const LaidLine& laid : lines) {
+      if (!laid.plain) continue;
+      use(laid.plain->texture, blend.mode);
+      quad(rectangle(laid, 0.0f, {0.0f, 0.0f}), kUv, ink);
+    }
   }
 
   void draw(const DrawList& list, const Camera& view) {

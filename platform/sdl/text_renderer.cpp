@@ -17,7 +17,7 @@ constexpr std::uint64_t kSweepEveryFrames = 60;
 std::size_t TextRenderer::Hash::operator()(const KeyView& k) const {
   std::size_t h = std::hash<std::string_view>{}(k.text);
   h ^= (static_cast<std::size_t>(k.pixelSize) << 1 | (k.bold ? 1u : 0u)) * 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  h ^= static_cast<std::size_t>(k.outline) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+  h ^= static_cast<std::size_t>(k.detail) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
   return h;
 }
 
@@ -40,6 +40,7 @@ void TextRenderer::clear() {
     if (line.texture.texture) SDL_DestroyTexture(line.texture.texture);
   }
   lines_.clear();
+  layouts_.clear();
 }
 
 TTF_Font* TextRenderer::font(int pixelSize, bool bold, int outline) {
@@ -63,7 +64,8 @@ TTF_Font* TextRenderer::font(int pixelSize, bool bold, int outline) {
 void TextRenderer::dropOldest() {
   auto oldest = std::min_element(lines_.begin(), lines_.end(),
                                  [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
-  if (oldest == lines_.end()) return;
+  // A line of this frame may wait in the renderer's batch: its texture must live.
+  if (oldest == lines_.end() || oldest->second.lastUsed == frame_) return;
   if (oldest->second.texture.texture) SDL_DestroyTexture(oldest->second.texture.texture);
   lines_.erase(oldest);
 }
@@ -107,6 +109,74 @@ const TextTexture* TextRenderer::get(std::string_view text, int pixelSize, bool 
   return it->second.texture.texture ? &it->second.texture : nullptr;
 }
 
+int TextRenderer::sizeForLineHeight(int linePixels, bool bold) {
+  float& ratio = heightPerSize_[bold ? 1 : 0];
+  if (ratio == 0.0f && ttfReady_) {
+    constexpr int kProbeSize = 100;
+    if (TTF_Font* probe = font(kProbeSize, bold, 0)) {
+      ratio = static_cast<float>(TTF_FontHeight(probe)) / static_cast<float>(kProbeSize);
+    }
+  }
+  const float size = ratio > 0.0f ? static_cast<float>(linePixels) / ratio : static_cast<float>(linePixels);
+  return std::max(1, static_cast<int>(std::lround(size)));
+}
+
+int TextRenderer::widthOf(TTF_Font* face, std::string_view text) {
+  measured_.assign(text);
+  int width = 0;
+  int height = 0;
+  if (TTF_SizeUTF8(face, measured_.c_str(), &width, &height) != 0) return 0;
+  return width;
+}
+
+const std::vector<TextSpan>& TextRenderer::wrap(std::string_view text, int pixelSize, bool bold, int maxWidth) {
+  const KeyView view{text, pixelSize, maxWidth, bold};
+  if (auto it = layouts_.find(view); it != layouts_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.spans;
+  }
+  if (layouts_.size() >= kMaxLines) {
+    auto oldest = std::min_element(layouts_.begin(), layouts_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUsed < b.second.lastUsed;
+    });
+    layouts_.erase(oldest);
+  }
+  Layout layout;
+  layout.lastUsed = frame_;
+  TTF_Font* face = ttfReady_ && pixelSize >= 1 ? font(pixelSize, bold, 0) : nullptr;
+  auto isSpace = [](char c) { return c == ' ' || c == '\n'; };
+  // Greedy: each word joins the current line while the whole line still fits.
+  std::size_t lineStart = 0;
+  std::size_t lineEnd = 0;  // lineStart == lineEnd: the line has no word yet
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (isSpace(text[i])) {
+      if (text[i] == '\n') {
+        layout.spans.push_back({lineStart, lineEnd - lineStart});
+        lineStart = lineEnd = i + 1;
+      }
+      ++i;
+      continue;
+    }
+    std::size_t wordEnd = i;
+    while (wordEnd < text.size() && !isSpace(text[wordEnd])) ++wordEnd;
+    if (lineEnd == lineStart) {
+      lineStart = i;
+      lineEnd = wordEnd;
+    } else if (face && widthOf(face, text.substr(lineStart, wordEnd - lineStart)) <= maxWidth) {
+      lineEnd = wordEnd;
+    } else {
+      layout.spans.push_back({lineStart, lineEnd - lineStart});
+      lineStart = i;
+      lineEnd = wordEnd;
+    }
+    i = wordEnd;
+  }
+  if (lineEnd > lineStart) layout.spans.push_back({lineStart, lineEnd - lineStart});
+  auto [it, inserted] = layouts_.emplace(Key{std::string(text), pixelSize, maxWidth, bold}, std::move(layout));
+  return it->second.spans;
+}
+
 void TextRenderer::endFrame() {
   ++frame_;
   if (frame_ % kSweepEveryFrames != 0) return;
@@ -118,6 +188,7 @@ void TextRenderer::endFrame() {
       ++it;
     }
   }
+  std::erase_if(layouts_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > kFramesKept; });
 }
 
 }  // namespace platform::sdl

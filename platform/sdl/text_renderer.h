@@ -24,6 +24,12 @@ struct TextTexture {
   int height = 0;
 };
 
+// One line of a wrapped text: bytes [offset, offset + length) of it.
+struct TextSpan {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+};
+
 class TextRenderer {
  public:
   static constexpr std::size_t kMaxLines = 512;
@@ -38,41 +44,52 @@ class TextRenderer {
   // 2 x outline pixels wider and taller than the plain line. Null for an empty line or
   // when the font is missing.
   const TextTexture* get(std::string_view text, int pixelSize, bool bold, int outlinePixels);
+  // The font size whose line (ascent to descent) is this many pixels high.
+  int sizeForLineHeight(int linePixels, bool bold);
+  // The text broken at spaces (and line feeds) into lines no wider than maxWidth pixels; a
+  // word wider than that gets a line of its own. Kept like the lines, so a label that does
+  // not change is measured once.
+  const std::vector<TextSpan>& wrap(std::string_view text, int pixelSize, bool bold, int maxWidth);
   void endFrame();
   void clear();
   std::size_t size() const { return lines_.size(); }
 
  private:
+  // `detail` is the outline in pixels for a line, the width allowed for a wrap.
   struct Key {
     std::string text;
     int pixelSize;
-    int outline;
+    int detail;
     bool bold;
   };
   struct KeyView {
     std::string_view text;
     int pixelSize;
-    int outline;
+    int detail;
     bool bold;
   };
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(const KeyView& k) const;
-    std::size_t operator()(const Key& k) const { return (*this)(KeyView{k.text, k.pixelSize, k.outline, k.bold}); }
+    std::size_t operator()(const Key& k) const { return (*this)(KeyView{k.text, k.pixelSize, k.detail, k.bold}); }
   };
   struct Equal {
     using is_transparent = void;
-    static KeyView view(const Key& k) { return {k.text, k.pixelSize, k.outline, k.bold}; }
+    static KeyView view(const Key& k) { return {k.text, k.pixelSize, k.detail, k.bold}; }
     static KeyView view(const KeyView& k) { return k; }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
       const KeyView x = view(a);
       const KeyView y = view(b);
-      return x.pixelSize == y.pixelSize && x.outline == y.outline && x.bold == y.bold && x.text == y.text;
+      return x.pixelSize == y.pixelSize && x.detail == y.detail && x.bold == y.bold && x.text == y.text;
     }
   };
   struct Line {
     TextTexture texture;
+    std::uint64_t lastUsed = 0;
+  };
+  struct Layout {
+    std::vector<TextSpan> spans;
     std::uint64_t lastUsed = 0;
   };
   struct FontKey {
@@ -88,7 +105,9 @@ class TextRenderer {
   };
 
   TTF_Font* font(int pixelSize, bool bold, int outline);
+  // Drops the line used longest ago, unless every line is in use this frame.
   void dropOldest();
+  int widthOf(TTF_Font* face, std::string_view text);
 
   SDL_Renderer* renderer_;
   Log* log_;
@@ -97,6 +116,9 @@ class TextRenderer {
   bool reportedMissingFont_ = false;
   std::uint64_t frame_ = 0;
   std::unordered_map<Key, Line, Hash, Equal> lines_;
+  std::unordered_map<Key, Layout, Hash, Equal> layouts_;
+  float heightPerSize_[2] = {0.0f, 0.0f};  // regular, bold
+  std::string measured_;  // the text measured, terminated for SDL_ttf
   std::unordered_map<FontKey, TTF_Font*, FontHash> fonts_;
   std::vector<std::uint32_t> pixels_;
 };

@@ -223,27 +223,30 @@ TEST_P(TableMoments, aRoundAsAPlayerSeesIt) {
   runUntil([&] { return logged("reveal"); });
   runSeconds(1.2);
   shoot("05_dealer_revealed");
+  runUntilState(GameStates::SHOWDOWN);
+  runSeconds(1.5);
+  shoot("06_win_effects");
+  runSeconds(1.5);
+  shoot("07_win_chips_flying");
   runUntil([&] { return logCount("show down") == 1; });
-  runSeconds(0.6);
-  shoot("06_win_chips_flying");
-  runSeconds(1.2);
-  shoot("07_win_settled");
 
   arrange({"10S", "6H"}, {"9C", "8D"}, {"KC"});
   waitForTurn();
   press(actionPanel().bt_Hit);
   runSeconds(1.5);
   shoot("08_bust");
-  runUntil([&] { return logCount("show down") == 2; });
-  runSeconds(0.6);
+  runUntilState(GameStates::SHOWDOWN);
+  runSeconds(1.5);
   shoot("09_lose");
+  runUntil([&] { return logCount("show down") == 2; });
 
   arrange({"10S", "8H"}, {"10C", "8D"});
   waitForTurn();
   press(actionPanel().bt_Stand);
-  runUntil([&] { return logCount("show down") == 3; });
-  runSeconds(0.6);
+  runUntilState(GameStates::SHOWDOWN);
+  runSeconds(1.5);
   shoot("10_draw");
+  runUntil([&] { return logCount("show down") == 3; });
 
   press(engine.find("canvas/setting"));
   runSeconds(1.0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,26 @@ TEST(Art, unknownNamesGiveNothing) {
                            "background/3", "button/nope", "nonsense", "", "card/face/", "chip/1x"}) {
     EXPECT_FALSE(drawArt(name, 64, 64).has_value()) << name;
   }
+}
+
+// Pictures are drawn on worker threads; any shared state between calls shows up as
+// pictures that differ from the same ones drawn alone.
+TEST(Art, drawsTheSamePicturesOnParallelThreads) {
+  const std::vector<std::string> names = {"card/face/11", "card/back/2", "chip/7", "background/1", "effect/win",
+                                          "marker/blackjack", "avatar/3", "preview/2"};
+  std::vector<std::vector<std::uint32_t>> alone;
+  for (const std::string& name : names) alone.push_back(drawArt(name, 150, 120)->pixels);
+  std::vector<std::future<bool>> workers;
+  for (int worker = 0; worker < 4; ++worker) {
+    workers.push_back(std::async(std::launch::async, [&names, &alone] {
+      bool same = true;
+      for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < names.size(); ++i) same = same && drawArt(names[i], 150, 120)->pixels == alone[i];
+      }
+      return same;
+    }));
+  }
+  for (auto& worker : workers) EXPECT_TRUE(worker.get());
 }
 
 TEST(Art, buttonLooksAreLeftToTheCaller) {

@@ -1,0 +1,153 @@
+// What drawing costs: the draw list and one off-screen frame of the busiest table (every
+// hand dealt, well over a hundred chips in flight) at 1280x720 (target: under 4 ms for
+// both together), and drawing all of the table's art at start (target: under 150 ms).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/draw_list.h"
+#include "platform/engine.h"
+#include "platform/sdl/renderer.h"
+#include "round/razuzo_manager.h"
+#include "rules/collection_util.h"
+#include "shell/table_scene.h"
+#include "table/chip_controller.h"
+#include "table/panel_templates.h"
+#include "table/razuzo_card_manager.h"
+#include "table/razuzo_chip_manager.h"
+#include "table/table_layout.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+// Split into chips by the largest denomination each time: 28 chips.
+constexpr std::int64_t kBigWin = 99'999'900;
+
+// The table scene with its round dealt and every seat paid a big win, caught mid-flight.
+struct BusiestTable {
+  platform::Engine engine;
+  int chipsInFlight = 0;
+
+  BusiestTable() {
+    engine.setScreenSize(kWidth, kHeight);
+    razuzo::CollectionUtil::seed(3);
+    engine.random().seed(3);
+    engine.registerScene(razuzo::kTableSceneName, razuzo::buildTableScene);
+    engine.registerScene("lobby", [](platform::Engine& e) { e.createObject("lobby"); });
+    razuzo::buildAudioManager(engine.createObject("audio"));
+    engine.loadSceneNow(razuzo::kTableSceneName);
+    // Nobody presses: the user's minimum bet is forced and the deal follows.
+    engine.runUntil([] { return razuzo::RazuzoCardManager::Instance && razuzo::RazuzoCardManager::Instance->isDistributeDone; },
+                    64 * 60);
+    for (int id = 0; id < 5; ++id) razuzo::RazuzoChipManager::Instance->onPayUserWin(id, kBigWin);
+    engine.runFrames(12);
+    for (const platform::GameObject* stack : razuzo::RazuzoChipManager::Instance->listChipTrash) {
+      chipsInFlight += static_cast<int>(stack->childCount());
+    }
+  }
+};
+
+BusiestTable& table() {
+  static BusiestTable made;
+  return made;
+}
+
+struct Frame {
+  platform::sdl::OffscreenTarget target{kWidth, kHeight};
+  platform::Camera camera{kWidth, kHeight};
+  platform::sdl::Renderer renderer{target.renderer(), nullptr};
+};
+
+void BM_DrawListOfTheBusiestTable(benchmark::State& state) {
+  BusiestTable& busy = table();
+  std::size_t items = 0;
+  for (auto _ : state) {
+    platform::DrawList list = platform::buildDrawList(busy.engine);
+    items = list.items.size();
+    benchmark::DoNotOptimize(list.items.data());
+  }
+  state.counters["items"] = static_cast<double>(items);
+  state.counters["chips_in_flight"] = busy.chipsInFlight;
+}
+BENCHMARK(BM_DrawListOfTheBusiestTable)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameOfTheBusiestTable(benchmark::State& state) {
+  BusiestTable& busy = table();
+  Frame frame;
+  const platform::DrawList list = platform::buildDrawList(busy.engine);
+  frame.renderer.draw(list, frame.camera);  // the art and the text are made once, before
+  for (auto _ : state) frame.renderer.draw(list, frame.camera);
+  state.counters["items"] = static_cast<double>(list.items.size());
+}
+BENCHMARK(BM_FrameOfTheBusiestTable)->Unit(benchmark::kMillisecond);
+
+// The figure with a target: both, as every drawn frame pays them.
+void BM_DrawListAndFrameOfTheBusiestTable(benchmark::State& state) {
+  BusiestTable& busy = table();
+  Frame frame;
+  frame.renderer.draw(platform::buildDrawList(busy.engine), frame.camera);
+  for (auto _ : state) frame.renderer.draw(platform::buildDrawList(busy.engine), frame.camera);
+  state.SetLabel("target: under 4 ms");
+}
+BENCHMARK(BM_DrawListAndFrameOfTheBusiestTable)->Unit(benchmark::kMillisecond);
+
+// Every picture the table can show, at the size it is drawn at 1280x720.
+platform::DrawList everyPicture() {
+  using razuzo::TableSizes;
+  platform::DrawList list;
+  auto add = [&](const std::string& name, platform::Vec2 size) {
+    platform::DrawItem& item = list.items.emplace_back();
+    item.sprite = name;
+    item.size = size;
+    item.artSize = size;
+  };
+  for (int i = 0; i < 52; ++i) add("card/face/" + std::to_string(i), TableSizes::card);
+  for (int i = 0; i < 3; ++i) {
+    add("card/back/" + std::to_string(i), TableSizes::card);
+    add("preview/" + std::to_string(i), TableSizes::preview);
+  }
+  for (int i = 0; i < 15; ++i) add("chip/" + std::to_string(i), TableSizes::chip);
+  add("chip/allin", TableSizes::chip);
+  for (int i = 0; i < 5; ++i) add("avatar/" + std::to_string(i), TableSizes::avatar);
+  const platform::Camera camera(kWidth, kHeight);
+  add("background/0", razuzo::TableLayout::forAspect(camera.aspect()).background);
+  add("seat/countdown_ring", TableSizes::ring);
+  add("seat/money_panel", TableSizes::moneyPanel);
+  add("felt/place", TableSizes::handPlace);
+  add("felt/chip_spot", TableSizes::chipSpot);
+  add("marker/blackjack", TableSizes::marker);
+  add("marker/bust", TableSizes::marker);
+  for (const char* effect : {"effect/win", "effect/lose", "effect/draw"}) add(effect, TableSizes::effect);
+  add("effect/rays", TableSizes::effectRays);
+  add("panel/point", TableSizes::pointPanel);
+  add("panel/setting", TableSizes::settingsPanel);
+  add("popup/notice", TableSizes::popup);
+  add("preview/selected", TableSizes::preview);
+  for (const char* button : {"bet", "allin", "hit", "stand", "double", "insurance", "ok", "wide"}) {
+    add(std::string("button/") + button, TableSizes::button);
+  }
+  add("button/setting", TableSizes::settingsButton);
+  add("button/close", TableSizes::closeButton);
+  add("button/sound_on", TableSizes::soundButton);
+  return list;
+}
+
+void BM_AllTheArtAtStart(benchmark::State& state) {
+  Frame frame;
+  const platform::DrawList list = everyPicture();
+  int made = 0;
+  for (auto _ : state) {
+    frame.renderer.clearCache();
+    made = frame.renderer.prepare(list, frame.camera);
+  }
+  state.counters["pictures"] = made;
+  state.SetLabel("target: under 150 ms");
+}
+BENCHMARK(BM_AllTheArtAtStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
