@@ -97,7 +97,11 @@ void RazuzoGameState::onDrawMoneyBet(int playerId, std::int64_t moneyBet, bool i
   if (playerId == kUserId && isInsurance) refreshActionPanel();
 }
 
-void RazuzoGameState::onDealCardDraw() { startTask(dealCardAni()); }
+void RazuzoGameState::onDealCardDraw() {
+  // One deal at a time: a new deal replaces the wait for the one before.
+  dealTask.stop();
+  dealTask = startTask(dealCardAni());
+}
 
 platform::Task RazuzoGameState::dealCardAni() {
   if (RazuzoCardManager::Instance && RazuzoManager::Instance && PlayerManager::Instance) {

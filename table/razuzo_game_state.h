@@ -34,6 +34,10 @@ class RazuzoGameState : public platform::Component, public RoundTableView {
   void onClickInsurance();
   void onClickSetting();
 
+  // The wait for the deal on the table: it shows the points and the panel when the deal
+  // ends, and ends without them when the table is cleared first.
+  const platform::TaskRef& dealWait() const { return dealTask; }
+
  protected:
   void awake() override;
 
@@ -44,6 +48,7 @@ class RazuzoGameState : public platform::Component, public RoundTableView {
   platform::Task onWaitPauseGame();
 
   platform::TaskRef pauseTask;
+  platform::TaskRef dealTask;
 };
 
 }  // namespace razuzo

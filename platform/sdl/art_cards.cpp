@@ -217,16 +217,12 @@ void courtPanel(cairo_t* cr, int rank, Suit suit) {
   cairo_line_to(cr, left + width, top + height);
   cairo_line_to(cr, left, top + height);
   cairo_close_path(cr);
-  setColour(cr, tint);
+  cairo_pattern_t* wash = cairo_pattern_create_linear(left + width, top + height * 0.3, left, top + height);
+  addStop(wash, 0.0, lighter(tint, 0.5));
+  addStop(wash, 1.0, tint);
+  cairo_set_source(cr, wash);
   cairo_fill(cr);
-  // Fine hatching in the tinted half, as engraved court cards have.
-  for (double d = 0.0; d < 0; d += 0.07) {
-    cairo_move_to(cr, left + width, top + d);
-    cairo_line_to(cr, left + width - d, top + height);
-  }
-  setColour(cr, ink, 0.08);
-  cairo_set_line_width(cr, 0.012);
-  cairo_stroke(cr);
+  cairo_pattern_destroy(wash);
 
   crown(cr, cx, top + 0.5, width * 0.62, 0.34, rank, gold, ink);
 

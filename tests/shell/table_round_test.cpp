@@ -32,6 +32,27 @@ int stackState(int playerId) {
 using testing_support::shown;
 using TableRound = testing_support::TableRoundTest;
 
+// A deal the table's clearing cut short never ends: what waited for it must not wake up
+// at the end of the next deal and set the bots to check their hands a second time.
+TEST_F(TableRound, aDealClearedMidwayLeavesNothingWaitingForTheNextDeal) {
+  open();
+  betSmall();
+  runUntilState(GameStates::DEAL_CARDS);
+  runSeconds(0.7);  // the deal is being drawn
+  RazuzoCardManager& cardViews = *RazuzoCardManager::Instance;
+  const platform::TaskRef cleared = RazuzoGameState::Instance->dealWait();
+  ASSERT_FALSE(cleared.done());
+  cardViews.Reset();
+  engine.frame();
+  EXPECT_TRUE(cleared.done()) << "a cleared deal never ends: nothing may wait for it";
+  EXPECT_TRUE(cardViews.mapPlayerPointView.empty());
+
+  RazuzoGameState::Instance->onDealCardDraw();
+  runUntil([&] { return RazuzoGameState::Instance->dealWait().done(); });
+  EXPECT_TRUE(cardViews.isDistributeDone);
+  EXPECT_EQ(cardViews.mapPlayerPointView.size(), 5u) << "the next deal shows its points";
+}
+
 TEST_F(TableRound, fiveBetsStartTheDealInTheSameFrame) {
   open();
   runUntil([&] { return round().mapBet.size() == 4; });
