@@ -88,17 +88,9 @@ class RoundRecorder : public RoundObserver {
   void onInsurance(int playerId, std::int64_t) override { insurances.push_back(playerId); }
 };
 
-struct TableRig {
+// The wired managers, and what the fixture made for them.
+struct TableRig : TableManagers {
   RazuzoAudioManager* sound = nullptr;
-  PlayerManager* players = nullptr;
-  RazuzoManager* round = nullptr;
-  RazuzoGameState* controller = nullptr;
-  BtMoneyBetController* bets = nullptr;
-  BtUserActionController* actions = nullptr;
-  RazuzoAnimationManager* effects = nullptr;
-  PopupNoticeController* popup = nullptr;
-  RazuzoCardManager* cards = nullptr;
-  RazuzoChipManager* chips = nullptr;
   std::array<PlayerController*, 5> seats{};
   std::array<platform::GameObject*, 6> chipPlaces{};
 };
@@ -179,16 +171,7 @@ class ViewFixture : public ::testing::Test {
       parts.popup = &engine.createObject("popup_notice", &table);
       parts.cardAndChipViews = layout.cardAndChipViews;
       parts.bots = false;
-      const TableManagers made = wireTableManagers(table, parts);
-      rig.players = made.players;
-      rig.round = made.round;
-      rig.controller = made.controller;
-      rig.cards = made.cards;
-      rig.chips = made.chips;
-      rig.effects = made.effects;
-      rig.bets = made.bets;
-      rig.actions = made.actions;
-      rig.popup = made.popup;
+      static_cast<TableManagers&>(rig) = wireTableManagers(table, parts);
     });
     return rig;
   }
