@@ -36,10 +36,13 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   cli.add_option("--screenshot-every", options.screenshotEvery, "Seconds of table time between two frames")
       ->check(CLI::Range(0.01, 3600.0));
   std::string size;
-  cli.add_option("--size", size, "Screen size WxH the table is laid out and drawn for (default 1280x720)")
-      ->check([](const std::string& text) {
-        return parseSize(text) ? std::string() : std::string("expected WxH, for example 1280x720");
-      });
+  const auto sizeCheck = [](const std::string& text) {
+    return parseSize(text) ? std::string() : std::string("expected WxH, for example 1280x720");
+  };
+  cli.add_option("--size", size, "Headless: the screen WxH the table is laid out and drawn for (default 1280x720)")
+      ->check(sizeCheck);
+  cli.add_option("--windowed", size, "The window's size WxH (default 1280x720)")->check(sizeCheck);
+  cli.add_flag("--fullscreen", options.fullscreen, "Play on the whole screen");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

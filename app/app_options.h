@@ -20,8 +20,9 @@ struct AppOptions {
   // Off-screen PNG frames of a headless run: none when the folder is empty.
   std::string screenshotDir;
   double screenshotEvery = 1.0;  // seconds of table time between two frames
-  int width = 1280;              // the screen the table is laid out and drawn for
+  int width = 1280;              // the screen the table is laid out and drawn for; the window's size
   int height = 720;
+  bool fullscreen = false;
 };
 
 // "1280x720" as width and height; nothing for text of another shape or a size out of range.

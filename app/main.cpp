@@ -2,6 +2,8 @@
 
 #include "app/app_options.h"
 #include "app/headless_runner.h"
+#include "app/window_runner.h"
+#include "platform/sdl/window.h"
 #include "rules/money_text.h"
 
 int main(int argc, char** argv) {
@@ -12,12 +14,15 @@ int main(int argc, char** argv) {
   if (!options.locale.empty() && !razuzo::MoneyText::useLocaleNamed(options.locale)) {
     std::cerr << "razuzo: no locale named " << options.locale << " on this machine; using the default\n";
   }
-  if (!options.headless) {
-    // The window arrives with the window backend; until then the game runs headless.
-    std::cout << "razuzo: the window is not built yet, so the table plays headless"
-              << (options.autoplay ? "" : " with autoplay") << ".\n";
-    options.autoplay = true;
+  if (options.headless) {
+    razuzo::HeadlessRunner runner(options, std::cout);
+    return runner.run();
   }
-  razuzo::HeadlessRunner runner(options, std::cout);
+  if (const std::string reason = platform::sdl::Window::unavailableReason(); !reason.empty()) {
+    std::cout << "razuzo: no display to open a window on (" << reason
+              << "); to play without one: razuzo --headless --autoplay --rounds 10 --screenshot shots\n";
+    return 1;
+  }
+  razuzo::WindowRunner runner(options, std::cout);
   return runner.run();
 }

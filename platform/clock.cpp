@@ -5,8 +5,10 @@
 namespace platform {
 
 double Clock::advance(double realDelta) {
-  realDelta_ = std::clamp(realDelta, 0.0, kMaxFrameDelta);
-  gameDelta_ = realDelta_ * timeScale_;
+  // A clock that steps back (or a delta that is not a number) adds no time at all.
+  realDelta_ = realDelta > 0.0 ? realDelta : 0.0;
+  unscaledDelta_ = std::min(realDelta_, kMaxFrameDelta);
+  gameDelta_ = unscaledDelta_ * timeScale_;
   realTime_ += realDelta_;
   gameTime_ += gameDelta_;
   ++frameCount_;

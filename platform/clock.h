@@ -9,14 +9,21 @@ namespace platform {
 
 class Clock {
  public:
-  // A stall or a resume from the background must not jump every wait at once.
+  // A stall or a resume from the background must not jump every flight, animation and
+  // game-time wait at once: game time takes at most this much from one frame. Real time
+  // takes the whole delta, so that the betting time and the bots' delays keep to the wall
+  // clock.
   static constexpr double kMaxFrameDelta = 0.25;
   static constexpr double kFixedStep = 0.02;
 
   double gameTime() const { return gameTime_; }
   double realTime() const { return realTime_; }
   float deltaTime() const { return static_cast<float>(gameDelta_); }
-  float unscaledDeltaTime() const { return static_cast<float>(realDelta_); }
+  // The frame's step before the time scale, capped as game time is: for motion that goes
+  // on while the game is paused, and must not jump after a stall all the same.
+  float unscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }
+  // The wall-clock seconds this frame added to realTime(), uncapped.
+  double realDeltaTime() const { return realDelta_; }
   float timeScale() const { return timeScale_; }
   void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
   std::uint64_t frameCount() const { return frameCount_; }
@@ -28,6 +35,7 @@ class Clock {
   double gameTime_ = 0.0;
   double realTime_ = 0.0;
   double gameDelta_ = 0.0;
+  double unscaledDelta_ = 0.0;
   double realDelta_ = 0.0;
   float timeScale_ = 1.0f;
   std::uint64_t frameCount_ = 0;

@@ -22,6 +22,7 @@
 #include "table/player_controller.h"
 #include "table/razuzo_game_state.h"
 #include "table/seat_templates.h"
+#include "table/table_keys.h"
 #include "table/table_layout.h"
 #include "table/table_wiring.h"
 
@@ -78,6 +79,13 @@ platform::TextLabel& addText(platform::Engine& engine, GameObject& parent, const
   return label;
 }
 
+// "Esc" under a round button, for a player at a keyboard.
+void addKeyHint(platform::Engine& engine, GameObject& button, platform::Vec2 buttonSize) {
+  auto& hint = addText(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - 0.2f, 0}, TableKeys::hint(TableKeys::SETTINGS),
+                       TableSizes::buttonHintSize, {1.0f, 0.32f});
+  hint.colour = {1.0f, 1.0f, 1.0f, 0.75f};
+}
+
 void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const TableLayout& layout) {
   GameObject& panel = place(engine, canvas, "panel_setting", layout.settingsPanel);
   panel.addComponent<platform::Canvas>().layer = LAYER_POPUPS;
@@ -114,8 +122,9 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   addImage(chosen, "preview/selected", {TableSizes::preview.x + 0.3f, TableSizes::preview.y + 0.3f});
   settings.img_bg_selected = &chosen;
   addText(engine, panel, "tx_title", kTitlePlace, "Settings", 0.6f, {6.0f, 0.9f});
-  addButton(engine, panel, "close", kClosePlace, "button/close", TableSizes::closeButton,
-            [&settings] { settings.onClickExitGame(); });
+  auto& close = addButton(engine, panel, "close", kClosePlace, "button/close", TableSizes::closeButton,
+                          [&settings] { settings.onClickExitGame(); });
+  addKeyHint(engine, close.gameObject(), TableSizes::closeButton);
   auto& exit = addButton(engine, panel, "exit", kExitPlace, "button/wide", TableSizes::button,
                          [&settings] { settings.onClickExit(); });
   addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
@@ -210,10 +219,11 @@ void buildTableScene(platform::Engine& engine) {
 
   GameObject& managers = engine.createObject("managers");
   const TableManagers made = wireTableManagers(managers, parts);
-  addButton(engine, canvas, "setting", layout.settingsButton, "button/setting", TableSizes::settingsButton,
-            [controller = made.controller->selfRef(made.controller)] {
-              if (controller) controller->onClickSetting();
-            });
+  auto& setting = addButton(engine, canvas, "setting", layout.settingsButton, "button/setting",
+                            TableSizes::settingsButton, [controller = made.controller->selfRef(made.controller)] {
+                              if (controller) controller->onClickSetting();
+                            });
+  addKeyHint(engine, setting.gameObject(), TableSizes::settingsButton);
   buildSettingsPanel(engine, popups, layout);
 
   auto& relayout = managers.addComponent<TableLayoutController>();

@@ -17,6 +17,7 @@
 #include "table/razuzo_audio_manager.h"
 #include "table/razuzo_game_state.h"
 #include "table/result_effect_animation.h"
+#include "table/table_keys.h"
 #include "table/table_layout.h"
 
 namespace razuzo {
@@ -57,8 +58,20 @@ platform::TextLabel& addCaption(GameObject& button, const std::string& name, con
   return label;
 }
 
+// A key's hint in the button's top left corner, small, for a player at a keyboard.
+void addKeyHint(GameObject& button, std::string_view key) {
+  GameObject& object = button.engine().createObject("hint", &button);
+  object.setLocalPosition({-TableSizes::button.x * 0.5f + 0.24f, TableSizes::button.y * 0.5f - 0.2f, 0.0f});
+  auto& label = object.addComponent<platform::TextLabel>();
+  label.text = TableKeys::hint(key);
+  label.fontSize = TableSizes::buttonHintSize;
+  label.size = {0.4f, 0.3f};
+  label.bold = true;
+  label.colour = {1.0f, 1.0f, 1.0f, 0.75f};
+}
+
 GameObject& addButton(GameObject& parent, const std::string& name, const char* style, Vec3 at,
-                      const std::string& caption, std::function<void()> onClick) {
+                      const std::string& caption, std::string_view key, std::function<void()> onClick) {
   GameObject& object = parent.engine().createObject(name, &parent);
   object.setLocalPosition(at);
   auto& image = object.addComponent<platform::ImageElement>();
@@ -69,6 +82,7 @@ GameObject& addButton(GameObject& parent, const std::string& name, const char* s
   button.onClick = std::move(onClick);
   // The caption is the button's first child, where the panels write their amounts.
   addCaption(object, "tx_" + name, caption, {}, TableSizes::buttonTextSize);
+  if (!key.empty()) addKeyHint(object, key);
   return object;
 }
 
@@ -91,10 +105,10 @@ BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
       if (ref) ref->onClickBtBet(type);
     };
   };
-  bets.bt_money_small = &addButton(panel, "bt_money_small", "bet", rowPlace(0), "", press(0));
-  bets.bt_money_normal = &addButton(panel, "bt_money_normal", "bet", rowPlace(1), "", press(1));
-  bets.bt_money_big = &addButton(panel, "bt_money_big", "bet", rowPlace(2), "", press(2));
-  bets.bt_money_all = &addButton(panel, "bt_money_all", "allin", rowPlace(3), "", press(3));
+  bets.bt_money_small = &addButton(panel, "bt_money_small", "bet", rowPlace(0), "", TableKeys::QUICK_BETS[0], press(0));
+  bets.bt_money_normal = &addButton(panel, "bt_money_normal", "bet", rowPlace(1), "", TableKeys::QUICK_BETS[1], press(1));
+  bets.bt_money_big = &addButton(panel, "bt_money_big", "bet", rowPlace(2), "", TableKeys::QUICK_BETS[2], press(2));
+  bets.bt_money_all = &addButton(panel, "bt_money_all", "allin", rowPlace(3), "", TableKeys::ALL_IN, press(3));
   // All in says so above its amount, which moves down to make room.
   bets.bt_money_all->child(0)->setLocalPosition({0.0f, -0.14f, 0.0f});
   bets.bt_money_all->child(0)->getComponent<platform::TextLabel>()->fontSize = TableSizes::buttonTextSize * 0.8f;
@@ -106,16 +120,16 @@ BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
 BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& controller) {
   auto& actions = panel.addComponent<BtUserActionController>();
   const auto ref = controller.selfRef(&controller);
-  actions.bt_Hit = &addButton(panel, "bt_Hit", "hit", rowPlace(0), "Hit", [ref] {
+  actions.bt_Hit = &addButton(panel, "bt_Hit", "hit", rowPlace(0), "Hit", TableKeys::HIT, [ref] {
     if (ref) ref->onClickHit();
   });
-  actions.bt_Stand = &addButton(panel, "bt_Stand", "stand", rowPlace(1), "Stand", [ref] {
+  actions.bt_Stand = &addButton(panel, "bt_Stand", "stand", rowPlace(1), "Stand", TableKeys::STAND, [ref] {
     if (ref) ref->onClickStand();
   });
-  actions.bt_Double = &addButton(panel, "bt_Double", "double", rowPlace(2), "Double", [ref] {
+  actions.bt_Double = &addButton(panel, "bt_Double", "double", rowPlace(2), "Double", TableKeys::DOUBLE, [ref] {
     if (ref) ref->onClickDouble();
   });
-  actions.bt_Insurance = &addButton(panel, "bt_Insurance", "insurance", rowPlace(3), "Insurance", [ref] {
+  actions.bt_Insurance = &addButton(panel, "bt_Insurance", "insurance", rowPlace(3), "Insurance", TableKeys::INSURANCE, [ref] {
     if (ref) ref->onClickInsurance();
   });
   addSlide(panel, "isShow", kButtonPanelHiddenOffset);
@@ -138,7 +152,7 @@ PopupNoticeController& buildNoticePopup(GameObject& popup) {
   notice.tx_msg->size = kPopupMessageBox;
   notice.tx_msg->fontSize = 0.5f;
   notice.tx_msg->wrap = true;
-  addButton(popup, "bt_close", "ok", kPopupClosePlace, "OK", [ref = notice.selfRef(&notice)] {
+  addButton(popup, "bt_close", "ok", kPopupClosePlace, "OK", "", [ref = notice.selfRef(&notice)] {
     if (ref) ref->onClickClosePopup();
   });
   notice.animatorControll = &addSlide(popup, "isshow", kPopupHiddenOffset);

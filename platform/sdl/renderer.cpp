@@ -102,6 +102,9 @@ struct Renderer::Impl {
   std::vector<TextSpan> singleSpan{TextSpan{}};
   SDL_Texture* batchTexture = nullptr;
   SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
+  // The view in target pixels. The software renderer's triangle filler reads outside its
+  // texture for triangles that reach far past the target, so its triangles are cut to this.
+  float clipLeft = 0.0f, clipTop = 0.0f, clipRight = 0.0f, clipBottom = 0.0f;
 
   Impl(SDL_Renderer* renderer, Log* sink, BlendSetup setup)
       : sdl(renderer), log(sink), blend(setup), art(renderer, sink, setup), text(renderer, sink, setup) {
@@ -142,6 +145,50 @@ struct Renderer::Impl {
     }
   }
 
+  // A convex polygon as a fan of triangles, cut to the view on the software renderer.
+  void convex(const SDL_Vertex* corners, int count) {
+    constexpr int kMost = 16;
+    std::array<SDL_Vertex, kMost> front{};
+    std::array<SDL_Vertex, kMost> back{};
+    std::copy(corners, corners + count, front.begin());
+    if (software) {
+      // Sutherland-Hodgman, one edge of the view at a time; `side` is >= 0 inside.
+      auto cut = [&](auto side) {
+        int kept = 0;
+        for (int i = 0; i < count && kept + 2 <= kMost; ++i) {
+          const SDL_Vertex& a = front[i];
+          const SDL_Vertex& b = front[(i + 1) % count];
+          const float da = side(a.position);
+          const float db = side(b.position);
+          if (da >= 0.0f) back[kept++] = a;
+          if ((da >= 0.0f) != (db >= 0.0f)) {
+            const float t = da / (da - db);
+            SDL_Vertex cross = a;
+            cross.position = {a.position.x + (b.position.x - a.position.x) * t,
+                              a.position.y + (b.position.y - a.position.y) * t};
+            cross.tex_coord = {a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
+                               a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t};
+            back[kept++] = cross;
+          }
+        }
+        front = back;
+        count = kept;
+      };
+      cut([this](SDL_FPoint p) { return p.x - clipLeft; });
+      cut([this](SDL_FPoint p) { return clipRight - p.x; });
+      cut([this](SDL_FPoint p) { return p.y - clipTop; });
+      cut([this](SDL_FPoint p) { return clipBottom - p.y; });
+    }
+    if (count < 3) return;
+    const int base = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), front.begin(), front.begin() + count);
+    for (int i = 1; i + 1 < count; ++i) {
+      indices.push_back(base);
+      indices.push_back(base + i);
+      indices.push_back(base + i + 1);
+    }
+  }
+
   void quad(const std::array<SDL_FPoint, 4>& corners, const std::array<SDL_FPoint, 4>& uv, SDL_Color colour) {
     const int base = static_cast<int>(vertices.size());
     for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], colour, uv[i]});
@@ -165,7 +212,38 @@ struct Renderer::Impl {
         corners = {SDL_FPoint{x0, y0}, SDL_FPoint{x1, y0}, SDL_FPoint{x1, y1}, SDL_FPoint{x0, y1}};
       }
     }
-    quad(corners, {SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{1, 1}, SDL_FPoint{0, 1}}, colour);
+    const std::array<SDL_FPoint, 4> uv{SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{1, 1}, SDL_FPoint{0, 1}};
+    if (turned && software) {
+      const std::array<SDL_Vertex, 4> polygon{SDL_Vertex{corners[0], colour, uv[0]}, SDL_Vertex{corners[1], colour, uv[1]},
+                                              SDL_Vertex{corners[2], colour, uv[2]}, SDL_Vertex{corners[3], colour, uv[3]}};
+      convex(polygon.data(), 4);
+      return;
+    }
+    quad(corners, uv, colour);
+  }
+
+  // The software renderer's triangles lose a row and a column of a mirrored picture; its
+  // flipped copy is exact.
+  void mirroredCopy(const ArtTexture& picture, const ItemFrame& frame, float left, float bottom, float right,
+                    float top, SDL_BlendMode mode, SDL_Color colour) {
+    flush();
+    const SDL_FPoint a = frame.map(left, top);
+    const SDL_FPoint b = frame.map(right, bottom);
+    SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    if (std::fabs(dst.w - static_cast<float>(picture.width)) < 1.0f &&
+        std::fabs(dst.h - static_cast<float>(picture.height)) < 1.0f) {
+      dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(picture.width),
+             static_cast<float>(picture.height)};
+    }
+    int flip = SDL_FLIP_NONE;
+    if (b.x < a.x) flip |= SDL_FLIP_HORIZONTAL;
+    if (b.y < a.y) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureBlendMode(picture.texture, mode);
+    SDL_SetTextureColorMod(picture.texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(picture.texture, colour.a);
+    SDL_RenderCopyExF(sdl, picture.texture, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture.texture, 255);
   }
 
   void drawSprite(const DrawItem& item) {
@@ -193,7 +271,12 @@ struct Renderer::Impl {
     const float right = left + size.x;
     const float top = bottom + size.y;
     if (!radial) {
-      pictureQuad(frame, left, bottom, right, top, texW, texH, item.rotation != 0.0f, colour);
+      const bool turned = item.rotation != 0.0f;
+      if (software && !turned && (size.x < 0.0f || size.y < 0.0f)) {
+        mirroredCopy(*picture, frame, left, bottom, right, top, mode, colour);
+      } else {
+        pictureQuad(frame, left, bottom, right, top, texW, texH, turned, colour);
+      }
       return;
     }
     radialFan(frame, left, bottom, right, top, item, colour);
@@ -224,9 +307,19 @@ struct Renderer::Impl {
       const float y = bottom + uv.y * (top - bottom);
       return SDL_Vertex{frame.map(x, y), colour, SDL_FPoint{uv.x, 1.0f - uv.y}};
     };
+    std::array<SDL_Vertex, 7> fan{};
+    fan[0] = vertexAt({0.5f, 0.5f});
+    for (int i = 0; i < count; ++i) fan[i + 1] = vertexAt(borderPoint(item.fillOrigin + direction * distances[i]));
+    if (software) {
+      // Cut one triangle at a time: more than half a turn is not convex.
+      for (int i = 1; i < count; ++i) {
+        const std::array<SDL_Vertex, 3> triangle{fan[0], fan[i], fan[i + 1]};
+        convex(triangle.data(), 3);
+      }
+      return;
+    }
     const int base = static_cast<int>(vertices.size());
-    vertices.push_back(vertexAt({0.5f, 0.5f}));
-    for (int i = 0; i < count; ++i) vertices.push_back(vertexAt(borderPoint(item.fillOrigin + direction * distances[i])));
+    vertices.insert(vertices.end(), fan.begin(), fan.begin() + count + 1);
     for (int i = 1; i < count; ++i) {
       indices.push_back(base);
       indices.push_back(base + i);
@@ -239,8 +332,8 @@ struct Renderer::Impl {
   void drawText(const DrawItem& item) {
     const TextStyle& style = item.text;
     if (style.text.empty() || item.colour.a <= 0.0f || !(style.fontSize > 0.0f)) return;
-    const int fontPixels = text.sizeForLineHeight(std::max(1, static_cast<int>(std::lround(style.fontSize * ppu))),
-                                                  style.bold);
+    int fontPixels = text.sizeForLineHeight(std::max(1, static_cast<int>(std::lround(style.fontSize * ppu))),
+                                            style.bold);
     const int outlinePixels =
         style.outlineWidth > 0.0f ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * ppu))) : 0;
     const float boxW = std::fabs(item.size.x);
@@ -250,8 +343,12 @@ struct Renderer::Impl {
     singleSpan[0] = {0, whole.size()};
     const std::vector<TextSpan>* spans = &singleSpan;
     if (style.wrap && boxW > 0.0f) {
-      const int budget = static_cast<int>(boxW * ppu) - 2 * outlinePixels;
-      spans = &text.wrap(whole, fontPixels, style.bold, std::max(1, budget));
+      const int width = static_cast<int>(boxW * ppu) - 2 * outlinePixels;
+      const int height = boxH > 0.0f ? static_cast<int>(boxH * ppu) - 2 * outlinePixels : 1 << 20;
+      const TextRenderer::Wrapped& wrapped =
+          text.wrap(whole, fontPixels, style.bold, std::max(1, width), std::max(1, height));
+      fontPixels = wrapped.pixelSize;
+      spans = &wrapped.spans;
     }
 
     // Every line's texture first: the widest line and the line height decide the scale.
@@ -360,6 +457,10 @@ struct Renderer::Impl {
     const Viewport& vp = view.viewport();
     const SDL_Rect clip{vp.x, vp.y, vp.width, vp.height};
     SDL_RenderSetClipRect(sdl, &clip);
+    clipLeft = static_cast<float>(vp.x);
+    clipTop = static_cast<float>(vp.y);
+    clipRight = static_cast<float>(vp.x + vp.width);
+    clipBottom = static_cast<float>(vp.y + vp.height);
     batchTexture = nullptr;
     for (const DrawItem& item : list.items) {
       if (item.kind == DrawKind::Sprite) {
@@ -402,7 +503,7 @@ void Renderer::clearCache() {
   impl_->text.clear();
 }
 
-Renderer::CacheSizes Renderer::cacheSizes() const { return {impl_->art.size(), impl_->text.size()}; }
+Renderer::CacheSizes Renderer::cacheSizes() const { return {impl_->art.size(), impl_->text.size(), impl_->text.rendered()}; }
 
 OffscreenTarget::OffscreenTarget(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -32,10 +32,12 @@ class Renderer {
   // Forgets every picture, e.g. when the pixel density changes.
   void clearCache();
 
-  // How many textures the caches hold now: pictures, and lines of text.
+  // How many textures the caches hold now: pictures, and lines of text; and how many lines
+  // were rendered since the start, which a frame that changes no text leaves alone.
   struct CacheSizes {
     std::size_t pictures = 0;
     std::size_t lines = 0;
+    std::uint64_t linesRendered = 0;
   };
   CacheSizes cacheSizes() const;
 

@@ -18,6 +18,7 @@ std::size_t TextRenderer::Hash::operator()(const KeyView& k) const {
   std::size_t h = std::hash<std::string_view>{}(k.text);
   h ^= (static_cast<std::size_t>(k.pixelSize) << 1 | (k.bold ? 1u : 0u)) * 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
   h ^= static_cast<std::size_t>(k.detail) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+  h ^= static_cast<std::size_t>(k.limit) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
   return h;
 }
 
@@ -72,7 +73,7 @@ void TextRenderer::dropOldest() {
 
 const TextTexture* TextRenderer::get(std::string_view text, int pixelSize, bool bold, int outlinePixels) {
   if (text.empty() || !ttfReady_ || pixelSize < 1) return nullptr;
-  const KeyView view{text, pixelSize, outlinePixels, bold};
+  const KeyView view{text, pixelSize, outlinePixels, 0, bold};
   if (auto it = lines_.find(view); it != lines_.end()) {
     it->second.lastUsed = frame_;
     return it->second.texture.texture ? &it->second.texture : nullptr;
@@ -83,6 +84,7 @@ const TextTexture* TextRenderer::get(std::string_view text, int pixelSize, bool 
   if (lines_.size() >= kMaxLines) dropOldest();
   Line line;
   line.lastUsed = frame_;
+  ++rendered_;
   const std::string terminated(text);
   if (SDL_Surface* surface = TTF_RenderUTF8_Blended(face, terminated.c_str(), SDL_Color{255, 255, 255, 255})) {
     // Blended text is ARGB8888 with the coverage in alpha; as premultiplied white that is
@@ -105,7 +107,7 @@ const TextTexture* TextRenderer::get(std::string_view text, int pixelSize, bool 
     }
     SDL_FreeSurface(surface);
   }
-  auto [it, inserted] = lines_.emplace(Key{terminated, pixelSize, outlinePixels, bold}, line);
+  auto [it, inserted] = lines_.emplace(Key{terminated, pixelSize, outlinePixels, 0, bold}, line);
   return it->second.texture.texture ? &it->second.texture : nullptr;
 }
 
@@ -129,21 +131,8 @@ int TextRenderer::widthOf(TTF_Font* face, std::string_view text) {
   return width;
 }
 
-const std::vector<TextSpan>& TextRenderer::wrap(std::string_view text, int pixelSize, bool bold, int maxWidth) {
-  const KeyView view{text, pixelSize, maxWidth, bold};
-  if (auto it = layouts_.find(view); it != layouts_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.spans;
-  }
-  if (layouts_.size() >= kMaxLines) {
-    auto oldest = std::min_element(layouts_.begin(), layouts_.end(), [](const auto& a, const auto& b) {
-      return a.second.lastUsed < b.second.lastUsed;
-    });
-    layouts_.erase(oldest);
-  }
-  Layout layout;
-  layout.lastUsed = frame_;
-  TTF_Font* face = ttfReady_ && pixelSize >= 1 ? font(pixelSize, bold, 0) : nullptr;
+void TextRenderer::breakLines(std::string_view text, TTF_Font* face, int maxWidth, std::vector<TextSpan>& spans) {
+  spans.clear();
   auto isSpace = [](char c) { return c == ' ' || c == '\n'; };
   // Greedy: each word joins the current line while the whole line still fits.
   std::size_t lineStart = 0;
@@ -152,7 +141,7 @@ const std::vector<TextSpan>& TextRenderer::wrap(std::string_view text, int pixel
   while (i < text.size()) {
     if (isSpace(text[i])) {
       if (text[i] == '\n') {
-        layout.spans.push_back({lineStart, lineEnd - lineStart});
+        spans.push_back({lineStart, lineEnd - lineStart});
         lineStart = lineEnd = i + 1;
       }
       ++i;
@@ -166,15 +155,52 @@ const std::vector<TextSpan>& TextRenderer::wrap(std::string_view text, int pixel
     } else if (face && widthOf(face, text.substr(lineStart, wordEnd - lineStart)) <= maxWidth) {
       lineEnd = wordEnd;
     } else {
-      layout.spans.push_back({lineStart, lineEnd - lineStart});
+      spans.push_back({lineStart, lineEnd - lineStart});
       lineStart = i;
       lineEnd = wordEnd;
     }
     i = wordEnd;
   }
-  if (lineEnd > lineStart) layout.spans.push_back({lineStart, lineEnd - lineStart});
-  auto [it, inserted] = layouts_.emplace(Key{std::string(text), pixelSize, maxWidth, bold}, std::move(layout));
-  return it->second.spans;
+  if (lineEnd > lineStart) spans.push_back({lineStart, lineEnd - lineStart});
+}
+
+const TextRenderer::Wrapped& TextRenderer::wrap(std::string_view text, int pixelSize, bool bold, int maxWidth,
+                                                int maxHeight) {
+  const KeyView view{text, pixelSize, maxWidth, maxHeight, bold};
+  if (auto it = layouts_.find(view); it != layouts_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.wrapped;
+  }
+  if (layouts_.size() >= kMaxLines) {
+    layouts_.erase(std::min_element(layouts_.begin(), layouts_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUsed < b.second.lastUsed;
+    }));
+  }
+  Layout layout;
+  layout.lastUsed = frame_;
+  Wrapped& wrapped = layout.wrapped;
+  // Whether the lines at a size stack within the height; leaves them in `wrapped`.
+  auto fits = [&](int size) {
+    TTF_Font* face = ttfReady_ ? font(size, bold, 0) : nullptr;
+    breakLines(text, face, maxWidth, wrapped.spans);
+    wrapped.pixelSize = size;
+    return !face || TTF_FontHeight(face) * static_cast<int>(wrapped.spans.size()) <= maxHeight;
+  };
+  const int largest = std::max(1, pixelSize);
+  const int smallest = std::min(largest, kSmallestWrapSize);
+  if (!fits(largest)) {
+    // The largest size that fits lies in [low, high), if any does.
+    int low = smallest;
+    int high = largest;
+    while (high - low > 1) {
+      const int middle = (low + high) / 2;
+      (fits(middle) ? low : high) = middle;
+    }
+    fits(low);
+  }
+  auto [it, inserted] =
+      layouts_.emplace(Key{std::string(text), pixelSize, maxWidth, maxHeight, bold}, std::move(layout));
+  return it->second.wrapped;
 }
 
 void TextRenderer::endFrame() {

@@ -46,42 +46,55 @@ class TextRenderer {
   const TextTexture* get(std::string_view text, int pixelSize, bool bold, int outlinePixels);
   // The font size whose line (ascent to descent) is this many pixels high.
   int sizeForLineHeight(int linePixels, bool bold);
-  // The text broken at spaces (and line feeds) into lines no wider than maxWidth pixels; a
-  // word wider than that gets a line of its own. Kept like the lines, so a label that does
-  // not change is measured once.
-  const std::vector<TextSpan>& wrap(std::string_view text, int pixelSize, bool bold, int maxWidth);
+  // The text broken at spaces (and line feeds) into lines no wider than maxWidth pixels (a
+  // word wider than that gets a line of its own), at the largest font size up to pixelSize
+  // whose lines also stack within maxHeight, but no smaller than kSmallestWrapSize. Kept
+  // like the lines, so a label that does not change is measured once.
+  struct Wrapped {
+    int pixelSize = 0;
+    std::vector<TextSpan> spans;
+  };
+  static constexpr int kSmallestWrapSize = 6;
+  const Wrapped& wrap(std::string_view text, int pixelSize, bool bold, int maxWidth, int maxHeight);
   void endFrame();
   void clear();
   std::size_t size() const { return lines_.size(); }
+  std::uint64_t rendered() const { return rendered_; }
 
  private:
-  // `detail` is the outline in pixels for a line, the width allowed for a wrap.
+  // `detail` is the outline in pixels for a line, the width allowed for a wrap; `limit`
+  // the height allowed for a wrap.
   struct Key {
     std::string text;
     int pixelSize;
     int detail;
+    int limit;
     bool bold;
   };
   struct KeyView {
     std::string_view text;
     int pixelSize;
     int detail;
+    int limit;
     bool bold;
   };
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(const KeyView& k) const;
-    std::size_t operator()(const Key& k) const { return (*this)(KeyView{k.text, k.pixelSize, k.detail, k.bold}); }
+    std::size_t operator()(const Key& k) const {
+      return (*this)(KeyView{k.text, k.pixelSize, k.detail, k.limit, k.bold});
+    }
   };
   struct Equal {
     using is_transparent = void;
-    static KeyView view(const Key& k) { return {k.text, k.pixelSize, k.detail, k.bold}; }
+    static KeyView view(const Key& k) { return {k.text, k.pixelSize, k.detail, k.limit, k.bold}; }
     static KeyView view(const KeyView& k) { return k; }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
       const KeyView x = view(a);
       const KeyView y = view(b);
-      return x.pixelSize == y.pixelSize && x.detail == y.detail && x.bold == y.bold && x.text == y.text;
+      return x.pixelSize == y.pixelSize && x.detail == y.detail && x.limit == y.limit && x.bold == y.bold &&
+             x.text == y.text;
     }
   };
   struct Line {
@@ -89,7 +102,7 @@ class TextRenderer {
     std::uint64_t lastUsed = 0;
   };
   struct Layout {
-    std::vector<TextSpan> spans;
+    Wrapped wrapped;
     std::uint64_t lastUsed = 0;
   };
   struct FontKey {
@@ -108,6 +121,7 @@ class TextRenderer {
   // Drops the line used longest ago, unless every line is in use this frame.
   void dropOldest();
   int widthOf(TTF_Font* face, std::string_view text);
+  void breakLines(std::string_view text, TTF_Font* face, int maxWidth, std::vector<TextSpan>& spans);
 
   SDL_Renderer* renderer_;
   Log* log_;
@@ -115,6 +129,7 @@ class TextRenderer {
   bool ttfReady_ = false;
   bool reportedMissingFont_ = false;
   std::uint64_t frame_ = 0;
+  std::uint64_t rendered_ = 0;
   std::unordered_map<Key, Line, Hash, Equal> lines_;
   std::unordered_map<Key, Layout, Hash, Equal> layouts_;
   float heightPerSize_[2] = {0.0f, 0.0f};  // regular, bold

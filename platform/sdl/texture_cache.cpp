@@ -204,6 +204,8 @@ void TextureCache::setDensity(float density) {
 }
 
 void TextureCache::endFrame() {
+  // Counting stops at the sweep, so the count never overflows.
+  if (framesSinceDensityChange_ > kFramesBeforeStaleSweep) return;
   if (++framesSinceDensityChange_ != kFramesBeforeStaleSweep) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.epoch != epoch_) {

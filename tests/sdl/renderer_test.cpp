@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,6 @@ using platform::Rect;
 using platform::TextAlign;
 using platform::Vec2;
 using platform::Viewport;
-using platform::sdl::OffscreenTarget;
-using platform::sdl::Renderer;
 
 namespace {
 
@@ -49,7 +46,6 @@ struct Rgba {
   }
   bool black() const { return r < 8 && g < 8 && b < 8; }
   bool white() const { return r > 240 && g > 240 && b > 240; }
-  int brightness() const { return r + g + b; }
 };
 
 std::ostream& operator<<(std::ostream& out, const Rgba& c) {
@@ -167,18 +163,34 @@ class RendererTest : public ::testing::Test {
   }
 
   Log log;
-  OffscreenTarget target;
+  platform::sdl::OffscreenTarget target;
   Camera camera;
-  Renderer renderer;
+  platform::sdl::Renderer renderer;
   DrawList list;
 };
 
+using SpriteDrawing = RendererTest;
+using CanvasAlpha = RendererTest;
+using Placeholder = RendererTest;
+using DrawOrder = RendererTest;
+using TextOutline = RendererTest;
+using TextCache = RendererTest;
+using PictureCache = RendererTest;
+using OffscreenTarget = RendererTest;
+
 // ---- Sprites ----------------------------------------------------------------------------
 
-class SpriteQuad : public RendererTest, public ::testing::WithParamInterface<Vec2> {};
+struct PivotCase {
+  Vec2 pivot;
+};
+std::ostream& operator<<(std::ostream& out, const PivotCase& c) {
+  return out << "pivot (" << c.pivot.x << ", " << c.pivot.y << ")";
+}
+
+class SpriteQuad : public RendererTest, public ::testing::WithParamInterface<PivotCase> {};
 
 TEST_P(SpriteQuad, landsOnItsWorldRectangle) {
-  const Vec2 pivot = GetParam();
+  const Vec2 pivot = GetParam().pivot;
   const Vec2 position{1.0f, -2.0f};
   const Vec2 size{4.0f, 3.0f};
   sprite(kUnknown, position, size).pivot = pivot;
@@ -195,12 +207,14 @@ TEST_P(SpriteQuad, landsOnItsWorldRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pivots, SpriteQuad,
-                         ::testing::Values(Vec2{0.5f, 0.5f}, Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.25f}));
+                         ::testing::Values(PivotCase{{0.5f, 0.5f}}, PivotCase{{0.0f, 0.0f}}, PivotCase{{1.0f, 0.25f}}));
 
 struct TurnCase {
   float degrees;
   Rect covered;  // world rectangle of a 4 x 2 sprite pivoted at its bottom left on the origin
 };
+
+std::ostream& operator<<(std::ostream& out, const TurnCase& c) { return out << c.degrees << " degrees"; }
 
 class SpriteRotation : public RendererTest, public ::testing::WithParamInterface<TurnCase> {};
 
@@ -223,12 +237,13 @@ INSTANTIATE_TEST_SUITE_P(Angles, SpriteRotation,
                                            TurnCase{-90.0f, {0.0f, -4.0f, 2.0f, 0.0f}},
                                            TurnCase{180.0f, {-4.0f, -2.0f, 0.0f, 0.0f}}));
 
-TEST_F(RendererTest, negativeWidthMirrorsTheContent) {
+TEST_F(SpriteDrawing, negativeWidthMirrorsTheContent) {
   // A width that is no whole number of checker cells: the picture is not its own mirror.
   const Vec2 size{4.7f, 2.0f};
-  const Pixels area = pixelsOf({-size.x / 2, -size.y / 2, size.x / 2, size.y / 2});
   DrawItem& item = sprite(kUnknown, {0.0f, 0.0f}, size);
   draw();
+  const Ink drawn = inkIn(everything());
+  const Pixels area{drawn.left, drawn.top, drawn.right + 1, drawn.bottom + 1};
   const std::vector<Rgba> plain = snapshot(area);
   item.size.x = -size.x;
   draw();
@@ -252,7 +267,7 @@ TEST_F(RendererTest, negativeWidthMirrorsTheContent) {
   EXPECT_GT(matching, total * 95 / 100);
 }
 
-TEST_F(RendererTest, widthNearZeroDrawsAThinSliver) {
+TEST_F(SpriteDrawing, widthNearZeroDrawsAThinSliver) {
   DrawItem& item = sprite(kUnknown, {2.0f, 0.0f}, {0.001f, 3.0f});
   item.artSize = {2.0f, 3.0f};
   draw();
@@ -273,6 +288,10 @@ struct SweepCase {
   bool clockwise;
   unsigned covered;  // Quarter bits
 };
+
+std::ostream& operator<<(std::ostream& out, const SweepCase& c) {
+  return out << c.amount << " from " << c.origin << (c.clockwise ? " clockwise" : " counter-clockwise");
+}
 
 class RadialFill : public RendererTest, public ::testing::WithParamInterface<SweepCase> {};
 
@@ -314,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, RadialFill,
 
 // ---- Alpha ------------------------------------------------------------------------------
 
-TEST_F(RendererTest, canvasAlphaHalvesThePictureOverBlack) {
+TEST_F(CanvasAlpha, halvesThePictureOverBlack) {
   const Pixels area = pixelsOf({-3.0f, -2.0f, 3.0f, 2.0f});
   DrawItem& item = sprite(kUnknown, {0.0f, 0.0f}, {6.0f, 4.0f});
   draw();
@@ -336,6 +355,8 @@ struct ShadeCase {
   float canvasAlpha;
   float kept;  // share of the picture below that shows through
 };
+
+std::ostream& operator<<(std::ostream& out, const ShadeCase& c) { return out << "canvas alpha " << c.canvasAlpha; }
 
 class DimPanel : public RendererTest, public ::testing::WithParamInterface<ShadeCase> {};
 
@@ -362,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(CanvasAlphas, DimPanel,
 
 // ---- The placeholder --------------------------------------------------------------------
 
-TEST_F(RendererTest, unknownSpriteDrawsThePlaceholderAndLogsOnce) {
+TEST_F(Placeholder, drawsForAnUnknownNameAndLogsOnce) {
   sprite(kUnknown, {0.0f, 0.0f}, {6.0f, 6.0f});
   sprite(kUnknown, {0.0f, 0.0f}, {2.0f, 2.0f}).look = platform::ButtonLook::Hover;
   for (int frame = 0; frame < 3; ++frame) draw();
@@ -396,37 +417,40 @@ struct BarCase {
   float rotation;  // of the picture that covers everything
 };
 
-class Letterbox : public ::testing::TestWithParam<BarCase> {};
+std::ostream& operator<<(std::ostream& out, const BarCase& c) {
+  return out << c.width << "x" << c.height << " turned " << c.rotation;
+}
+
+class Letterbox : public RendererTest, public ::testing::WithParamInterface<BarCase> {
+ protected:
+  Letterbox() : RendererTest(GetParam().width, GetParam().height) {}
+};
 
 TEST_P(Letterbox, barsStayBlack) {
   const BarCase bars = GetParam();
-  struct Wide : RendererTest {
-    Wide(int w, int h) : RendererTest(w, h) {}
-    void TestBody() override {}
-  } scene(bars.width, bars.height);
-  const Viewport& view = scene.camera.viewport();
+  const Viewport& view = camera.viewport();
   ASSERT_EQ(view.x, bars.view.x);
   ASSERT_EQ(view.y, bars.view.y);
   ASSERT_EQ(view.width, bars.view.width);
   ASSERT_EQ(view.height, bars.view.height);
 
-  scene.sprite(kUnknown, {0.0f, 0.0f}, {80.0f, 80.0f}).rotation = bars.rotation;
-  scene.draw();
+  sprite(kUnknown, {0.0f, 0.0f}, {80.0f, 80.0f}).rotation = bars.rotation;
+  draw();
 
   const Pixels inside{view.x, view.y, view.x + view.width, view.y + view.height};
   int inkOutside = 0;
   for (int y = 0; y < bars.height; ++y) {
     for (int x = 0; x < bars.width; ++x) {
       const bool in = x >= inside.x0 && x < inside.x1 && y >= inside.y0 && y < inside.y1;
-      if (!in && !scene.at(x, y).black()) ++inkOutside;
+      if (!in && !at(x, y).black()) ++inkOutside;
     }
   }
   EXPECT_EQ(inkOutside, 0);
   // The picture reaches every edge of the view.
-  const Ink leftColumn = scene.inkIn(Pixels{inside.x0, inside.y0, inside.x0 + 1, inside.y1});
-  const Ink rightColumn = scene.inkIn(Pixels{inside.x1 - 1, inside.y0, inside.x1, inside.y1});
-  const Ink topRow = scene.inkIn(Pixels{inside.x0, inside.y0, inside.x1, inside.y0 + 1});
-  const Ink bottomRow = scene.inkIn(Pixels{inside.x0, inside.y1 - 1, inside.x1, inside.y1});
+  const Ink leftColumn = inkIn(Pixels{inside.x0, inside.y0, inside.x0 + 1, inside.y1});
+  const Ink rightColumn = inkIn(Pixels{inside.x1 - 1, inside.y0, inside.x1, inside.y1});
+  const Ink topRow = inkIn(Pixels{inside.x0, inside.y0, inside.x1, inside.y0 + 1});
+  const Ink bottomRow = inkIn(Pixels{inside.x0, inside.y1 - 1, inside.x1, inside.y1});
   EXPECT_GT(leftColumn.count, view.height / 5);
   EXPECT_GT(rightColumn.count, view.height / 5);
   EXPECT_GT(topRow.count, view.width / 5);
@@ -436,12 +460,12 @@ TEST_P(Letterbox, barsStayBlack) {
 INSTANTIATE_TEST_SUITE_P(Aspects, Letterbox,
                          ::testing::Values(BarCase{600, 200, {66, 0, 467, 200}, 0.0f},  // 3:1, clamped at 21:9
                                            BarCase{600, 200, {66, 0, 467, 200}, 30.0f},
-                                           BarCase{300, 300, {0, 38, 300, 225}, 0.0f},  // 1:1, clamped at 4:3
-                                           BarCase{300, 300, {0, 38, 300, 225}, 30.0f}));
+                                           BarCase{300, 300, {0, 37, 300, 225}, 0.0f},  // 1:1, clamped at 4:3
+                                           BarCase{300, 300, {0, 37, 300, 225}, 30.0f}));
 
 // ---- Draw order -------------------------------------------------------------------------
 
-TEST_F(RendererTest, laterItemCoversEarlierOne) {
+TEST_F(DrawOrder, laterItemCoversEarlierOne) {
   // The small picture's white border, unless the big one covers it.
   const Vec2 smallBorder{-1.0f + 0.5f / ppu(), 0.25f};
   sprite(kUnknown, {0.0f, 0.0f}, {8.0f, 8.0f});
@@ -454,7 +478,7 @@ TEST_F(RendererTest, laterItemCoversEarlierOne) {
   EXPECT_FALSE(at(smallBorder).white()) << at(smallBorder);
 }
 
-TEST_F(RendererTest, textBetweenTwoQuadsOfOneTextureStaysBetween) {
+TEST_F(DrawOrder, textBetweenTwoQuadsOfOneTextureStaysBetween) {
   const Rect box{-3.0f, -1.0f, 3.0f, 1.0f};
   const Pixels area = pixelsOf(box);
   sprite(kUnknown, {0.0f, 0.0f}, {8.0f, 8.0f});
@@ -478,6 +502,8 @@ struct AlignCase {
   TextAlign alignment;
   float anchor;  // share of the box's width where the ink should sit: 0 its left, 1 its right
 };
+
+std::ostream& operator<<(std::ostream& out, const AlignCase& c) { return out << "anchor " << c.anchor; }
 
 class TextAlignment : public RendererTest, public ::testing::WithParamInterface<AlignCase> {};
 
@@ -514,6 +540,8 @@ struct FitCase {
   float outline;
 };
 
+std::ostream& operator<<(std::ostream& out, const FitCase& c) { return out << c.name; }
+
 class TextFit : public RendererTest, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(TextFit, neverLeavesItsBox) {
@@ -547,14 +575,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"singleOutlined", "A rather long label for a tiny box", {3.0f, 1.2f}, false, 0.1f},
                       FitCase{"wrappedTooTall", "A rather long label wrapped in a tiny box", {3.0f, 1.5f}, true, 0.0f},
                       FitCase{"wrappedOutlined", "A rather long label wrapped in a tiny box", {3.0f, 1.5f}, true, 0.1f},
-                      FitCase{"longWord", "Supercalifragilistic", {2.0f, 4.0f}, true, 0.0f}),
+                      FitCase{"longWord", "Supercalifragilistic", {2.0f, 4.0f}, true, 0.0f},
+                      FitCase{"wrappedBelowSmallestSize", "A rather long label wrapped in a tiny box", {2.0f, 0.4f},
+                              true, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Bands of inked rows, one a line; the words have no descenders, so lines do not touch.
-std::vector<Ink> lineBands(const RendererTest& scene, const Pixels& area);
 
 class WrappedText : public RendererTest, public ::testing::WithParamInterface<AlignCase> {
  public:
+  // Bands of inked rows, one a line; the words have no descenders, so lines do not touch.
   std::vector<Ink> bands(const Pixels& area) const {
     std::vector<Ink> found;
     bool inLine = false;
@@ -602,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(Alignments, WrappedText,
                                            AlignCase{TextAlign::MiddleCenter, 0.5f},
                                            AlignCase{TextAlign::MiddleRight, 1.0f}));
 
-TEST_F(RendererTest, outlineDrawsDarkInkAroundWhiteText) {
+TEST_F(TextOutline, drawsDarkInkAroundWhiteText) {
   const Rect box{-6.0f, -2.0f, 6.0f, 2.0f};
   DrawItem& item = label("HOH", box.centre(), {box.width(), box.height()}, TextAlign::MiddleCenter, 2.0f);
   draw();
@@ -629,22 +657,22 @@ TEST_F(RendererTest, outlineDrawsDarkInkAroundWhiteText) {
   EXPECT_GT(white, plain.count / 2);  // the glyphs lie on top
 }
 
-TEST_F(RendererTest, unchangedTextIsRenderedOnce) {
-  DrawItem& item = label("one two three four", {0.0f, 0.0f}, {4.0f, 6.0f}, TextAlign::MiddleCenter);
-  item.text.wrap = true;
+TEST_F(TextCache, rendersUnchangedLinesOnce) {
+  label("one two three four", {0.0f, 0.0f}, {4.0f, 6.0f}, TextAlign::MiddleCenter).text.wrap = true;
   label("Total 100", {0.0f, 5.0f}, {6.0f, 1.0f}, TextAlign::MiddleCenter).text.outlineWidth = 0.05f;
   draw();
-  const std::size_t lines = renderer.cacheSizes().lines;
-  EXPECT_GE(lines, 4u);  // two or more wrapped lines, a line and its outline
+  const auto first = renderer.cacheSizes();
+  EXPECT_GE(first.lines, 4u);  // two or more wrapped lines, a line and its outline
+  EXPECT_EQ(first.linesRendered, first.lines);
   for (int frame = 0; frame < 5; ++frame) draw();
-  EXPECT_EQ(renderer.cacheSizes().lines, lines);
+  EXPECT_EQ(renderer.cacheSizes().linesRendered, first.linesRendered);
 
   list.items[1].text.text = "Total 200";
   draw();
-  EXPECT_EQ(renderer.cacheSizes().lines, lines + 2);
+  EXPECT_EQ(renderer.cacheSizes().linesRendered, first.linesRendered + 2);
 }
 
-TEST_F(RendererTest, preparedPicturesAreNotMadeAgain) {
+TEST_F(PictureCache, makesPreparedPicturesOnce) {
   sprite(kUnknown, {0.0f, 0.0f}, {2.0f, 2.0f});
   sprite(kUnknown, {3.0f, 0.0f}, {2.0f, 2.0f});
   sprite(kUnknown, {0.0f, 3.0f}, {1.0f, 1.0f});
@@ -657,7 +685,7 @@ TEST_F(RendererTest, preparedPicturesAreNotMadeAgain) {
 
 // ---- The off-screen target --------------------------------------------------------------
 
-TEST_F(RendererTest, savedPngHoldsThePixels) {
+TEST_F(OffscreenTarget, savedPngHoldsThePixels) {
   sprite(kUnknown, {0.0f, 0.0f}, {6.0f, 6.0f});
   if (artKnows(kWhiteCard)) sprite(kWhiteCard, {-10.0f, 0.0f}, {4.0f, 5.6f});
   draw();

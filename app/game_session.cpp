@@ -1,0 +1,118 @@
+#include "app/game_session.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <ostream>
+#include <random>
+
+#include <fmt/format.h>
+
+#include "app/auto_player.h"
+#include "app/lobby_stand_in.h"
+#include "platform/memory_settings_store.h"
+#include "round/razuzo_manager.h"
+#include "rules/collection_util.h"
+#include "rules/money_text.h"
+#include "shell/table_scene.h"
+#include "table/panel_templates.h"
+
+namespace razuzo {
+
+namespace {
+
+// Keeps the log beside the settings from growing without end.
+void rotateLog(const std::filesystem::path& log) {
+  std::error_code ignored;
+  if (std::filesystem::file_size(log, ignored) > 4u * 1024 * 1024) {
+    std::filesystem::rename(log, log.string() + ".1", ignored);
+  }
+}
+
+}  // namespace
+
+std::string defaultDataDir() {
+  char* path = SDL_GetPrefPath("Razuzo", "razuzo");
+  if (!path) return (std::filesystem::temp_directory_path() / "razuzo").string();
+  std::string result = path;
+  SDL_free(path);
+  return result;
+}
+
+GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::TimeSource> time, std::ostream& out)
+    : options_(options), out_(out) {
+  seed_ = options.seed ? *options.seed : std::random_device{}();
+  engine_ = std::make_unique<platform::Engine>(std::move(time));
+  engine_->setScreenSize(options.width, options.height);
+  platform::Log& log = engine_->log();
+  log.setEchoToStderr(options.verbose);
+  const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+  engine_->setSettings(platform::openSettingsStore(dataDir, log));
+  const auto logPath = std::filesystem::path(dataDir) / "razuzo.log";
+  rotateLog(logPath);
+  log.openFile(logPath.string());
+
+  CollectionUtil::seed(seed_);
+  engine_->random().seed(seed_ ^ 0x9E3779B97F4A7C15ull);
+
+  engine_->registerScene(kTableSceneName, buildTableScene);
+  engine_->registerScene("lobby", buildLobbyStandIn);
+  listener_ = engine_->addSceneLoadedListener([this](const std::string& name) {
+    if (name != kTableSceneName || !RazuzoManager::Instance) return;
+    history_.beginVisit();
+    RazuzoManager::Instance->addObserver(&history_);
+    if (options_.autoplay) engine_->createObject("autoplay").addComponent<AutoPlayer>();
+  });
+  history_.onRound = [this](const nlohmann::ordered_json& record) { printRound(record); };
+}
+
+GameSession::~GameSession() {
+  engine_->setRenderer(nullptr);
+  engine_->removeSceneLoadedListener(listener_);
+  engine_.reset();
+}
+
+void GameSession::printRound(const nlohmann::ordered_json& record) {
+  if (options_.rounds > 50 || options_.headless) return;  // a short run shows its rounds
+  const auto& seat = record["seats"][0];
+  std::string cards, dealer;
+  for (const auto& card : seat["cards"]) cards += card.get<std::string>() + " ";
+  for (const auto& card : record["dealer"]["cards"]) dealer += card.get<std::string>() + " ";
+  const int result = seat["result"].is_null() ? 0 : seat["result"].get<int>();
+  out_ << fmt::format("round {:>3}: bet {:>8}  {}vs dealer {}-> {}  gold {}\n", record["round"].get<int>(),
+                      MoneyText::full(seat["bet"].get<std::int64_t>()), cards, dealer,
+                      result > 0 ? "win" : result < 0 ? "lose" : "draw",
+                      MoneyText::full(seat["moneyEnd"].get<std::int64_t>()));
+}
+
+bool GameSession::open() {
+  if (!history_.open(options_.roundLog)) {
+    out_ << "cannot open the hand history " << options_.roundLog << "\n";
+    return false;
+  }
+  rounds_ = options_.rounds;
+  // The sound manager comes first, as the lobby makes it before it opens the table.
+  buildAudioManager(engine_->createObject("audio"));
+  engine_->loadSceneNow(kTableSceneName);
+  return true;
+}
+
+bool GameSession::finished() const { return rounds_ > 0 && history_.roundsEnded() >= rounds_; }
+
+int GameSession::summarise(double wallSeconds, bool stoppedEarly) {
+  const double simulated = engine_->clock().realTime();
+  out_ << fmt::format("rounds {} | game time {:.1f} s | wall {:.2f} s | {:.0f}x real time | seed {}\n",
+                      history_.roundsEnded(), simulated, wallSeconds, wallSeconds > 0 ? simulated / wallSeconds : 0.0,
+                      seed_);
+  if (stoppedEarly) {
+    out_ << "the table stopped: it is waiting for the user" << (options_.autoplay ? "" : " (try --autoplay)") << "\n";
+    return 3;
+  }
+  if (history_.auditFailures() > 0) {
+    out_ << history_.auditFailures() << " rounds whose money did not add up\n";
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace razuzo

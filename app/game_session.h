@@ -1,0 +1,53 @@
+#pragma once
+// What every way of running the game shares: the engine on a time source, the stored
+// settings and the log in the data folder, the seeds, the scenes, the hand history and the
+// autoplay of the user's seat; and the end of a run, counted in rounds.
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "app/app_options.h"
+#include "app/hand_history.h"
+#include "platform/engine.h"
+
+namespace razuzo {
+
+class GameSession {
+ public:
+  GameSession(const AppOptions& options, std::unique_ptr<platform::TimeSource> time, std::ostream& out);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Opens the hand history and the table; false (after saying why) when the history
+  // cannot be written.
+  bool open();
+  // The rounds asked for have ended.
+  bool finished() const;
+  // Prints the run's summary; returns the exit status: 0 when every round asked for was
+  // played and every round's money added up.
+  int summarise(double wallSeconds, bool stoppedEarly);
+
+  platform::Engine& engine() { return *engine_; }
+  const HandHistory& history() const { return history_; }
+  std::uint64_t seed() const { return seed_; }
+  int rounds() const { return rounds_; }
+
+ private:
+  void printRound(const nlohmann::ordered_json& record);
+
+  AppOptions options_;
+  std::ostream& out_;
+  std::uint64_t seed_ = 0;
+  int rounds_ = 0;  // 0: until the window closes
+  std::unique_ptr<platform::Engine> engine_;
+  HandHistory history_;
+  int listener_ = 0;
+};
+
+// The folder for the settings and the log when none is given: the platform's own.
+std::string defaultDataDir();
+
+}  // namespace razuzo

@@ -1,0 +1,80 @@
+#include "app/window_runner.h"
+
+#include <chrono>
+#include <ostream>
+
+#include "shell/table_key_map.h"
+#include "table/shell_views.h"
+
+namespace razuzo {
+
+WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out)
+    : options_(options), out_(out), session_(options, std::make_unique<platform::SteadyTimeSource>(), out) {}
+
+WindowRunner::~WindowRunner() {
+  engine().setRenderer(nullptr);
+  window_.reset();
+}
+
+bool WindowRunner::openWindow() {
+  platform::sdl::WindowOptions windowOptions;
+  windowOptions.width = options_.width;
+  windowOptions.height = options_.height;
+  windowOptions.fullscreen = options_.fullscreen;
+  window_ = std::make_unique<platform::sdl::Window>(engine(), windowOptions);
+  if (!window_->ok()) {
+    out_ << "razuzo: " << window_->error() << "\n";
+    return false;
+  }
+  window_->onKey = [this](const platform::sdl::KeyPress& key) { onKey(key); };
+  window_->onActiveChanged = [this](bool active) { onActiveChanged(active); };
+  engine().setRenderer(window_.get());
+  return true;
+}
+
+void WindowRunner::onKey(const platform::sdl::KeyPress& key) {
+  for (platform::GameObject* button : tableButtonsForKey(engine(), key.key)) {
+    if (window_->input().pressKey(button)) return;
+  }
+}
+
+// In the background the table stands still, as it does under the settings panel; back in
+// front it goes on, unless the settings panel has opened its own pause meanwhile.
+void WindowRunner::onActiveChanged(bool active) {
+  platform::Engine& game = engine();
+  if (!active) {
+    if (game.timeScale() > 0.0f) {
+      game.setTimeScale(0.0f);
+      pausedInBackground_ = true;
+    }
+    return;
+  }
+  if (!pausedInBackground_) return;
+  pausedInBackground_ = false;
+  const SettingsPanel* settings = SettingsPanel::Instance.get();
+  if (!(settings && settings->isShown())) game.setTimeScale(1.0f);
+}
+
+bool WindowRunner::step() {
+  if (!opened_) {
+    if (!session_.open()) return false;
+    opened_ = true;
+  }
+  if (!window_->pollEvents()) return false;
+  engine().frame();
+  window_->paceFrame();
+  return !session_.finished();
+}
+
+int WindowRunner::run() {
+  if (!window_ && !openWindow()) return 1;
+  const auto wallStart = std::chrono::steady_clock::now();
+  while (step()) {
+  }
+  if (!opened_) return 2;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  // Closing the window is how a player ends the game: not a table that stopped.
+  return session_.summarise(wall, false);
+}
+
+}  // namespace razuzo

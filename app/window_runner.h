@@ -1,0 +1,43 @@
+#pragma once
+// Runs the game in a real window on the wall clock: input from the mouse, touch and keys,
+// a pause while the window is in the background, and the end of the run after the rounds
+// asked for (or when the window is closed).
+
+#include <iosfwd>
+#include <memory>
+
+#include "app/app_options.h"
+#include "app/game_session.h"
+#include "platform/sdl/window.h"
+
+namespace razuzo {
+
+class WindowRunner {
+ public:
+  WindowRunner(const AppOptions& options, std::ostream& out);
+  ~WindowRunner();
+
+  // False (after saying why) when no window can be opened.
+  bool openWindow();
+  // Plays until the window closes or the rounds are over; the exit status.
+  int run();
+  // One turn of the loop: events, a frame, pacing; false once the run is over.
+  bool step();
+
+  platform::Engine& engine() { return session_.engine(); }
+  platform::sdl::Window& window() { return *window_; }
+  const HandHistory& history() const { return session_.history(); }
+
+ private:
+  void onKey(const platform::sdl::KeyPress& key);
+  void onActiveChanged(bool active);
+
+  AppOptions options_;
+  std::ostream& out_;
+  GameSession session_;
+  std::unique_ptr<platform::sdl::Window> window_;
+  bool opened_ = false;
+  bool pausedInBackground_ = false;
+};
+
+}  // namespace razuzo

@@ -1,0 +1,212 @@
+#include "platform/sdl/window.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/draw_list.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// Letters and digits by their own names, the keypad's digits as the row's, Escape by name.
+std::string keyName(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('a' + (key - SDLK_a)));
+  if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
+  if (key == SDLK_ESCAPE) return "escape";
+  return {};
+}
+
+}  // namespace
+
+std::string Window::unavailableReason() {
+  const bool wasOpen = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  if (!wasOpen && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::string reason = SDL_GetError();
+    return reason.empty() ? "no video driver" : reason;
+  }
+  // Without a display SDL falls back to drivers that show nothing; those count only when
+  // asked for by name (tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!wasOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+    return "only the \"" + driver + "\" video driver, which shows nothing";
+  }
+  return {};
+}
+
+Window::Window(Engine& engine, const WindowOptions& options)
+    : engine_(engine), options_(options), input_(engine) {
+  // A touch is a touch: no made-up mouse events besides it, which would press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error_ = std::string("cannot start the video: ") + SDL_GetError();
+      return;
+    }
+    ownsVideo_ = true;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(options.width, 320), std::max(options.height, 240), flags);
+  if (!window_) {
+    error_ = std::string("cannot open the window: ") + SDL_GetError();
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_, 480, 320);
+  const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error_ = std::string("cannot draw in the window: ") + SDL_GetError();
+    return;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsynced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  drawer_ = std::make_unique<Renderer>(renderer_, &engine.log());
+  updateSize();
+  frameStart_ = SDL_GetPerformanceCounter();
+}
+
+Window::~Window() {
+  drawer_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::updateSize() {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
+    SDL_GetWindowSize(window_, &width, &height);
+  }
+  pixelWidth_ = std::max(width, 1);
+  pixelHeight_ = std::max(height, 1);
+  camera_ = Camera(pixelWidth_, pixelHeight_);
+  // The table lays itself out again when the aspect changes.
+  engine_.setScreenSize(pixelWidth_, pixelHeight_);
+}
+
+Vec2 Window::toPixels(float windowX, float windowY) const {
+  int width = 1;
+  int height = 1;
+  SDL_GetWindowSize(window_, &width, &height);
+  return {windowX * static_cast<float>(pixelWidth_) / static_cast<float>(std::max(width, 1)),
+          windowY * static_cast<float>(pixelHeight_) / static_cast<float>(std::max(height, 1))};
+}
+
+void Window::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (!active) input_.pointerLost();
+  if (onActiveChanged) onActiveChanged(active);
+}
+
+bool Window::pollEvents() {
+  if (!ok()) return false;
+  bool open = true;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        setActive(false);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        setActive(true);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            updateSize();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            setActive(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+            setActive(true);
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            input_.pointerMoved({-1.0f, -1.0f});
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+          input_.pointerMoved(toPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        {
+          const Vec2 at = toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+          if (event.type == SDL_MOUSEBUTTONDOWN) {
+            input_.pointerPressed(at);
+          } else {
+            input_.pointerReleased(at);
+          }
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        // Fingers come in shares of the window; one finger at a time plays.
+        const Vec2 at{event.tfinger.x * static_cast<float>(pixelWidth_), event.tfinger.y * static_cast<float>(pixelHeight_)};
+        if (event.type == SDL_FINGERDOWN) {
+          input_.pointerPressed(at);
+        } else if (event.type == SDL_FINGERUP) {
+          input_.pointerReleased(at);
+          input_.pointerMoved({-1.0f, -1.0f});  // a lifted finger hovers nothing
+        } else {
+          input_.pointerMoved(at);
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (event.key.repeat == 0 && onKey) {
+          const std::string name = keyName(event.key.keysym.sym);
+          if (!name.empty()) onKey(KeyPress{name});
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return open;
+}
+
+void Window::draw(Engine& engine) {
+  if (!ok()) return;
+  DrawList list = buildDrawList(engine);
+  drawer_->draw(list, camera_);
+  SDL_RenderPresent(renderer_);
+  input_.setView(std::move(list), camera_);
+  ++framesShown_;
+}
+
+void Window::paceFrame() {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const double target = 1.0 / std::max(options_.maxFramesPerSecond, 1);
+  const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / static_cast<double>(frequency);
+  // A present that waited for the screen has already used the frame's time; otherwise
+  // sleep, so that a table where nothing happens does not keep a core busy.
+  if (elapsed < target) SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000.0));
+  frameStart_ = SDL_GetPerformanceCounter();
+}
+
+}  // namespace platform::sdl

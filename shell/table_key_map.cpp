@@ -1,0 +1,39 @@
+#include "shell/table_key_map.h"
+
+#include "platform/engine.h"
+#include "table/bt_money_bet_controller.h"
+#include "table/bt_user_action_controller.h"
+#include "table/razuzo_game_state.h"
+#include "table/table_keys.h"
+
+namespace razuzo {
+
+std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, std::string_view key) {
+  std::vector<platform::GameObject*> buttons;
+  auto add = [&](platform::GameObject* button) {
+    if (button) buttons.push_back(button);
+  };
+  if (key == TableKeys::SETTINGS) {
+    // Closes an open panel, or opens it: the open panel covers its own opening button.
+    add(engine.find("popups/panel_setting/close"));
+    add(engine.find("canvas/setting"));
+    return buttons;
+  }
+  if (const RazuzoGameState* controller = RazuzoGameState::Instance.get()) {
+    if (const BtMoneyBetController* bets = controller->btMoneyBetController) {
+      if (key == TableKeys::QUICK_BETS[0]) add(bets->bt_money_small);
+      if (key == TableKeys::QUICK_BETS[1]) add(bets->bt_money_normal);
+      if (key == TableKeys::QUICK_BETS[2]) add(bets->bt_money_big);
+      if (key == TableKeys::ALL_IN) add(bets->bt_money_all);
+    }
+  }
+  if (const BtUserActionController* actions = BtUserActionController::Instance.get()) {
+    if (key == TableKeys::HIT) add(actions->bt_Hit);
+    if (key == TableKeys::STAND) add(actions->bt_Stand);
+    if (key == TableKeys::DOUBLE) add(actions->bt_Double);
+    if (key == TableKeys::INSURANCE) add(actions->bt_Insurance);
+  }
+  return buttons;
+}
+
+}  // namespace razuzo
