@@ -83,7 +83,7 @@ platform::TextLabel& addText(platform::Engine& engine, GameObject& parent, const
 void addKeyHint(platform::Engine& engine, GameObject& button, platform::Vec2 buttonSize) {
   auto& hint = addText(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - 0.2f, 0}, TableKeys::hint(TableKeys::SETTINGS),
                        TableSizes::buttonHintSize, {1.0f, 0.32f});
-  hint.colour = {1.0f, 1.0f, 1.0f, 0.75f};
+  hint.colour = {1.0f, 1.0f, 1.0f, 0.9f};
 }
 
 void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const TableLayout& layout) {

@@ -67,7 +67,8 @@ void addKeyHint(GameObject& button, std::string_view key) {
   label.fontSize = TableSizes::buttonHintSize;
   label.size = {0.4f, 0.3f};
   label.bold = true;
-  label.colour = {1.0f, 1.0f, 1.0f, 0.75f};
+  label.colour = {1.0f, 1.0f, 1.0f, 0.9f};
+  label.outlineWidth = 0.03f;
 }
 
 GameObject& addButton(GameObject& parent, const std::string& name, const char* style, Vec3 at,

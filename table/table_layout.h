@@ -55,12 +55,13 @@ struct TableSizes {
   // An insurance label stands below the bet's line, so a later double's label never meets it.
   static constexpr float insuranceLabelDrop = 1.0f;
 
-  static constexpr float betTextSize = 0.42f;
-  static constexpr float pointTextSize = 0.62f;
-  static constexpr float nameTextSize = 0.4f;
-  static constexpr float moneyTextSize = 0.42f;
-  static constexpr float buttonTextSize = 0.46f;
-  static constexpr float buttonHintSize = 0.26f;
+  // Line heights of text.
+  static constexpr float betTextSize = 0.48f;
+  static constexpr float pointTextSize = 0.7f;
+  static constexpr float nameTextSize = 0.46f;
+  static constexpr float moneyTextSize = 0.48f;
+  static constexpr float buttonTextSize = 0.52f;
+  static constexpr float buttonHintSize = 0.3f;
 };
 
 // Where everything of the table stands for one aspect (width / height of the view).
