@@ -43,6 +43,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
       ->check(sizeCheck);
   cli.add_option("--windowed", size, "The window's size WxH (default 1280x720)")->check(sizeCheck);
   cli.add_flag("--fullscreen", options.fullscreen, "Play on the whole screen");
+  cli.add_option("--fps", options.maxFramesPerSecond, "The window's frame cap (default 60)")->check(CLI::Range(10, 1000));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -23,6 +23,8 @@ struct AppOptions {
   int width = 1280;              // the screen the table is laid out and drawn for; the window's size
   int height = 720;
   bool fullscreen = false;
+  int maxFramesPerSecond = 60;  // the window's frame cap
+  int renderScale = 1;          // pixels drawn per drawable pixel (tests of high-density drawing)
 };
 
 // "1280x720" as width and height; nothing for text of another shape or a size out of range.

@@ -8,8 +8,10 @@
 
 namespace razuzo {
 
-WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out)
-    : options_(options), out_(out), session_(options, std::make_unique<platform::SteadyTimeSource>(), out) {}
+WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out, std::unique_ptr<platform::TimeSource> time)
+    : options_(options),
+      out_(out),
+      session_(options, time ? std::move(time) : std::make_unique<platform::SteadyTimeSource>(), out) {}
 
 WindowRunner::~WindowRunner() {
   engine().setRenderer(nullptr);
@@ -21,6 +23,8 @@ bool WindowRunner::openWindow() {
   windowOptions.width = options_.width;
   windowOptions.height = options_.height;
   windowOptions.fullscreen = options_.fullscreen;
+  windowOptions.maxFramesPerSecond = options_.maxFramesPerSecond;
+  windowOptions.renderScale = options_.renderScale;
   window_ = std::make_unique<platform::sdl::Window>(engine(), windowOptions);
   if (!window_->ok()) {
     out_ << "razuzo: " << window_->error() << "\n";

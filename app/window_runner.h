@@ -14,7 +14,8 @@ namespace razuzo {
 
 class WindowRunner {
  public:
-  WindowRunner(const AppOptions& options, std::ostream& out);
+  // The wall clock unless a test gives its own time.
+  WindowRunner(const AppOptions& options, std::ostream& out, std::unique_ptr<platform::TimeSource> time = nullptr);
   ~WindowRunner();
 
   // False (after saying why) when no window can be opened.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <SDL_image.h>
+
 #include "platform/draw_list.h"
 
 namespace platform::sdl {
@@ -16,6 +18,22 @@ std::string keyName(SDL_Keycode key) {
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
   if (key == SDLK_ESCAPE) return "escape";
   return {};
+}
+
+// Mesa's llvmpipe and softpipe, and other drivers that name themselves software.
+bool openGlIsEmulated(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).find("opengl") == std::string::npos) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const std::string text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+         text.find("Software") != std::string::npos || text.find("software") != std::string::npos;
 }
 
 }  // namespace
@@ -60,6 +78,12 @@ Window::Window(Engine& engine, const WindowOptions& options)
   SDL_SetWindowMinimumSize(window_, 480, 320);
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  // OpenGL emulated on the processor costs several times what SDL's own software renderer
+  // does for the same frame.
+  if (renderer_ && openGlIsEmulated(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error_ = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -74,6 +98,7 @@ Window::Window(Engine& engine, const WindowOptions& options)
 
 Window::~Window() {
   drawer_.reset();
+  if (scaledTarget_) SDL_DestroyTexture(scaledTarget_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -82,11 +107,19 @@ Window::~Window() {
 void Window::updateSize() {
   int width = 0;
   int height = 0;
+  if (scaledTarget_) SDL_SetRenderTarget(renderer_, nullptr);
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
     SDL_GetWindowSize(window_, &width, &height);
   }
-  pixelWidth_ = std::max(width, 1);
-  pixelHeight_ = std::max(height, 1);
+  const int scale = std::max(options_.renderScale, 1);
+  pixelWidth_ = std::max(width, 1) * scale;
+  pixelHeight_ = std::max(height, 1) * scale;
+  if (scale > 1) {
+    if (scaledTarget_) SDL_DestroyTexture(scaledTarget_);
+    scaledTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth_,
+                                      pixelHeight_);
+    if (scaledTarget_) SDL_SetTextureScaleMode(scaledTarget_, SDL_ScaleModeLinear);
+  }
   camera_ = Camera(pixelWidth_, pixelHeight_);
   // The table lays itself out again when the aspect changes.
   engine_.setScreenSize(pixelWidth_, pixelHeight_);
@@ -193,7 +226,12 @@ bool Window::pollEvents() {
 void Window::draw(Engine& engine) {
   if (!ok()) return;
   DrawList list = buildDrawList(engine);
+  if (scaledTarget_) SDL_SetRenderTarget(renderer_, scaledTarget_);
   drawer_->draw(list, camera_);
+  if (scaledTarget_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, scaledTarget_, nullptr, nullptr);
+  }
   SDL_RenderPresent(renderer_);
   input_.setView(std::move(list), camera_);
   ++framesShown_;
@@ -207,6 +245,21 @@ void Window::paceFrame() {
   // sleep, so that a table where nothing happens does not keep a core busy.
   if (elapsed < target) SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000.0));
   frameStart_ = SDL_GetPerformanceCounter();
+}
+
+bool Window::savePng(const std::string& path) {
+  if (!ok()) return false;
+  // The frame drawn at full size: the scaled target, or the window's back buffer redrawn.
+  if (scaledTarget_) SDL_SetRenderTarget(renderer_, scaledTarget_);
+  else drawer_->draw(input_.view(), camera_);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool saved = false;
+  if (surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0) {
+    saved = IMG_SavePNG(surface, path.c_str()) == 0;
+  }
+  if (surface) SDL_FreeSurface(surface);
+  if (scaledTarget_) SDL_SetRenderTarget(renderer_, nullptr);
+  return saved;
 }
 
 }  // namespace platform::sdl

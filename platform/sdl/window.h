@@ -25,6 +25,10 @@ struct WindowOptions {
   bool vsync = true;
   // Without vsync (or where vsync does not hold back a present), frames are paced to this.
   int maxFramesPerSecond = 60;
+  // Pixels drawn per pixel of the window's drawable: 2 draws a 2x frame and shows it
+  // scaled down, as a high-density screen would be drawn (tests use it where the display
+  // has no such screen).
+  int renderScale = 1;
 };
 
 // What a key press asks for; the window reads SDL's key codes into these names.
@@ -52,6 +56,8 @@ class Window : public FrameRenderer {
   void draw(Engine& engine) override;
   // Waits out what is left of the frame's share of time when presenting did not.
   void paceFrame();
+  // Writes the frame last drawn as a PNG; false when it cannot be read back or saved.
+  bool savePng(const std::string& path);
 
   // Called when the game goes to the background or comes back (focus, minimise).
   std::function<void(bool active)> onActiveChanged;
@@ -79,6 +85,7 @@ class Window : public FrameRenderer {
   bool ownsVideo_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* scaledTarget_ = nullptr;  // with a render scale above 1
   std::unique_ptr<Renderer> drawer_;
   InputRouter input_;
   Camera camera_{1, 1};

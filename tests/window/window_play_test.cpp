@@ -1,0 +1,192 @@
+// The real window, under the session's display or an Xvfb of its own: presses pushed as
+// SDL events at the screen position of a button reach it, as a player's would.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/window_runner.h"
+#include "round/razuzo_manager.h"
+#include "rules/money_text.h"
+#include "rules/user_utils.h"
+#include "table/bt_money_bet_controller.h"
+#include "table/razuzo_card_manager.h"
+#include "table/razuzo_game_state.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/virtual_display.h"
+
+using namespace razuzo;
+
+namespace {
+
+const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new testing_support::VirtualDisplay);
+
+struct WindowCase {
+  const char* name;
+  int width;
+  int height;
+  int renderScale;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowPlay : public ::testing::TestWithParam<WindowCase> {
+ protected:
+  void SetUp() override {
+    MoneyText::useLocale(std::locale::classic());
+    AppOptions options;
+    options.seed = 3;
+    options.dataDir = dir.path.string();
+    options.width = GetParam().width;
+    options.height = GetParam().height;
+    options.renderScale = GetParam().renderScale;
+    options.maxFramesPerSecond = 1000;  // the virtual clock sets the pace, not the wall
+    runner = std::make_unique<WindowRunner>(options, out, std::make_unique<platform::ManualTimeSource>());
+    ASSERT_TRUE(runner->openWindow()) << out.str();
+  }
+  void TearDown() override { runner.reset(); }
+
+  bool stepUntil(const std::function<bool()>& condition, int maxFrames = 64 * 30) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (condition()) return true;
+      if (!runner->step()) return false;
+    }
+    return condition();
+  }
+  void steps(int count) {
+    for (int i = 0; i < count; ++i) runner->step();
+  }
+  void waitForBetting() {
+    ASSERT_TRUE(stepUntil([] {
+      return RazuzoManager::Instance && RazuzoManager::Instance->getGameState() == GameStates::PLAYER_BET &&
+             RazuzoGameState::Instance->btMoneyBetController->animaControl->getBool("isShow");
+    }));
+    steps(20);  // the panel has slid in
+  }
+  BtMoneyBetController& bets() { return *RazuzoGameState::Instance->btMoneyBetController; }
+
+  // Where a player would put the pointer on an object: window coordinates.
+  SDL_Point windowPointOf(const platform::GameObject& object) {
+    platform::sdl::Window& window = runner->window();
+    const platform::Vec3 at = object.position();
+    const platform::Vec2 pixel = window.camera().worldToScreen({at.x, at.y});
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.sdlWindow(), &width, &height);
+    return {static_cast<int>(pixel.x * static_cast<float>(width) / static_cast<float>(window.pixelWidth())),
+            static_cast<int>(pixel.y * static_cast<float>(height) / static_cast<float>(window.pixelHeight()))};
+  }
+  void pushMouse(Uint32 type, SDL_Point at) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = SDL_GetWindowID(runner->window().sdlWindow());
+    event.button.which = 0;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = at.x;
+    event.button.y = at.y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  void pushKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = SDL_GetWindowID(runner->window().sdlWindow());
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  std::int64_t userBet() const {
+    const auto& bets = RazuzoManager::Instance->mapBet;
+    const auto found = bets.find(0);
+    return found == bets.end() ? 0 : found->second;
+  }
+  void save(const std::string& moment) {
+    const WindowCase& c = GetParam();
+    const std::string name = std::string("window_") + c.name + "_" + moment + ".png";
+    EXPECT_TRUE(runner->window().savePng(std::string(RAZUZO_TEST_OUTPUT) + "/" + name)) << SDL_GetError();
+  }
+
+  testing_support::TempDir dir;
+  std::ostringstream out;
+  std::unique_ptr<WindowRunner> runner;
+};
+
+TEST_P(WindowPlay, aClickOnAQuickBetPlacesItAndTheDealFollows) {
+  EXPECT_EQ(runner->window().pixelWidth(), GetParam().width * GetParam().renderScale);
+  waitForBetting();
+  save("betting");
+  platform::GameObject& button = *bets().bt_money_small;
+  const SDL_Point at = windowPointOf(button);
+  pushMouse(SDL_MOUSEBUTTONDOWN, at);
+  steps(2);
+  EXPECT_TRUE(button.getComponent<platform::Button>()->pressed) << "held down, the button shows it";
+  EXPECT_EQ(userBet(), 0) << "nothing happens before the release";
+  pushMouse(SDL_MOUSEBUTTONUP, at);
+  steps(2);
+  EXPECT_EQ(userBet(), UserUtils::getListQuickBet(10'000, RazuzoManager::Instance->moneyReq)[0]);
+  EXPECT_FALSE(button.getComponent<platform::Button>()->pressed);
+  ASSERT_TRUE(stepUntil([] { return RazuzoCardManager::Instance->isDistributeDone; }));
+  steps(40);
+  save("dealt");
+}
+
+TEST_P(WindowPlay, aPressThatSlidesOffTheButtonBeforeItsReleaseBetsNothing) {
+  waitForBetting();
+  pushMouse(SDL_MOUSEBUTTONDOWN, windowPointOf(*bets().bt_money_small));
+  steps(2);
+  pushMouse(SDL_MOUSEBUTTONUP, windowPointOf(*bets().bt_money_big));
+  steps(3);
+  EXPECT_EQ(userBet(), 0);
+}
+
+TEST_P(WindowPlay, theKeyThreeBetsTheThirdQuickBet) {
+  waitForBetting();
+  pushKey(SDLK_3);
+  steps(3);
+  EXPECT_EQ(userBet(), UserUtils::getListQuickBet(10'000, RazuzoManager::Instance->moneyReq)[2]);
+  pushKey(SDLK_1);
+  steps(3);
+  EXPECT_EQ(userBet(), UserUtils::getListQuickBet(10'000, RazuzoManager::Instance->moneyReq)[2])
+      << "a hidden panel's key does nothing";
+}
+
+// The table stands still in the background, as under the settings panel, and goes on when
+// the player comes back; a pause the settings panel holds outlives the return.
+TEST_P(WindowPlay, inTheBackgroundTheTableStandsStill) {
+  waitForBetting();
+  auto pushWindowEvent = [&](SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(runner->window().sdlWindow());
+    event.window.event = static_cast<Uint8>(id);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  };
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  steps(2);
+  EXPECT_EQ(runner->engine().timeScale(), 0.0f);
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  steps(2);
+  EXPECT_EQ(runner->engine().timeScale(), 1.0f);
+
+  pushKey(SDLK_ESCAPE);  // the settings panel, whose pause starts a moment later
+  steps(64);
+  ASSERT_EQ(runner->engine().timeScale(), 0.0f);
+  pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  steps(2);
+  pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  steps(2);
+  EXPECT_EQ(runner->engine().timeScale(), 0.0f) << "the open settings panel still holds the table";
+  pushKey(SDLK_ESCAPE);
+  steps(3);
+  EXPECT_EQ(runner->engine().timeScale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowPlay,
+                         ::testing::Values(WindowCase{"1280x720", 1280, 720, 1}, WindowCase{"1024x768", 1024, 768, 1},
+                                           WindowCase{"960x540at2x", 960, 540, 2}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
