@@ -46,9 +46,9 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
   engine_->setScreenSize(options.width, options.height);
   platform::Log& log = engine_->log();
   log.setEchoToStderr(options.verbose);
-  const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-  engine_->setSettings(platform::openSettingsStore(dataDir, log));
-  const auto logPath = std::filesystem::path(dataDir) / "razuzo.log";
+  dataDir_ = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+  engine_->setSettings(platform::openSettingsStore(dataDir_, log));
+  const auto logPath = std::filesystem::path(dataDir_) / "razuzo.log";
   rotateLog(logPath);
   log.openFile(logPath.string());
 

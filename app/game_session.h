@@ -34,6 +34,7 @@ class GameSession {
   const HandHistory& history() const { return history_; }
   std::uint64_t seed() const { return seed_; }
   int rounds() const { return rounds_; }
+  const std::string& dataDir() const { return dataDir_; }
 
  private:
   void printRound(const nlohmann::ordered_json& record);
@@ -42,6 +43,7 @@ class GameSession {
   std::ostream& out_;
   std::uint64_t seed_ = 0;
   int rounds_ = 0;  // 0: until the window closes
+  std::string dataDir_;
   std::unique_ptr<platform::Engine> engine_;
   HandHistory history_;
   int listener_ = 0;

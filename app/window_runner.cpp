@@ -1,12 +1,19 @@
 #include "app/window_runner.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "shell/table_key_map.h"
 #include "table/shell_views.h"
 
 namespace razuzo {
+
+namespace {
+// A file in the data folder: "software" when OpenGL was found emulated on the processor.
+constexpr const char* kRendererNote = "renderer";
+}  // namespace
 
 WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out, std::unique_ptr<platform::TimeSource> time)
     : options_(options),
@@ -25,11 +32,19 @@ bool WindowRunner::openWindow() {
   windowOptions.fullscreen = options_.fullscreen;
   windowOptions.maxFramesPerSecond = options_.maxFramesPerSecond;
   windowOptions.renderScale = options_.renderScale;
+  // What an earlier start learnt of this machine's graphics.
+  const std::filesystem::path note = std::filesystem::path(session_.dataDir()) / kRendererNote;
+  if (std::ifstream in(note); in) {
+    std::string choice;
+    in >> choice;
+    if (choice == "software") windowOptions.renderer = platform::sdl::RendererChoice::Software;
+  }
   window_ = std::make_unique<platform::sdl::Window>(engine(), windowOptions);
   if (!window_->ok()) {
     out_ << "razuzo: " << window_->error() << "\n";
     return false;
   }
+  if (window_->gpuEmulated()) std::ofstream(note) << "software\n";
   window_->onKey = [this](const platform::sdl::KeyPress& key) { onKey(key); };
   window_->onActiveChanged = [this](bool active) { onActiveChanged(active); };
   engine().setRenderer(window_.get());

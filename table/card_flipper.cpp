@@ -1,7 +1,6 @@
 #include "table/card_flipper.h"
 
 #include "platform/clock.h"
-#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "table/card_model.h"
 
@@ -25,9 +24,11 @@ void CardFlipper::FlipCard(platform::Sprite startImage, platform::Sprite endImag
 
 platform::Task CardFlipper::flip(platform::Sprite startImage, platform::Sprite endImage, int cardIndex) {
   if (spriteView) spriteView->sprite = startImage;
-  // The first step, taken in the starting call, is worth the frame's game time (none while
-  // the game is paused); every later one follows a fixed tick and is worth one fixed step.
-  double stepLength = engine().clock().deltaTime();
+  // The flip counts the game time since it started, whatever the frame rate: the first
+  // step, taken in the starting call, sets the start of the curve and adds no time (the
+  // frame's delta passed before the flip began); every later one follows a fixed tick and
+  // is worth one fixed step.
+  double stepLength = 0.0;
   double t = 0.0;
   while (t < 1.0 - kProgressEpsilon) {
     const float x = animationCurve.evaluate(static_cast<float>(t));

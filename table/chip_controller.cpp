@@ -1,6 +1,7 @@
 #include "table/chip_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -9,6 +10,27 @@ namespace razuzo {
 
 namespace {
 constexpr float kArrivedDistance = 0.00001f;
+
+// move_speed is the move per step of a game running at 60 frames a second, read as a move
+// per 1/60 s of flight at easing 1: a flight covers the same ground in the same game time
+// at 24, 60 or 144 frames a second.
+constexpr double kSpeedSteps = 60.0;
+
+// The area under the curve between two flight times, by Simpson's rule on pieces of at most
+// 1/60 s: exact on the curve's straight and smoothstep pieces, and close across a key, so
+// one long frame moves the chip as far as the short frames it stands for.
+double curveArea(const platform::EasingCurve& curve, double from, double to) {
+  if (to <= from) return 0.0;
+  const double pieces = std::max(1.0, std::ceil((to - from) * kSpeedSteps));
+  const double width = (to - from) / pieces;
+  const auto at = [&curve](double time) { return static_cast<double>(curve.evaluate(static_cast<float>(time))); };
+  double area = 0.0;
+  for (double i = 0.0; i < pieces; i += 1.0) {
+    const double a = from + width * i;
+    area += width / 6.0 * (at(a) + 4.0 * at(a + width * 0.5) + at(a + width));
+  }
+  return area;
+}
 
 // Straight toward the target by at most maxStep, never past it.
 platform::Vec3 moveTowards(platform::Vec3 current, platform::Vec3 target, float maxStep) {
@@ -81,17 +103,19 @@ platform::Task ChipController::onMoveRaise(platform::Vec3 posDes) { return fly(p
 platform::Task ChipController::fly(platform::Vec3 posDes, bool raisesEvents) {
   if (raisesEvents && MoveChipDone.hasHandlers()) MoveChipDone.raise(*this);
   isMove = true;
-  float t = 0.0f;
+  double t = 0.0;
   platform::GameObject& chip = gameObject();
   while (true) {
-    const float k = scaleCurve.evaluate(t);
-    t += engine().clock().deltaTime();
-    // The move per step is the same whatever the frame's length, but a paused game holds
-    // its chips where they are, as it holds the flight's time.
-    if (engine().timeScale() > 0.0f) chip.setPosition(moveTowards(chip.position(), posDes, k * move_speed));
+    // Each step moves the chip by the flight time it adds (none while the game is paused),
+    // the eased speed summed over that time. Only the flight's one second counts: the step
+    // that passes it moves the chip to the end of that second, no further.
+    const double from = t;
+    t += static_cast<double>(engine().clock().deltaTime());
+    const double reach = static_cast<double>(move_speed) * kSpeedSteps * curveArea(scaleCurve, from, std::min(t, 1.0));
+    if (reach > 0.0) chip.setPosition(moveTowards(chip.position(), posDes, static_cast<float>(reach)));
     if ((posDes - chip.position()).magnitude() < kArrivedDistance) isMove = false;
     co_await platform::endOfFrame();
-    if (t > 1.0f) break;
+    if (t > 1.0) break;
   }
   if (raisesEvents && MoveChipDone.hasHandlers()) MoveChipDone.raise(*this);
 }

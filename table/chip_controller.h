@@ -33,7 +33,8 @@ class ChipController : public platform::Component {
     int nextId_ = 1;
   };
 
-  float move_speed = 0.0f;  // the chip template sets it
+  // World units per 1/60 s of flight at easing 1, not per frame; the chip template sets it.
+  float move_speed = 0.0f;
   platform::EasingCurve scaleCurve;
   std::vector<platform::Sprite> listSprite;  // by denomination index 0 to 14
   platform::Sprite spriteAllIn;

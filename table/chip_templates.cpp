@@ -14,7 +14,9 @@
 namespace razuzo {
 
 namespace {
-constexpr float kChipMoveSpeed = 0.35f;
+// World units per 1/60 s at full speed: a flight's second reaches the farthest seat from the top
+// of a tall pile.
+constexpr float kChipMoveSpeed = 0.42f;
 }  // namespace
 
 const std::vector<platform::Sprite>& chipFaceSprites() {

@@ -1,6 +1,7 @@
 #include "table/player_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/engine.h"
@@ -11,7 +12,7 @@ namespace razuzo {
 
 namespace {
 
-// The count moves by a tenth of the change per frame. A change below 10 has no tenth to
+// The count moves by a tenth of the change per moment. A change below 10 has no tenth to
 // move by and would never arrive, so it moves by 1 (ten values at most, as short as any
 // other count); a change of 21,474,836,480 or more has a tenth beyond 32 bits, so the tenth
 // is taken in 64 bits and that count, too, takes its usual eleven values. Every count ends
@@ -32,6 +33,12 @@ std::int64_t subtractClamped(std::int64_t value, std::int64_t step) {
   if (value < std::numeric_limits<std::int64_t>::min() + step) return std::numeric_limits<std::int64_t>::min();
   return value - step;
 }
+
+// The count was made for 60 frames a second, one value per frame.
+constexpr double kCountMomentsPerSecond = 60.0;
+// The unscaled clock is a sum of float frame deltas: within this share of a moment, a
+// moment counts as begun on time rather than a hair early.
+constexpr double kCountEpsilon = 1e-3;
 
 std::uint64_t distance(std::int64_t low, std::int64_t high) {
   return static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
@@ -87,17 +94,42 @@ platform::Task PlayerController::updateMoneyAnimation(platform::TextLabel* textU
   // The count may pass its target by a step, away from zero only: a count down to 0 (an
   // all-in) never shows a negative amount, a count up to 0 never a positive one.
   const bool stopAtTarget = up ? newMoney <= 0 : newMoney >= 0;
-  while (up ? oldMoney <= newMoney : oldMoney >= newMoney) {
-    std::int64_t next = up ? addClamped(oldMoney, step) : subtractClamped(oldMoney, step);
-    if (stopAtTarget) next = up ? std::min(next, newMoney) : std::max(next, newMoney);
-    const bool atEnd = next == oldMoney || (stopAtTarget && next == newMoney);
-    oldMoney = next;
-    textUserMoney->text = MoneyText::withCurrency(oldMoney);
-    co_await platform::endOfFrame();
-    if (atEnd) break;
-  }
+  // The count's moments: one per counted value, one more that holds the last of them, then
+  // the exact amount.
+  enum class Phase { Counting, Holding, Done };
+  Phase phase = Phase::Counting;
+  bool atEnd = false;
+  const auto nextMoment = [&] {
+    if (phase == Phase::Counting) {
+      if (!atEnd && (up ? oldMoney <= newMoney : oldMoney >= newMoney)) {
+        std::int64_t next = up ? addClamped(oldMoney, step) : subtractClamped(oldMoney, step);
+        if (stopAtTarget) next = up ? std::min(next, newMoney) : std::max(next, newMoney);
+        atEnd = next == oldMoney || (stopAtTarget && next == newMoney);
+        oldMoney = next;
+        textUserMoney->text = MoneyText::withCurrency(oldMoney);
+      } else {
+        phase = Phase::Holding;
+      }
+      return;
+    }
+    textUserMoney->text = MoneyText::withCurrency(newMoney);
+    phase = Phase::Done;
+  };
+  nextMoment();
   co_await platform::endOfFrame();
-  textUserMoney->text = MoneyText::withCurrency(newMoney);
+  nextMoment();
+  // The rest are paced in time, not in frames: one moment per 1/60 s of the unscaled clock
+  // (the frame the count was made for; it goes on while the game is paused) begun since the
+  // first end of a frame. So the count takes as long at 24 frames a second as at 144; a
+  // frame longer than that 1/60 s takes several moments and shows the last of them.
+  double elapsed = 0.0;
+  double taken = 2.0;
+  while (phase != Phase::Done) {
+    co_await platform::endOfFrame();
+    elapsed += static_cast<double>(engine().clock().unscaledDeltaTime());
+    const double due = std::ceil(elapsed * kCountMomentsPerSecond - kCountEpsilon) + 1.0;
+    for (; taken <= due && phase != Phase::Done; taken += 1.0) nextMoment();
+  }
 }
 
 void PlayerController::updateMoney(std::int64_t newMoney) {

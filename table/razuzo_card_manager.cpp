@@ -24,6 +24,9 @@ namespace {
 constexpr int kDealtCards = 12;
 constexpr float kArrivedSquaredDistance = 0.1f;
 constexpr double kFlyingCardLifeSeconds = 5.0;
+// A card whose moment lies within this of now leaves now: the game clock is a sum of frame
+// deltas and lands on a card's moment only up to rounding.
+constexpr double kDueEpsilon = 1e-9;
 
 float dividedBy(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
 
@@ -74,7 +77,17 @@ platform::Task RazuzoCardManager::animationStackCardNew(CardMap mapCardByPlayerI
   }
   co_await platform::endOfFrame();
 
+  // The cards leave one step apart on the game clock, counted from the first: each wait ends
+  // at its card's own moment, not a step after the frame the last card left on, so a frame
+  // longer than the step deals the cards it covers together and the deal takes the same time
+  // at any frame rate.
+  const double step = sceneSeconds(timedeltaCard);
+  const double start = engine().clock().gameTime();
+  const auto waitFor = [this, start, step](int steps) {
+    return start + step * static_cast<double>(steps) - engine().clock().gameTime();
+  };
   for (int i = 0; i < kDealtCards; ++i) {
+    if (const double wait = waitFor(i); wait > kDueEpsilon) co_await platform::waitGameSeconds(wait);
     const int playerId = i % kHands;
     const auto cardNumber = static_cast<std::size_t>(i / kHands);
     auto found = mapPlayerIdCardStack.find(playerId);
@@ -90,9 +103,9 @@ platform::Task RazuzoCardManager::animationStackCardNew(CardMap mapCardByPlayerI
                           0.0f});
       startTask(animationOneCardNew(card, destination, platform::kOne));
     }
-    co_await platform::waitGameSeconds(sceneSeconds(timedeltaCard));
   }
-  co_await platform::waitGameSeconds(sceneSeconds(timedeltaCard));
+  // The stacks lay out two steps after the last card left.
+  if (const double wait = waitFor(kDealtCards + 1); wait > kDueEpsilon) co_await platform::waitGameSeconds(wait);
 
   for (const auto& [playerId, stack] : mapPlayerIdCardStack) {
     auto* controller = stack->getComponent<VovududStackCardController>();
@@ -133,9 +146,11 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
   const bool grows = scaleDes.x > startScale.x;
   const float spanX = std::fabs(scaleDes.x - startScale.x);
   const float spanY = std::fabs(scaleDes.y - startScale.y);
-  // The first step, taken in the starting call, is worth the frame's game time (none while
-  // the game is paused); every later one follows a fixed tick and is worth one fixed step.
-  double stepLength = engine().clock().deltaTime();
+  // The flight counts the game time since it started, whatever the frame rate: the first
+  // step, taken in the starting call, puts the card at the deck end of its arc and adds no
+  // time (the frame's delta passed before the card left); every later one follows a fixed
+  // tick and is worth one fixed step.
+  double stepLength = 0.0;
   double t = 0.0;
   do {
     t += stepLength * static_cast<double>(speedMove);

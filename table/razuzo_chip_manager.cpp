@@ -20,6 +20,9 @@ namespace razuzo {
 namespace {
 constexpr float kInsuranceShift = 1.3f;
 constexpr float kDoubleLabelShift = 1.0f;
+// A chip whose moment lies within this of now leaves now: the game clock is a sum of frame
+// deltas and lands on a chip's moment only up to rounding.
+constexpr double kDueEpsilon = 1e-9;
 
 // A scene's seconds are floats: 0.1f is 0.1000000015 s, which would end each wait a frame
 // late on a clock that lands on 0.1 exactly. They are meant as the decimal written.
@@ -102,11 +105,17 @@ void RazuzoChipManager::onMoveChipRandomDes(platform::GameObject& chipParent, pl
   playChipSound();
 }
 
+// The chips leave one step apart on the game clock, counted from the first: each wait ends
+// at its chip's own moment, not a step after the frame the last chip left on, so a frame
+// longer than the step sends the chips it covers together and a stack takes the same time
+// at any frame rate.
 // Reset may destroy the chips of a long stack before all of them were sent: a chip that is
-// gone is skipped without its wait, and the chips still there keep their places in the columns.
+// gone is skipped without its step, and the chips still there keep their places in the columns.
 platform::Task RazuzoChipManager::moveListChip(std::vector<platform::Ref<platform::GameObject>> listChip,
                                                platform::Vec3 posDes) {
   const double step = sceneSeconds(deltaTimeChip) * (static_cast<int>(listChip.size()) > maxChipColum ? 0.5 : 1.0);
+  const double start = engine().clock().gameTime();
+  int sent = 0;
   int count = 0;
   int column = 0;
   float x = posDes.x;
@@ -116,25 +125,39 @@ platform::Task RazuzoChipManager::moveListChip(std::vector<platform::Ref<platfor
       x -= static_cast<float>(column);
       count = 0;
     }
-    platform::GameObject* object = chip.get();
-    ChipController* controller = object ? object->getComponent<ChipController>() : nullptr;
     const platform::Vec3 target{x, posDes.y + deltaPosChip * static_cast<float>(count), posDes.z};
     count += 1;
+    if (const double wait = start + step * sent - engine().clock().gameTime(); wait > kDueEpsilon) {
+      co_await platform::waitGameSeconds(wait);
+    }
+    platform::GameObject* object = chip.get();
+    ChipController* controller = object ? object->getComponent<ChipController>() : nullptr;
     if (!controller) continue;
     controller->moveToDesNotDelta(target, speedChip);
-    co_await platform::waitGameSeconds(step);
+    ++sent;
+  }
+  if (const double wait = start + step * sent - engine().clock().gameTime(); wait > kDueEpsilon) {
+    co_await platform::waitGameSeconds(wait);
   }
 }
 
 platform::Task RazuzoChipManager::moveListChipRandomDes(std::vector<platform::Ref<platform::GameObject>> listChip,
                                                         platform::Vec3 posDes) {
   const double step = sceneSeconds(deltaTimeChip) * (static_cast<int>(listChip.size()) > maxChipColum ? 0.5 : 1.0);
+  const double start = engine().clock().gameTime();
+  int sent = 0;
   for (const platform::Ref<platform::GameObject>& chip : listChip) {
+    if (const double wait = start + step * sent - engine().clock().gameTime(); wait > kDueEpsilon) {
+      co_await platform::waitGameSeconds(wait);
+    }
     platform::GameObject* object = chip.get();
     ChipController* controller = object ? object->getComponent<ChipController>() : nullptr;
     if (!controller) continue;
     controller->moveToDes(posDes);
-    co_await platform::waitGameSeconds(step);
+    ++sent;
+  }
+  if (const double wait = start + step * sent - engine().clock().gameTime(); wait > kDueEpsilon) {
+    co_await platform::waitGameSeconds(wait);
   }
 }
 

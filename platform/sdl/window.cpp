@@ -77,14 +77,22 @@ Window::Window(Engine& engine, const WindowOptions& options)
   }
   SDL_SetWindowMinimumSize(window_, 480, 320);
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-  // OpenGL emulated on the processor costs several times what SDL's own software renderer
-  // does for the same frame.
-  if (renderer_ && openGlIsEmulated(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
+  if (options.renderer != RendererChoice::Software) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    // OpenGL emulated on the processor costs several times what SDL's own software
+    // renderer does for the same frame.
+    gpuEmulated_ = renderer_ && openGlIsEmulated(renderer_);
+    if (gpuEmulated_ && options.renderer == RendererChoice::Auto) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
   }
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    // The window's own pixels, sent to the display as they are: not through emulated
+    // OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     error_ = std::string("cannot draw in the window: ") + SDL_GetError();
     return;
@@ -121,6 +129,7 @@ void Window::updateSize() {
     if (scaledTarget_) SDL_SetTextureScaleMode(scaledTarget_, SDL_ScaleModeLinear);
   }
   camera_ = Camera(pixelWidth_, pixelHeight_);
+  sizeChanged_ = true;
   // The table lays itself out again when the aspect changes.
   engine_.setScreenSize(pixelWidth_, pixelHeight_);
 }
@@ -223,9 +232,38 @@ bool Window::pollEvents() {
   return open;
 }
 
+namespace {
+
+// How a frame's list differs from the one on screen: not at all, only in what changes slowly
+// (a countdown's fill, a counting amount), or in motion (places, sizes, fades, pictures).
+enum class Change { None, Slow, Motion };
+
+Change compare(const DrawList& shown, const DrawList& next) {
+  if (shown.items.size() != next.items.size()) return Change::Motion;
+  Change change = Change::None;
+  for (std::size_t i = 0; i < next.items.size(); ++i) {
+    const DrawItem& a = shown.items[i];
+    const DrawItem& b = next.items[i];
+    if (a.kind != b.kind || a.object != b.object || !(a.position == b.position) || !(a.size == b.size) ||
+        a.rotation != b.rotation || a.colour != b.colour || a.sprite != b.sprite || a.look != b.look) {
+      return Change::Motion;
+    }
+    if (a.fillAmount != b.fillAmount || a.text.text != b.text.text) change = Change::Slow;
+  }
+  return change;
+}
+
+}  // namespace
+
 void Window::draw(Engine& engine) {
   if (!ok()) return;
   DrawList list = buildDrawList(engine);
+  const Change change = framesShown_ == 0 || sizeChanged_ ? Change::Motion : compare(input_.view(), list);
+  // Slow changes are drawn at a third of the rate, and a frame like the last is not drawn again:
+  // a table waiting for its player costs little.
+  slowFrame_ = change != Change::Motion;
+  if (change == Change::None) return;
+  sizeChanged_ = false;
   if (scaledTarget_) SDL_SetRenderTarget(renderer_, scaledTarget_);
   drawer_->draw(list, camera_);
   if (scaledTarget_) {
@@ -239,7 +277,8 @@ void Window::draw(Engine& engine) {
 
 void Window::paceFrame() {
   const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const double target = 1.0 / std::max(options_.maxFramesPerSecond, 1);
+  const int rate = std::max(slowFrame_ ? options_.maxFramesPerSecond / 3 : options_.maxFramesPerSecond, 1);
+  const double target = 1.0 / rate;
   const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / static_cast<double>(frequency);
   // A present that waited for the screen has already used the frame's time; otherwise
   // sleep, so that a table where nothing happens does not keep a core busy.

@@ -17,6 +17,10 @@
 
 namespace platform::sdl {
 
+// Auto tries the graphics card and falls back to SDL's software renderer where there is
+// none, or where OpenGL is only emulated on the processor.
+enum class RendererChoice { Auto, Gpu, Software };
+
 struct WindowOptions {
   std::string title = "Razuzo";
   int width = 1280;  // window size in screen coordinates
@@ -29,6 +33,7 @@ struct WindowOptions {
   // scaled down, as a high-density screen would be drawn (tests use it where the display
   // has no such screen).
   int renderScale = 1;
+  RendererChoice renderer = RendererChoice::Auto;
 };
 
 // What a key press asks for; the window reads SDL's key codes into these names.
@@ -73,6 +78,9 @@ class Window : public FrameRenderer {
   Renderer& renderer() { return *drawer_; }
   std::uint64_t framesShown() const { return framesShown_; }
   bool vsynced() const { return vsynced_; }
+  // The graphics card's OpenGL turned out to be emulated on the processor: a later start
+  // may ask for the software renderer at once and save the probe's cost.
+  bool gpuEmulated() const { return gpuEmulated_; }
 
  private:
   void updateSize();
@@ -93,6 +101,9 @@ class Window : public FrameRenderer {
   int pixelHeight_ = 1;
   bool active_ = true;
   bool vsynced_ = false;
+  bool gpuEmulated_ = false;
+  bool slowFrame_ = false;    // the last frame changed nothing that moves: paced at a third of the rate
+  bool sizeChanged_ = false;  // the next frame is drawn whatever it holds
   std::uint64_t framesShown_ = 0;
   std::uint64_t frameStart_ = 0;
 };

@@ -280,8 +280,9 @@ TEST_F(CardFlipperTest, lastsItsDurationChangesPictureOnTheStepThatReachesHalfAn
     int changeTick;  // the picture changes once this many ticks have passed
     int endTick;
   };
-  // 0.5 s: steps of 0.04 first reach 0.5 on step 13; 0.4 s: steps of 0.05 land on it with step 10.
-  for (const Row row : {Row{0.5f, 12, 25}, Row{0.4f, 9, 20}}) {
+  // The first step, in the call, counts no time; then one per tick. 0.5 s: ticks of 0.04 first
+  // reach 0.5 on tick 13 and 1 on tick 25; 0.4 s: ticks of 0.05 land on 0.5 with tick 10.
+  for (const Row row : {Row{0.5f, 13, 26}, Row{0.4f, 10, 21}}) {
     flipper->duration = row.duration;
     model->cardIndex = 0;
     object->setLocalScale({1.0f, 0.7f, 0.9f});
@@ -311,7 +312,8 @@ TEST_F(CardFlipperTest, aFlipStartedWhileTheGameIsPausedTakesItsWholeDurationOnc
   engine.runFrames(50);
   EXPECT_EQ(view->sprite.name, "start");
   engine.setTimeScale(1.0f);
-  // Its first step, taken in the paused frame, counted no time: 25 steps of 0.04 remain.
+  // Its first step counts no time (and no game time passed in the paused frames): 25 steps
+  // of 0.04 remain.
   engine.runFrames(25);
   EXPECT_NE(model->cardIndex, 9);
   engine.frame();
@@ -321,7 +323,7 @@ TEST_F(CardFlipperTest, aFlipStartedWhileTheGameIsPausedTakesItsWholeDurationOnc
 TEST_F(CardFlipperTest, aFlipWithoutCardEndsOnTheBackWhateverItsEndImage) {
   model->cardIndex = 30;
   flipper->FlipCard(Sprite{"card/face/1"}, Sprite{"card/face/2"}, -1);
-  engine.runFrames(24);
+  engine.runFrames(25);
   EXPECT_EQ(view->sprite.name, "card/face/2");
   engine.frame();
   EXPECT_EQ(view->sprite.name, "card/back/0");
@@ -341,7 +343,7 @@ TEST_F(CardFlipperTest, aNewFlipReplacesTheRunningOneAndAPausedFlipStandsStill) 
   engine.runFrames(100);
   EXPECT_EQ(view->sprite.name, "d");
   engine.setTimeScale(1.0f);
-  engine.runFrames(12);
+  engine.runFrames(13);
   EXPECT_EQ(model->cardIndex, 5);
   EXPECT_EQ(view->sprite.name, "card/face/5");
 }

@@ -50,30 +50,35 @@ TEST_F(ChipControllerTest, showsTheFaceOfItsDenominationTheAllInFaceForMinusOneA
   EXPECT_EQ(sprite->sortingOrder, 6);
 }
 
+// A speed is a move per 1/60 s of flight; the tests' frames last 1/64 s.
+constexpr float kPerFrame = 60.0f / 64.0f;
+
 TEST_F(ChipControllerTest, aFlightStepsOnceWhenStartedOnceAtTheEndOfThatFrameThenOncePerFrame) {
   chip->scaleCurve = platform::EasingCurve::constant(1.0f);
   chipObject->setPosition({0.0f, 0.0f, 0.0f});
   engine.queueInput([this] {
     chip->moveToDesNotDelta({100.0f, 0.0f, 0.0f}, 0.5f);
-    EXPECT_FLOAT_EQ(chipObject->position().x, 0.5f) << "the first step runs in the call";
+    EXPECT_FLOAT_EQ(chipObject->position().x, 0.5f * kPerFrame) << "the first step runs in the call";
   });
   engine.frame();
-  EXPECT_FLOAT_EQ(chipObject->position().x, 1.0f) << "the second at the end of the same frame";
+  EXPECT_FLOAT_EQ(chipObject->position().x, 2 * 0.5f * kPerFrame) << "the second at the end of the same frame";
   EXPECT_FLOAT_EQ(chip->move_speed, 0.5f) << "the given speed stays the chip's";
   engine.runFrames(10);
-  EXPECT_FLOAT_EQ(chipObject->position().x, 6.0f);
+  EXPECT_FLOAT_EQ(chipObject->position().x, 12 * 0.5f * kPerFrame);
 }
 
-TEST_F(ChipControllerTest, theMovePerStepDoesNotDependOnTheFramesLength) {
-  chip->scaleCurve = platform::EasingCurve::constant(1.0f);
+// The chip template's speed per 1/60 s, eased from 1 down to 0.25 on a smoothstep whose
+// mean is 0.625: one second of flight covers speed x 60 x 0.625 units (15.75 at 0.42), at
+// any frame rate (per-frame steps covered half of it at 30 frames a second).
+TEST_F(ChipControllerTest, aFlightCoversTheSameGroundInItsSecondAtAnyFrameRate) {
   auto& time = static_cast<platform::ManualTimeSource&>(engine.timeSource());
-  for (const double step : {1.0 / 64.0, 1.0 / 20.0}) {
+  for (const double step : {1.0 / 24.0, 1.0 / 30.0, 1.0 / 60.0, 1.0 / 64.0, 1.0 / 144.0, 0.25}) {
     time.setStep(step);
     chipObject->setPosition({0.0f, 0.0f, 0.0f});
-    chip->moveToDesNotDelta({0.0f, 50.0f, 0.0f}, 0.25f);
-    engine.runFrames(8);
-    EXPECT_FLOAT_EQ(chipObject->position().y, 9 * 0.25f) << "frames of " << step << " s";
-    engine.runFrames(100);  // let the flight end before the next
+    engine.queueInput([this] { chip->moveToDesNotDelta({0.0f, 50.0f, 0.0f}); });
+    engine.runFrames(static_cast<std::uint64_t>(std::llround(1.5 / step)));
+    EXPECT_NEAR(chipObject->position().y, chip->move_speed * 60.0f * 0.625f, 1e-3f) << "frames of " << step << " s";
+    EXPECT_TRUE(chip->isMove) << "too far to arrive";
   }
 }
 
@@ -83,15 +88,15 @@ TEST_F(ChipControllerTest, aPausedGameHoldsAFlyingChipWhereItIsAndItsSecondResum
   engine.queueInput([this] { chip->moveToDesNotDelta({100.0f, 0.0f, 0.0f}, 0.5f); });
   engine.runFrames(3);
   const Vec3 held = chipObject->position();
-  ASSERT_FLOAT_EQ(held.x, 4 * 0.5f);
+  ASSERT_FLOAT_EQ(held.x, 4 * 0.5f * kPerFrame);
   engine.setTimeScale(0.0f);
   engine.runFrames(100);
   EXPECT_EQ(chipObject->position(), held) << "no step moves it while the game is paused";
   EXPECT_TRUE(chip->isMove);
   engine.setTimeScale(1.0f);
   engine.runFrames(100);
-  // 65 steps of game time in all, the paused frames not among them.
-  EXPECT_FLOAT_EQ(chipObject->position().x, 65 * 0.5f);
+  // One second of game time in all at 0.5 per 1/60 s, the paused frames not among it.
+  EXPECT_FLOAT_EQ(chipObject->position().x, 0.5f * 60.0f);
 }
 
 TEST_F(ChipControllerTest, aFlightLastsOneSecondLandsExactlyAndNeverOvershoots) {

@@ -34,10 +34,12 @@ INSTANTIATE_TEST_SUITE_P(RazuzoChipManagerAmounts, RazuzoChipManagerBreakdownTes
 
 // ---- piles and flights ---------------------------------------------------------------------
 
-// Frames of 5 ms, so that the sending steps of 0.1 s and 0.05 s fall on whole frames.
+// Frames of 5 ms, so that the sending steps of 0.1 s and 0.05 s fall on whole frames. One
+// frame has run, as at a table: a chip's first step, taken when it is sent, moves it by
+// that frame's game time.
 class RazuzoChipManagerStackTest : public TableViewsFixture {
  protected:
-  RazuzoChipManagerStackTest() : TableViewsFixture(0.005) {}
+  RazuzoChipManagerStackTest() : TableViewsFixture(0.005) { engine.frame(); }
 
   static std::vector<Vec3> positionsOf(GameObject& stack) {
     std::vector<Vec3> positions;
