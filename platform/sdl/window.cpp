@@ -40,6 +40,12 @@ bool openGlIsEmulated(SDL_Renderer* renderer) {
 
 std::string Window::unavailableReason() {
   const bool wasOpen = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  // Without either variable there is no desktop to open a window on; asking SDL would only
+  // add its own complaints about it.
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!wasOpen && !asked && !(x11 && *x11) && !(wayland && *wayland)) return "DISPLAY is not set";
   if (!wasOpen && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::string reason = SDL_GetError();
     return reason.empty() ? "no video driver" : reason;
@@ -47,7 +53,6 @@ std::string Window::unavailableReason() {
   // Without a display SDL falls back to drivers that show nothing; those count only when
   // asked for by name (tests do).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (!wasOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
     return "only the \"" + driver + "\" video driver, which shows nothing";
