@@ -44,6 +44,9 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   cli.add_option("--windowed", size, "The window's size WxH (default 1280x720)")->check(sizeCheck);
   cli.add_flag("--fullscreen", options.fullscreen, "Play on the whole screen");
   cli.add_option("--fps", options.maxFramesPerSecond, "The window's frame cap (default 60)")->check(CLI::Range(10, 1000));
+  cli.add_option("--ads-fill", options.adsFill, "Share of ad requests (0 to 1) that fail, to see the refusals")
+      ->check(CLI::Range(0.0, 1.0));
+  cli.add_flag("--no-ads", options.noAds, "No banner and no interstitial; free gold still pays through the video");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -4,8 +4,12 @@
 
 #include "platform/button.h"
 #include "platform/engine.h"
+#include "round/player_manager.h"
 #include "round/razuzo_manager.h"
+#include "round/round_views.h"
 #include "rules/card_hand_ranking.h"
+#include "rules/const.h"
+#include "shell/lobby_manager.h"
 #include "table/bt_money_bet_controller.h"
 #include "table/bt_user_action_controller.h"
 #include "table/popup_notice_controller.h"
@@ -35,6 +39,33 @@ BtMoneyBetController* betPanel() {
 
 bool inState(GameStates state) { return RazuzoManager::Instance && RazuzoManager::Instance->getGameState() == state; }
 
+PopupNoticeController* lobbyNotice() {
+  LobbyManager* lobby = LobbyManager::Instance.get();
+  if (!lobby || !lobby->popupNotice) return nullptr;
+  return lobby->popupNotice->getComponent<PopupNoticeController>();
+}
+
+bool lobbyNoticeShown() {
+  PopupNoticeController* popup = lobbyNotice();
+  return popup && popup->isShown();
+}
+
+std::int64_t lobbyGold() { return LobbyManager::Instance ? LobbyManager::Instance->userMeInfo.money : 0; }
+
+bool brokeAtTable() {
+  return PlayerManager::Instance && PlayerManager::Instance->getUserByPlayerId(0).money <= 0 &&
+         inState(GameStates::GAME_START);
+}
+
+bool videoReady() { return Advertising::Instance && Advertising::Instance->IsLoadedVideo(); }
+
+constexpr const char* kNoVideoText = "You got the maximum free gold today.";
+// How long the user waits for a video to load, or for a started one to pay, before
+// deciding that no gold is coming.
+constexpr double kVideoPatienceSeconds = 90.0;
+// A broke user left waiting at the table (a video that never paid) goes back to the lobby.
+constexpr double kBrokeTablePatienceSeconds = 60.0;
+
 }  // namespace
 
 void AutoPlayer::start() { startTask(play()); }
@@ -52,9 +83,18 @@ void AutoPlayer::press(GameObject* button) {
 }
 
 platform::Task AutoPlayer::play() {
-  while (true) {
+  double brokeSince = -1.0;
+  while (!outOfGold_) {
     co_await platform::nextFrame();
-    if (PopupNoticeController* popup = notice(); popup && popup->isShown()) {
+    const double now = engine().clock().realTime();
+    if (!brokeAtTable()) {
+      brokeSince = -1.0;
+    } else if (brokeSince < 0.0) {
+      brokeSince = now;
+    }
+    if (LobbyManager::Instance) {
+      co_await visitLobby();
+    } else if (PopupNoticeController* popup = notice(); popup && popup->isShown()) {
       co_await closeNotice();
     } else if (BtMoneyBetController* panel = betPanel(); panel && shown(panel->animaControl, "isShow") &&
                                                        inState(GameStates::PLAYER_BET)) {
@@ -62,8 +102,78 @@ platform::Task AutoPlayer::play() {
     } else if (BtUserActionController::Instance && shown(BtUserActionController::Instance->getComponent<platform::Animator>(), "isShow") &&
                inState(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) {
       co_await act();
+    } else if (brokeSince >= 0.0 && now - brokeSince > kBrokeTablePatienceSeconds) {
+      co_await leaveBrokeTable();
+      brokeSince = -1.0;
     }
   }
+}
+
+platform::Task AutoPlayer::visitLobby() {
+  co_await platform::waitRealSeconds(humanDelay(0.8f, 2.0f));
+  if (!LobbyManager::Instance) co_return;
+  if (lobbyNoticeShown()) co_await closeLobbyNotice();
+  // Now and then another table takes the user's fancy.
+  if (engine().random().range(0, 100) < 35) {
+    const int choice = engine().random().range(0, static_cast<int>(LobbyManager::Instance->listChoseCity.size()));
+    press(engine().find("canvas/panel_city/bt_city_" + std::to_string(choice)));
+    co_await platform::waitRealSeconds(humanDelay(0.5f, 1.2f));
+  }
+  if (lobbyGold() <= 0) co_await takeFreeGold();
+  if (outOfGold_ || !LobbyManager::Instance) co_return;
+  press(engine().find("canvas/bt_play"));
+  // Off to the table, or a notice to read.
+  co_await platform::waitUntil([] { return !LobbyManager::Instance || lobbyNoticeShown(); });
+}
+
+platform::Task AutoPlayer::takeFreeGold() {
+  if (!Advertising::Instance) {
+    // Without any advertising in the build there is no video to watch; the headless user
+    // is given what one would pay, so that a long run goes on.
+    if (LobbyManager* lobby = LobbyManager::Instance.get()) {
+      lobby->addMoneyUser(Const::MONEY_REWARD_VIDEO_ADS);
+      engine().log().write("autoplay: no advertising, granted the gold of a rewarded video");
+    }
+    co_return;
+  }
+  const double asked = engine().clock().realTime();
+  co_await platform::waitUntil([this, asked] {
+    return videoReady() || !LobbyManager::Instance || engine().clock().realTime() - asked > kVideoPatienceSeconds;
+  });
+  if (!LobbyManager::Instance) co_return;
+  press(engine().find("canvas/bt_free_gold"));
+  co_await platform::waitUntil([] { return !LobbyManager::Instance || lobbyNoticeShown(); });
+  PopupNoticeController* popup = lobbyNotice();
+  if (!popup) co_return;
+  const bool refused = popup->tx_msg && popup->tx_msg->text == kNoVideoText;
+  // Closing the offer starts the video.
+  co_await closeLobbyNotice();
+  if (!refused) {
+    const double started = engine().clock().realTime();
+    co_await platform::waitUntil([this, started] {
+      return lobbyGold() > 0 || !LobbyManager::Instance || engine().clock().realTime() - started > kVideoPatienceSeconds;
+    });
+  }
+  if (LobbyManager::Instance && lobbyGold() <= 0) {
+    outOfGold_ = true;
+    engine().log().write("autoplay: no gold and no free gold to be had");
+    if (onOutOfGold) onOutOfGold();
+  }
+}
+
+platform::Task AutoPlayer::closeLobbyNotice() {
+  co_await platform::waitRealSeconds(humanDelay(0.8f, 2.0f));
+  if (PopupNoticeController* popup = lobbyNotice(); popup && popup->isShown()) {
+    press(popup->gameObject().find("bt_close"));
+  }
+  co_await platform::waitUntil([] { return !lobbyNoticeShown(); });
+}
+
+platform::Task AutoPlayer::leaveBrokeTable() {
+  press(engine().find("canvas/setting"));
+  co_await platform::waitRealSeconds(humanDelay(1.0f, 2.0f));
+  press(engine().find("popups/panel_setting/exit"));
+  co_await platform::waitUntil([] { return !RazuzoManager::Instance || LobbyManager::Instance; });
 }
 
 platform::Task AutoPlayer::closeNotice() {

@@ -9,11 +9,13 @@
 #include <fmt/format.h>
 
 #include "app/auto_player.h"
-#include "app/lobby_stand_in.h"
 #include "platform/memory_settings_store.h"
 #include "round/razuzo_manager.h"
 #include "rules/collection_util.h"
 #include "rules/money_text.h"
+#include "shell/admod_manager.h"
+#include "shell/lobby_scene.h"
+#include "shell/scene_loader.h"
 #include "shell/table_scene.h"
 #include "table/panel_templates.h"
 
@@ -56,12 +58,11 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
   engine_->random().seed(seed_ ^ 0x9E3779B97F4A7C15ull);
 
   engine_->registerScene(kTableSceneName, buildTableScene);
-  engine_->registerScene("lobby", buildLobbyStandIn);
+  engine_->registerScene(kLobbySceneName, buildLobbyScene);
   listener_ = engine_->addSceneLoadedListener([this](const std::string& name) {
     if (name != kTableSceneName || !RazuzoManager::Instance) return;
     history_.beginVisit();
     RazuzoManager::Instance->addObserver(&history_);
-    if (options_.autoplay) engine_->createObject("autoplay").addComponent<AutoPlayer>();
   });
   history_.onRound = [this](const nlohmann::ordered_json& record) { printRound(record); };
 }
@@ -91,19 +92,37 @@ bool GameSession::open() {
     return false;
   }
   rounds_ = options_.rounds;
-  // The sound manager comes first, as the lobby makes it before it opens the table.
+  // The sound manager comes first: the table goes back to the lobby without it.
   buildAudioManager(engine_->createObject("audio"));
-  engine_->loadSceneNow(kTableSceneName);
+  // One advertising controller for the whole run. Nobody sits at an unattended run to close
+  // an ad, so there its ads close by themselves.
+  AdSettings ads;
+  ads.failShare = options_.adsFill;
+  ads.off = options_.noAds;
+  if (options_.headless || options_.autoplay) ads.autoCloseSeconds = 0.5;
+  buildAdvertising(*engine_, ads);
+  if (options_.autoplay) {
+    platform::GameObject& player = engine_->createObject("autoplay");
+    player.setKeepAlive(true);
+    player.addComponent<AutoPlayer>().onOutOfGold = [this] { outOfGold_ = true; };
+  }
+  engine_->loadSceneNow(kLobbySceneName);
+  // From here on every change of scene fades, the lobby's and the table's alike.
+  SceneLoader::installAsSceneChanger(*engine_);
   return true;
 }
 
-bool GameSession::finished() const { return rounds_ > 0 && history_.roundsEnded() >= rounds_; }
+bool GameSession::finished() const { return outOfGold_ || (rounds_ > 0 && history_.roundsEnded() >= rounds_); }
 
 int GameSession::summarise(double wallSeconds, bool stoppedEarly) {
   const double simulated = engine_->clock().realTime();
   out_ << fmt::format("rounds {} | game time {:.1f} s | wall {:.2f} s | {:.0f}x real time | seed {}\n",
                       history_.roundsEnded(), simulated, wallSeconds, wallSeconds > 0 ? simulated / wallSeconds : 0.0,
                       seed_);
+  if (outOfGold_) {
+    out_ << "the user ran out of gold and no free gold could be had\n";
+    return 5;
+  }
   if (stoppedEarly) {
     out_ << "the table stopped: it is waiting for the user" << (options_.autoplay ? "" : " (try --autoplay)") << "\n";
     return 3;

@@ -21,10 +21,10 @@ class GameSession {
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
-  // Opens the hand history and the table; false (after saying why) when the history
+  // Opens the hand history and the lobby; false (after saying why) when the history
   // cannot be written.
   bool open();
-  // The rounds asked for have ended.
+  // The rounds asked for have ended, or the autoplayed user has no gold and can get none.
   bool finished() const;
   // Prints the run's summary; returns the exit status: 0 when every round asked for was
   // played and every round's money added up.
@@ -47,6 +47,7 @@ class GameSession {
   std::unique_ptr<platform::Engine> engine_;
   HandHistory history_;
   int listener_ = 0;
+  bool outOfGold_ = false;
 };
 
 // The folder for the settings and the log when none is given: the platform's own.

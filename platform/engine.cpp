@@ -184,7 +184,13 @@ void Engine::runDelayedDestroys() {
 
 void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
 
-void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
+void Engine::loadScene(const std::string& name) {
+  if (sceneChanger_) {
+    sceneChanger_(name);
+  } else {
+    loadSceneDirect(name);
+  }
+}
 
 void Engine::loadSceneNow(const std::string& name) {
   pendingScene_.clear();

@@ -72,7 +72,12 @@ class Engine {
   // Scenes by name. loadScene changes at the end of the frame; loadSceneNow is for start-up
   // and tests, outside a frame.
   void registerScene(const std::string& name, SceneBuilder builder);
+  // Hands the change to the scene changer when one is set (a fade over the change, say),
+  // otherwise as loadSceneDirect.
   void loadScene(const std::string& name);
+  // The change itself, at the end of the frame: what a scene changer asks for.
+  void loadSceneDirect(const std::string& name) { pendingScene_ = name; }
+  void setSceneChanger(std::function<void(const std::string&)> changer) { sceneChanger_ = std::move(changer); }
   void loadSceneNow(const std::string& name);
   bool hasPendingScene() const { return !pendingScene_.empty(); }
   const std::string& sceneName() const { return sceneName_; }
@@ -133,6 +138,7 @@ class Engine {
   int nextListenerId_ = 1;
   std::string sceneName_;
   std::string pendingScene_;
+  std::function<void(const std::string&)> sceneChanger_;
   FrameRenderer* renderer_ = nullptr;
   int buildDepth_ = 0;
   std::uint64_t fixedTicks_ = 0;

@@ -65,11 +65,13 @@ User PlayerManager::loadRecord(int playerId) {
   }
   if (std::optional<User> record = User::fromStoredText(text)) return *record;
 
-  // A damaged record must not cost the player their gold for good: the text is set aside
-  // under a key of its own before the default record takes its place.
+  // A record without readable money cannot be used. The user's text is set aside under a key
+  // of its own before the default record takes its place; a bot's record is only ever read.
   engine().log().write(key + ": stored record unreadable, using the default record");
-  settings.setString(key + ".unreadable", text);
-  if (playerId == 0) settings.setString(key, Const::USER_DUMMY);
+  if (playerId == 0) {
+    settings.setString(key + ".unreadable", text);
+    settings.setString(key, Const::USER_DUMMY);
+  }
   return User::fromStoredText(Const::USER_DUMMY).value_or(User());
 }
 
@@ -128,6 +130,12 @@ void PlayerManager::addMoneyUser(int playerId, std::int64_t moneyAdd) {
   const std::int64_t money = addSaturating(record.money, moneyAdd);
   if (SeatView* seat = seatView(playerId)) seat->updateMoneyWithAnimation(money);
   record.money = money;
+  if (playerId == 0) saveUser();
+}
+
+void PlayerManager::settleMoneyUser(int playerId, std::int64_t moneyAdd) {
+  User& record = mapPlayer.at(playerId);
+  record.money = addSaturating(record.money, moneyAdd);
   if (playerId == 0) saveUser();
 }
 

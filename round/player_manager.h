@@ -41,6 +41,9 @@ class PlayerManager : public platform::Component, public SeatRoster {
   std::vector<platform::Vec3> getPosCardAll() const;
   void addMoneyUser(int playerId, std::int64_t moneyAdd);
   std::int64_t subMoneyUser(int playerId, std::int64_t moneySub);
+  // Adds to a seat's money as addMoneyUser does, but shows nothing: for the table's last
+  // settlement, when the seat views may already be gone.
+  void settleMoneyUser(int playerId, std::int64_t moneyAdd);
 
  protected:
   void awake() override;

@@ -1,7 +1,10 @@
 #include "round/razuzo_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine.h"
@@ -11,6 +14,8 @@
 #include "rules/card_hand_ranking.h"
 #include "rules/const.h"
 #include "rules/player_ids.h"
+#include "rules/user.h"
+#include "table/shell_views.h"
 
 namespace razuzo {
 
@@ -19,6 +24,10 @@ namespace {
 constexpr int kWin = 1;
 constexpr int kLose = -1;
 constexpr int kMoneyReqDefault = 500;
+// Real seconds the round waits for an interstitial's close before it goes on without it.
+constexpr double kAdCloseWaitSeconds = 30.0;
+// Real seconds after a free-gold popup closed without a reward before it is offered again.
+constexpr double kOfferAgainSeconds = 5.0;
 
 constexpr platform::Vec3 kUserEffectScale{1.0f, 1.0f, 1.0f};
 constexpr platform::Vec3 kBotEffectScale{0.6f, 0.6f, 1.0f};
@@ -54,7 +63,6 @@ void RazuzoManager::awake() {
   // setting up, since the scene change only comes at the end of the frame.
   if (!GameSound::Instance) onBackToLobby();
   Instance = selfRef(this);
-  mapTaskHandle.clear();
   mapBet.clear();
   mapInsurance.clear();
   moneyReq = static_cast<std::int64_t>(engine().settings().getInt(Const::KEY_MONEY_REQ, kMoneyReqDefault));
@@ -65,9 +73,16 @@ void RazuzoManager::awake() {
   listUserSelectInsurance.clear();
 }
 
-void RazuzoManager::start() {
-  gameState = GameStates::GAME_START;
-  timerGameStart();
+void RazuzoManager::start() { setGameState(GameStates::GAME_START); }
+
+void RazuzoManager::onDestroy() {
+  // However the table ends, the round's money is settled before it goes.
+  settleOnLeave();
+  // An interstitial abandoned with the table must not leave the lobby frozen.
+  if (isShowingAd) {
+    isShowingAd = false;
+    engine().setTimeScale(1.0f);
+  }
 }
 
 // ---- observers -------------------------------------------------------------------------
@@ -90,70 +105,70 @@ void RazuzoManager::notify(Call call) {
 // ---- state machine ---------------------------------------------------------------------
 
 void RazuzoManager::setGameState(GameStates state) {
-  gameState = state;
-  switch (state) {
-    case GameStates::GAME_START: timerGameStart(); break;
-    case GameStates::DEALER_BET: timerDealerBet(); break;
-    case GameStates::PLAYER_BET: timerPlayerBet(); break;
-    case GameStates::DEAL_CARDS: timerDealCards(); break;
-    case GameStates::CHECK_CARDS: timerCheckCards(); break;
-    case GameStates::PLAYER_DRAW_ONE_MORE_CARD: timerPlayerMoreCard(); break;
-    case GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN: timerDealerMoreCard(); break;
-    case GameStates::SHOWDOWN: timerShowDown(); break;
-    case GameStates::GAME_STOP: timerGameStop(); break;
-  }
+  using Maker = platform::Task (RazuzoManager::*)(float);
+  struct Timer {
+    Maker task;
+    float seconds;
+  };
+  // Indexed by state; the task's argument is the state's time.
+  static const std::array<Timer, 9> timers{{
+      {&RazuzoManager::onStartGameTask, Const::START_GAME_TIMER_TIME_IN_SECONDS},
+      {&RazuzoManager::onDealerBetTask, Const::DEALER_BET_TIMER_TIME_IN_SECONDS},
+      {&RazuzoManager::onPlayerBetTask, Const::PLAYER_BET_TIMER_TIME_IN_SECONDS},
+      {&RazuzoManager::onDealCardsTask, Const::DEAL_CARDS_TIMER_TIME_IN_SECONDS},
+      {&RazuzoManager::onCheckCardsTask, Const::CHECK_CARDS_TIMER},
+      {&RazuzoManager::onPlayerMoreCardTask, Const::PLAYER_DRAW_MORE_CARD_TIMER_TIME_IN_SECONDS},
+      {&RazuzoManager::onDealerMoreCardTask, Const::DEALER_DRAW_MORE_CARD_TIMER_TIME_IN_SECONDS},
+      {&RazuzoManager::onShowDownTask, Const::SHOW_DOWN_TIMER_TIME_IN_SECONDS},
+      {&RazuzoManager::onGameStopTask, Const::GAME_STOP_TIMER_TIME_IN_SECONDS},
+  }};
+  const Timer& timer = timers.at(static_cast<std::size_t>(state));
+  states.enter(state, (this->*timer.task)(timer.seconds));
 }
 
-void RazuzoManager::runStateTask(GameStates state, platform::Task task) {
-  platform::TaskRef handle = startTask(std::move(task));
-  mapTaskHandle.emplace(state, handle);
-}
-
-void RazuzoManager::timerGameStart() {
-  runStateTask(GameStates::GAME_START, onStartGameTask(Const::START_GAME_TIMER_TIME_IN_SECONDS));
-}
-void RazuzoManager::timerDealerBet() {
-  runStateTask(GameStates::DEALER_BET, onDealerBetTask(Const::DEALER_BET_TIMER_TIME_IN_SECONDS));
-}
-void RazuzoManager::timerPlayerBet() {
-  runStateTask(GameStates::PLAYER_BET, onPlayerBetTask(Const::PLAYER_BET_TIMER_TIME_IN_SECONDS));
-}
-void RazuzoManager::timerDealCards() {
-  runStateTask(GameStates::DEAL_CARDS, onDealCardsTask(Const::DEAL_CARDS_TIMER_TIME_IN_SECONDS));
-}
-void RazuzoManager::timerCheckCards() {
-  runStateTask(GameStates::CHECK_CARDS, onCheckCardsTask(Const::CHECK_CARDS_TIMER));
-}
-void RazuzoManager::timerPlayerMoreCard() {
-  runStateTask(GameStates::PLAYER_DRAW_ONE_MORE_CARD,
-               onPlayerMoreCardTask(Const::PLAYER_DRAW_MORE_CARD_TIMER_TIME_IN_SECONDS));
-}
-void RazuzoManager::timerDealerMoreCard() {
-  runStateTask(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN,
-               onDealerMoreCardTask(Const::DEALER_DRAW_MORE_CARD_TIMER_TIME_IN_SECONDS));
-}
-void RazuzoManager::timerShowDown() {
-  runStateTask(GameStates::SHOWDOWN, onShowDownTask(Const::SHOW_DOWN_TIMER_TIME_IN_SECONDS));
-}
-void RazuzoManager::timerGameStop() {
-  runStateTask(GameStates::GAME_STOP, onGameStopTask(Const::GAME_STOP_TIMER_TIME_IN_SECONDS));
-}
+void RazuzoManager::timerGameStart() { setGameState(GameStates::GAME_START); }
+void RazuzoManager::timerDealerBet() { setGameState(GameStates::DEALER_BET); }
+void RazuzoManager::timerPlayerBet() { setGameState(GameStates::PLAYER_BET); }
+void RazuzoManager::timerDealCards() { setGameState(GameStates::DEAL_CARDS); }
+void RazuzoManager::timerCheckCards() { setGameState(GameStates::CHECK_CARDS); }
+void RazuzoManager::timerPlayerMoreCard() { setGameState(GameStates::PLAYER_DRAW_ONE_MORE_CARD); }
+void RazuzoManager::timerDealerMoreCard() { setGameState(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN); }
+void RazuzoManager::timerShowDown() { setGameState(GameStates::SHOWDOWN); }
+void RazuzoManager::timerGameStop() { setGameState(GameStates::GAME_STOP); }
 
 bool RazuzoManager::canStartRound() {
   PlayerManager* seatManager = seats();
   return seatManager && CardUtils::isCanStartGame(*seatManager);
 }
 
-void RazuzoManager::showFreeGoldOffer() {
+// One showing of the free-gold popup. It lives as long as the start task that made it, so a
+// popup closed after the round began (or after the table closed) does nothing.
+struct RazuzoManager::FreeGoldOffer {
+  bool closed = false;
+  double closedAt = 0.0;  // real time
+};
+
+void RazuzoManager::showFreeGoldOffer(const std::shared_ptr<FreeGoldOffer>& offer) {
   RoundEffectsView* popup = effects();
   if (!popup) return;
+  offer->closed = false;
+  platform::Engine& game = engine();
+  const std::weak_ptr<FreeGoldOffer> wanted = offer;
+  const auto closing = [wanted, &game]() -> bool {
+    const std::shared_ptr<FreeGoldOffer> open = wanted.lock();
+    if (!open) return false;
+    open->closed = true;
+    open->closedAt = game.clock().realTime();
+    return true;
+  };
   Advertising* ads = Advertising::Instance.get();
   if (ads && ads->IsLoadedVideo()) {
     const std::string message = "You will receive " + std::to_string(Const::MONEY_REWARD_VIDEO_ADS) +
                                 " gold after watching the promotional video";
     popup->onShowPopupAdReward(
-        [] {
-          // The popup may close after the user left the table, or after the ad controller went.
+        [closing] {
+          if (!closing()) return;
+          // The ad controller may have gone since the popup was shown.
           Advertising* video = Advertising::Instance.get();
           if (!video) return;
           video->ShowRewardBasedVideo([] {
@@ -164,34 +179,41 @@ void RazuzoManager::showFreeGoldOffer() {
         },
         message);
   } else {
-    platform::Engine& scenes = engine();
-    popup->onShowPopupAdReward([&scenes] { scenes.loadScene("lobby"); }, "You got the maximum free gold today.");
+    popup->onShowPopupAdReward(
+        [closing, &game] {
+          if (closing()) game.loadScene("lobby");
+        },
+        "You got the maximum free gold today.");
   }
 }
 
 platform::Task RazuzoManager::onStartGameTask(float timeWaitStart) {
   co_await platform::waitRealSeconds(timeWaitStart);
-  if (gameState != GameStates::GAME_START) co_return;
-  if (canStartRound()) {
-    engine().log().write("Start game");
-    setGameState(GameStates::PLAYER_BET);
-    co_return;
-  }
-  // The offer is made once; after that the table only waits for the user's gold.
-  showFreeGoldOffer();
-  while (true) {
-    if (canStartRound()) {
-      engine().log().write("Start game");
-      setGameState(GameStates::PLAYER_BET);
-      co_return;
+  if (!canStartRound()) {
+    // A user without gold is offered it; while no reward comes, the offer is made again a
+    // little after the popup was closed, once any video shown for it has ended, so that a
+    // video that was not ready, or was closed early, never leaves the user at a silent table.
+    const auto offer = std::make_shared<FreeGoldOffer>();
+    showFreeGoldOffer(offer);
+    bool videoOver = false;
+    while (!canStartRound()) {
+      if (offer->closed) {
+        const Advertising* ads = Advertising::Instance.get();
+        videoOver = videoOver || !ads || !ads->IsLoadedVideo();
+        if (videoOver && engine().clock().realTime() - offer->closedAt >= kOfferAgainSeconds) {
+          videoOver = false;
+          showFreeGoldOffer(offer);
+        }
+      }
+      co_await platform::waitGameSeconds(0.2);
     }
-    co_await platform::waitGameSeconds(0.2);
   }
+  engine().log().write("Start game");
+  setGameState(GameStates::PLAYER_BET);
 }
 
 platform::Task RazuzoManager::onDealerBetTask(float timeWaitStart) {
   co_await platform::waitRealSeconds(timeWaitStart);
-  if (gameState != GameStates::DEALER_BET) co_return;
   engine().log().write("dealer bet");
   setGameState(GameStates::PLAYER_BET);
 }
@@ -200,18 +222,16 @@ platform::Task RazuzoManager::onPlayerBetTask(float timeWaitStart) {
   notify([](RoundObserver& observer) { observer.onBettingOpened(); });
   if (RoundTableView* view = table()) view->onPlayerBet();
   co_await platform::waitRealSeconds(timeWaitStart);
-  if (gameState != GameStates::PLAYER_BET) co_return;
+  // Had the fifth bet come earlier, the deal would have ended this task already.
   engine().log().write("Player bet");
   PlayerManager* seatManager = seats();
   if (!seatManager) co_return;  // no seats, no round
-  if (mapBet.size() < static_cast<std::size_t>(kSeatCount)) {
-    for (int id = 0; id < kSeatCount; ++id) {
-      if (mapBet.contains(id)) continue;
-      const std::int64_t amount = seatManager->subMoneyUser(id, moneyReq);
-      mapBet.emplace(id, amount);
-      notify([&](RoundObserver& observer) { observer.onBet(id, amount, true); });
-      if (RoundTableView* view = table()) view->onDrawMoneyBet(id, amount, false, false);
-    }
+  for (int id = 0; id < kSeatCount; ++id) {
+    if (mapBet.contains(id)) continue;
+    const std::int64_t amount = seatManager->subMoneyUser(id, moneyReq);
+    mapBet.emplace(id, amount);
+    notify([&](RoundObserver& observer) { observer.onBet(id, amount, true); });
+    if (RoundTableView* view = table()) view->onDrawMoneyBet(id, amount, false, false);
   }
   co_await platform::waitRealSeconds(1.0);
   setGameState(GameStates::DEAL_CARDS);
@@ -227,14 +247,12 @@ platform::Task RazuzoManager::onDealCardsTask(float timeWaitStart) {
   co_await platform::waitGameSeconds(0.5);
   if (RoundTableView* view = table()) view->onDealCardDraw();
   co_await platform::waitRealSeconds(timeWaitStart);
-  if (gameState != GameStates::DEAL_CARDS) co_return;
   engine().log().write("deal card");
   setGameState(GameStates::CHECK_CARDS);
 }
 
 platform::Task RazuzoManager::onCheckCardsTask(float timeWaitStart) {
   co_await platform::waitRealSeconds(timeWaitStart);
-  if (gameState != GameStates::CHECK_CARDS) co_return;
   engine().log().write("check card");
   if (CardHandRanking::totalPlayerBlackjack(mapUserCards) == kSeatCount) {
     setGameState(GameStates::SHOWDOWN);
@@ -252,17 +270,16 @@ bool RazuzoManager::isSeatFinished(int playerId) const {
 platform::Task RazuzoManager::onPlayerMoreCardTask(float timeWaitStart) {
   engine().log().write("player more card");
   while (true) {
-    if (gameState != GameStates::PLAYER_DRAW_ONE_MORE_CARD) {
-      setGameState(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN);
-      co_return;
-    }
     // No time limit: the phase lasts until the user, too, is done.
     co_await platform::waitRealSeconds(timeWaitStart);
     int finished = 0;
     for (int id = 0; id < kSeatCount; ++id) {
       if (isSeatFinished(id)) ++finished;
     }
-    if (finished == kSeatCount) gameState = GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN;
+    if (finished == kSeatCount) {
+      setGameState(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN);
+      co_return;
+    }
   }
 }
 
@@ -304,6 +321,16 @@ void RazuzoManager::credit(int playerId, std::int64_t amount) {
   notify([&](RoundObserver& observer) { observer.onCredit(playerId, credited); });
 }
 
+void RazuzoManager::creditBet(int playerId, std::int64_t amount) {
+  if (!paidBets.insert(playerId).second) return;
+  credit(playerId, amount);
+}
+
+void RazuzoManager::creditInsurance(int playerId, std::int64_t amount) {
+  if (!paidInsurances.insert(playerId).second) return;
+  credit(playerId, amount);
+}
+
 platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
   co_await platform::waitGameSeconds(1.0);
   const CardUtils::ResultMap bets = CardUtils::calResultShowDownAll(mapUserCards, mapBet);
@@ -331,7 +358,7 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
       flights->onPayUserWin(id, outcome.moneyPay);
       flights->onPayEndBetChip(id, false);
     }
-    credit(id, addSaturating(mapBet.at(id), outcome.moneyPay));
+    creditBet(id, addSaturating(mapBet.at(id), outcome.moneyPay));
   }
   co_await platform::waitGameSeconds(0.5);
 
@@ -341,11 +368,17 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
       flights->onPayUserWin(id, outcome.moneyPay);
       flights->onPayEndBetChip(id, true);
     }
-    credit(id, addSaturating(mapInsurance.at(id), outcome.moneyPay));
+    creditInsurance(id, addSaturating(mapInsurance.at(id), outcome.moneyPay));
   }
   co_await platform::waitGameSeconds(1.5);
 
   // A lost stake was taken when it was placed: only its chips move.
+  for (const auto& [id, outcome] : bets) {
+    if (outcome.result == kLose) paidBets.insert(id);
+  }
+  for (const auto& [id, outcome] : insurances) {
+    if (outcome.result == kLose) paidInsurances.insert(id);
+  }
   if (ChipSettlementView* flights = chips()) {
     for (const auto& [id, outcome] : bets) {
       if (outcome.result == kLose) flights->onPayUserLose(id, mapBet.at(id), false);
@@ -359,22 +392,23 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
   for (const auto& [id, outcome] : bets) {
     if (outcome.result == kWin || outcome.result == kLose) continue;
     if (ChipSettlementView* flights = chips()) flights->onPayEndBetChip(id, false);
-    credit(id, mapBet.at(id));
+    creditBet(id, mapBet.at(id));
   }
   notify([&](RoundObserver& observer) { observer.onSettled(bets, insurances); });
 
   co_await platform::waitRealSeconds(timeWaitStart);
-  if (gameState == GameStates::SHOWDOWN) {
-    engine().log().write("show down");
-    setGameState(GameStates::GAME_STOP);
-  }
+  engine().log().write("show down");
+  setGameState(GameStates::GAME_STOP);
+}
+
+void RazuzoManager::resumeTime() {
+  const SettingsPanel* panel = SettingsPanel::Instance.get();
+  if (!(panel && panel->isShown())) engine().setTimeScale(1.0f);
 }
 
 platform::Task RazuzoManager::onGameStopTask(float timeWaitStart) {
-  // Even a wait of 0 s returns to the main loop first, so the reset below always comes after
-  // this task's handle was recorded.
+  // Even a wait of 0 s returns to the main loop first.
   co_await platform::waitRealSeconds(timeWaitStart);
-  if (gameState != GameStates::GAME_STOP) co_return;
   ++countRoundNotAd;
   Advertising* ads = Advertising::Instance.get();
   PlayerManager* seatManager = seats();
@@ -385,7 +419,16 @@ platform::Task RazuzoManager::onGameStopTask(float timeWaitStart) {
     ads->ShowInterstitial();
     // An advertisement that closed at once must not leave the game frozen.
     if (isShowingAd) engine().setTimeScale(0.0f);
-    while (isShowingAd) co_await platform::endOfFrame();
+    // Nor one whose close never comes: after a while the round goes on as if it had closed.
+    const double shownAt = engine().clock().realTime();
+    while (isShowingAd && engine().clock().realTime() - shownAt <= kAdCloseWaitSeconds) {
+      co_await platform::endOfFrame();
+    }
+    if (isShowingAd) {
+      engine().log().write("interstitial close not heard, going on");
+      isShowingAd = false;
+      resumeTime();
+    }
   }
   ResetRound();
   engine().log().write("stop game");
@@ -393,7 +436,6 @@ platform::Task RazuzoManager::onGameStopTask(float timeWaitStart) {
 }
 
 void RazuzoManager::ResetRound() {
-  mapTaskHandle.clear();
   mapBet.clear();
   mapInsurance.clear();
   deckCard = DeckCard();
@@ -402,15 +444,62 @@ void RazuzoManager::ResetRound() {
   listUserSelectDouble.clear();
   listUserSelectStand.clear();
   listUserSelectInsurance.clear();
+  paidBets.clear();
+  paidInsurances.clear();
   if (RoundEffectsView* shown = effects()) shown->Reset();
 }
 
 void RazuzoManager::onCloseAd() {
   isShowingAd = false;
-  engine().setTimeScale(1.0f);
+  resumeTime();
 }
 
-void RazuzoManager::onBackToLobby() { engine().loadScene("lobby"); }
+void RazuzoManager::onBackToLobby() {
+  settleOnLeave();
+  engine().loadScene("lobby");
+}
+
+RoundRecord RazuzoManager::roundRecord() const {
+  RoundRecord record;
+  record.bets = mapBet;
+  record.insurances = mapInsurance;
+  record.insured = listUserSelectInsurance;
+  record.hands = mapUserCards;
+  record.deck = deckCard.cards();
+  const GameStates state = states.state();
+  record.dealerDone = state == GameStates::SHOWDOWN || state == GameStates::GAME_STOP;
+  record.paidBets = paidBets;
+  record.paidInsurances = paidInsurances;
+  return record;
+}
+
+void RazuzoManager::settleOnLeave() {
+  leftTable = true;
+  // Nothing more happens in this round: no forced bet, no card, no credit of the showdown.
+  states.stop();
+  const std::map<int, std::int64_t> owed = RoundSettlement::owed(roundRecord());
+  for (const auto& [id, stake] : mapBet) paidBets.insert(id);
+  for (const auto& [id, stake] : mapInsurance) paidInsurances.insert(id);
+  if (owed.empty()) return;
+  PlayerManager* seatManager = seats();
+  for (const auto& [seat, amount] : owed) {
+    const int id = seat;
+    if (seatManager) {
+      const std::int64_t before = seatManager->getUserByPlayerId(id).money;
+      seatManager->settleMoneyUser(id, amount);
+      const std::int64_t credited = seatManager->getUserByPlayerId(id).money - before;
+      notify([&](RoundObserver& observer) { observer.onCredit(id, credited); });
+    } else if (id == 0) {
+      // The seats went first: the user's record is settled where the lobby reads it.
+      platform::SettingsStore& settings = engine().settings();
+      const std::string key = Const::keyPlayer(0);
+      if (std::optional<User> user = User::fromStoredText(settings.getString(key, ""))) {
+        user->money = addSaturating(user->money, amount);
+        settings.setString(key, user->toJson());
+      }
+    }
+  }
+}
 
 // ---- player actions --------------------------------------------------------------------
 
@@ -434,7 +523,7 @@ std::array<bool, 4> RazuzoManager::allowedActions(int playerId) const {
 }
 
 void RazuzoManager::onPlayerBet(int playerId, std::int64_t moneyBet) {
-  if (gameState != GameStates::PLAYER_BET) return;
+  if (!acting(GameStates::PLAYER_BET)) return;
   PlayerManager* seatManager = seats();
   if (!seatManager || !isSeat(playerId)) return;
   // One bet per seat and round: a second one would take money that no chip stands for.
@@ -447,7 +536,7 @@ void RazuzoManager::onPlayerBet(int playerId, std::int64_t moneyBet) {
 }
 
 void RazuzoManager::onPlayerHit(int playerId) {
-  if (gameState != GameStates::PLAYER_DRAW_ONE_MORE_CARD) return;
+  if (!acting(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) return;
   if (!allowedActions(playerId)[0]) return;
   Hand& hand = mapUserCards.at(playerId);
   // Eleven low cards can still total 21 and allow a hit, but there is no slot left.
@@ -459,7 +548,7 @@ void RazuzoManager::onPlayerHit(int playerId) {
 }
 
 void RazuzoManager::onPlayerStand(int playerId) {
-  if (gameState != GameStates::PLAYER_DRAW_ONE_MORE_CARD) return;
+  if (!acting(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) return;
   if (!allowedActions(playerId)[1]) return;
   listUserSelectStand.push_back(playerId);
   notify([&](RoundObserver& observer) { observer.onStand(playerId); });
@@ -467,7 +556,7 @@ void RazuzoManager::onPlayerStand(int playerId) {
 }
 
 void RazuzoManager::onPlayerDouble(int playerId) {
-  if (gameState != GameStates::PLAYER_DRAW_ONE_MORE_CARD) return;
+  if (!acting(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) return;
   const std::int64_t bet = betOf(playerId);
   if (!allowedActions(playerId)[2]) return;
   Hand& hand = mapUserCards.at(playerId);
@@ -484,7 +573,7 @@ void RazuzoManager::onPlayerDouble(int playerId) {
 }
 
 void RazuzoManager::onPlayerInsurance(int playerId) {
-  if (gameState != GameStates::PLAYER_DRAW_ONE_MORE_CARD) return;
+  if (!acting(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) return;
   const std::int64_t bet = betOf(playerId);
   if (!allowedActions(playerId)[3]) return;
   listUserSelectInsurance.push_back(playerId);

@@ -5,12 +5,16 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/task.h"
 #include "round/game_states.h"
+#include "round/round_settlement.h"
+#include "round/state_runner.h"
 #include "rules/card.h"
 #include "rules/card_utils.h"
 #include "rules/deck_card.h"
@@ -31,7 +35,7 @@ class RazuzoManager : public platform::Component {
   std::vector<int> listUserSelectStand;
   std::vector<int> listUserSelectInsurance;
 
-  GameStates getGameState() const { return gameState; }
+  GameStates getGameState() const { return states.state(); }
 
   void timerDealerBet();
   void timerPlayerBet();
@@ -49,7 +53,14 @@ class RazuzoManager : public platform::Component {
   void onPlayerInsurance(int playerId);
 
   void onCloseAd();
+  // Settles the round (see settleOnLeave), then changes to the lobby.
   void onBackToLobby();
+  // The table is closing: nothing more happens in this round, and what the rules owe the
+  // seats is paid at once (RoundSettlement). Safe to call more than once.
+  void settleOnLeave();
+
+  // The round's money as it stands, for settling it.
+  RoundRecord roundRecord() const;
 
   // The round data the table rules read to tell a seat's allowed actions.
   RoundActionState actionState() const;
@@ -68,6 +79,7 @@ class RazuzoManager : public platform::Component {
  protected:
   void awake() override;
   void start() override;
+  void onDestroy() override;
 
  private:
   void setGameState(GameStates state);
@@ -83,21 +95,30 @@ class RazuzoManager : public platform::Component {
   platform::Task onGameStopTask(float timeWaitStart);
   void ResetRound();
 
-  void runStateTask(GameStates state, platform::Task task);
+  // A player operation may act: the round is in `state` and the table is still open.
+  bool acting(GameStates state) const { return !leftTable && states.state() == state; }
   bool canStartRound();
-  void showFreeGoldOffer();
+  struct FreeGoldOffer;
+  void showFreeGoldOffer(const std::shared_ptr<FreeGoldOffer>& offer);
   bool isSeatFinished(int playerId) const;
   std::int64_t betOf(int playerId) const;
-  // A showdown credit to a seat, which the observers hear of.
+  // A showdown credit to a seat, which the observers hear of; a stake already settled is
+  // not paid again.
+  void creditBet(int playerId, std::int64_t amount);
+  void creditInsurance(int playerId, std::int64_t amount);
   void credit(int playerId, std::int64_t amount);
+  // Back to time scale 1, unless the settings panel holds the table paused.
+  void resumeTime();
   template <class Call>
   void notify(Call call);
 
-  GameStates gameState = GameStates::GAME_START;
-  std::map<GameStates, platform::TaskRef> mapTaskHandle;
+  StateRunner states{*this};
   DeckCard deckCard;
   bool isShowingAd = false;
   int countRoundNotAd = 0;
+  bool leftTable = false;
+  std::set<int> paidBets;
+  std::set<int> paidInsurances;
   std::vector<RoundObserver*> observers;
 };
 

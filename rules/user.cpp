@@ -31,16 +31,15 @@ std::optional<Number> parseInteger(std::string_view text) {
   return number;
 }
 
-std::string_view memberText(const std::string& key, const nlohmann::ordered_json& value) {
-  if (!value.is_string()) throw std::invalid_argument("player record: " + key + " is not a string");
+std::optional<std::string_view> memberText(const nlohmann::ordered_json& value) {
+  if (!value.is_string()) return std::nullopt;
   return value.get_ref<const std::string&>();
 }
 
 template <class Number>
-Number memberNumber(const std::string& key, const nlohmann::ordered_json& value) {
-  const auto number = parseInteger<Number>(memberText(key, value));
-  if (!number) throw std::invalid_argument("player record: " + key + " is not a number");
-  return *number;
+std::optional<Number> memberNumber(const nlohmann::ordered_json& value) {
+  const auto text = memberText(value);
+  return text ? parseInteger<Number>(*text) : std::nullopt;
 }
 
 }  // namespace
@@ -49,29 +48,22 @@ User::User() = default;
 
 User::User(const nlohmann::ordered_json& object) {
   if (!object.is_object()) throw std::invalid_argument("player record: not an object");
-  // The reader keeps one member per key, holding the value given last.
-  bool hasName = false;
-  bool hasId = false;
-  bool hasMoney = false;
-  bool hasAvatar = false;
+  // The reader keeps one member per key, holding the value given last. Only the money is
+  // worth refusing a record for: a bad name, id or avatar takes its default and the gold stays.
+  std::optional<std::int64_t> storedMoney;
   for (const auto& [key, value] : object.items()) {
     if (key == "user_name") {
-      userName = std::string(memberText(key, value));
-      hasName = true;
+      userName = std::string(memberText(value).value_or(""));
     } else if (key == "player_id") {
-      playerId = memberNumber<int>(key, value);
-      hasId = true;
+      playerId = memberNumber<int>(value).value_or(0);
     } else if (key == "money") {
-      money = memberNumber<std::int64_t>(key, value);
-      hasMoney = true;
+      storedMoney = memberNumber<std::int64_t>(value);
     } else if (key == "avatar") {
-      avatar = memberNumber<int>(key, value);
-      hasAvatar = true;
+      avatar = memberNumber<int>(value).value_or(0);
     }
   }
-  if (!(hasName && hasId && hasMoney && hasAvatar)) {
-    throw std::invalid_argument("player record: a member is missing");
-  }
+  if (!storedMoney) throw std::invalid_argument("player record: money is missing or not a number");
+  money = *storedMoney;
 }
 
 std::optional<User> User::fromStoredText(std::string_view text) {

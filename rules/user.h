@@ -19,10 +19,9 @@ class User {
 
   User();
   // Reads "user_name", "player_id", "money" and "avatar" in member order; other members are
-  // ignored. Throws std::invalid_argument when the value is not an object, one of the four is
-  // missing or not a string, or a number does not parse or fit (int for player_id and avatar,
-  // 64 bits for money). A missing member is an error rather than a zero, so that a damaged
-  // record never quietly costs the player their gold.
+  // ignored. Throws std::invalid_argument when the value is not an object or "money" is
+  // missing, not a string, or does not parse as a 64-bit number. A missing or unreadable
+  // name, id or avatar takes its default, so that a damaged record never costs the gold.
   explicit User(const nlohmann::ordered_json& object);
   // The record in a stored text, or none when the text cannot be read as above.
   static std::optional<User> fromStoredText(std::string_view text);

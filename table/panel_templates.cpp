@@ -185,8 +185,14 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   platform::Engine& engine = root.engine();
   auto& sound = root.addComponent<RazuzoAudioManager>();
   auto& ground = engine.createObject("source_ground", &sound.gameObject()).addComponent<platform::AudioSource>();
-  ground.clip = {"music/background", 32.0f};
+  // The lengths of the composed loops: the table's two choruses at 92 beats a minute, the
+  // lobby's two passes at 66.
+  sound.musicTable = {"music/background", 166.96f};
+  sound.musicLobby = {"music/lobby", 116.36f};
+  ground.clip = sound.musicTable;
   ground.loop = true;
+  // Under the effects: the music is a backdrop, a chip or a sting stands out of it.
+  ground.volume = 0.7f;
   // The music starts by itself with its scene; the manager's start stops it when the
   // stored switch is off, before the first frame is heard.
   ground.play();
@@ -194,7 +200,13 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   sound.source_action = &engine.createObject("source_action", &sound.gameObject()).addComponent<platform::AudioSource>();
   sound.moveChip = {"sound/chip", 0.3f};
   sound.dealCard = {"sound/deal", 0.6f};
-  sound.clickButton = {"sound/click", 0.1f};
+  sound.clickButton = {"sound/click", 0.05f};
+  sound.flipCard = {"sound/flip", 0.16f};
+  sound.tickCountDown = {"sound/tick", 0.09f};
+  sound.stingWin = {"sound/win", 2.5f};
+  sound.stingLose = {"sound/lose", 2.5f};
+  sound.stingDraw = {"sound/draw", 2.0f};
+  sound.stingBlackjack = {"sound/blackjack", 3.0f};
   sound.soundActionPrefab = makeSoundActionTemplate();
   return sound;
 }

@@ -82,17 +82,18 @@ TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
     EXPECT_EQ(round["seats"][0]["cards"][0], round["deck"][0]);
     EXPECT_EQ(round["dealer"]["cards"][1], round["deck"][11]);
   }
-  // A user without gold goes to the lobby, gets the 10,000 of a rewarded video there, and
-  // the table opens again with its seats read afresh.
-  int revisits = 0;
+  // A user without gold watches a rewarded video (offered at the table, or in the lobby
+  // after leaving) and plays on with its 10,000; a new visit reads the seats afresh.
+  int refills = 0;
   for (std::size_t i = 1; i < run.rounds.size(); ++i) {
-    if (run.rounds[i]["visit"] == run.rounds[i - 1]["visit"]) continue;
-    ++revisits;
-    EXPECT_EQ(run.rounds[i]["visit"], run.rounds[i - 1]["visit"].get<int>() + 1);
-    EXPECT_EQ(run.rounds[i - 1]["seats"][0]["moneyEnd"], 0);
+    const int visit = run.rounds[i]["visit"];
+    const int before = run.rounds[i - 1]["visit"];
+    EXPECT_TRUE(visit == before || visit == before + 1);
+    if (run.rounds[i - 1]["seats"][0]["moneyEnd"] != 0) continue;
+    ++refills;
     EXPECT_EQ(run.rounds[i]["seats"][0]["moneyStart"], 10000);
   }
-  EXPECT_GT(revisits, 0) << "in 300 rounds the user should run out of gold at least once";
+  EXPECT_GT(refills, 0) << "in 300 rounds the user should run out of gold at least once";
   for (const char* type : {"bet", "hit", "stand", "double", "insurance", "reveal", "dealerDraw"}) {
     EXPECT_TRUE(eventTypes.contains(type)) << "autoplay never produced a " << type;
   }

@@ -81,8 +81,56 @@ TEST_P(UnreadableRecord, isSetAsideWithOneLogLineAndTheDefaultRecordTakesItsPlac
   EXPECT_EQ(user.playerId, c.id);
   EXPECT_EQ(user.userName, c.id == 0 ? "vipPlayer" : "vipUser" + std::to_string(c.id));
   EXPECT_EQ(logLines(), std::vector<std::string>{key + ": stored record unreadable, using the default record"});
-  EXPECT_EQ(engine.settings().getString(key + ".unreadable", ""), c.text);
+  // Only the user's record is ever written; a bot's stays as it was, visit after visit.
+  EXPECT_EQ(engine.settings().getString(key + ".unreadable", ""), c.id == 0 ? std::string(c.text) : "");
   EXPECT_EQ(engine.settings().getString(key, ""), c.id == 0 ? Const::USER_DUMMY : std::string(c.text));
+}
+
+struct DamagedCase {
+  const char* name;
+  int id;
+  const char* text;
+  std::int64_t money;
+  int avatar;
+};
+
+class RecordDamagedBesideItsMoney : public Seats, public ::testing::WithParamInterface<DamagedCase> {};
+
+// The seat takes its own name and id; what matters is that the gold survives and nothing is
+// written over the record.
+TEST_P(RecordDamagedBesideItsMoney, keepsItsMoneyAndIsNotRewritten) {
+  const DamagedCase& c = GetParam();
+  const std::string key = "player." + std::to_string(c.id);
+  engine.settings().setString(key, c.text);
+  open();
+  EXPECT_EQ(money(c.id), c.money);
+  EXPECT_EQ(seats().getUserByPlayerId(c.id).avatar, c.avatar);
+  EXPECT_EQ(seats().getUserByPlayerId(c.id).playerId, c.id);
+  EXPECT_EQ(engine.settings().getString(key, ""), c.text);
+  EXPECT_FALSE(engine.settings().hasKey(key + ".unreadable"));
+  EXPECT_TRUE(logLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seats, RecordDamagedBesideItsMoney,
+    ::testing::Values(DamagedCase{"userWithoutName", 0, R"({"player_id":"0","money":"123456","avatar":"2"})", 123456, 2},
+                      DamagedCase{"userWithoutIdOrAvatar", 0, R"({"user_name":"Ann","money":"777"})", 777, 0},
+                      DamagedCase{"userAvatarAsANumber", 0,
+                                  R"({"user_name":"Ann","player_id":"0","money":"31000","avatar":3})", 31000, 0},
+                      DamagedCase{"botWithoutName", 2, R"({"player_id":"2","money":"4321","avatar":"3"})", 4321, 3}),
+    ByName());
+
+TEST_F(Seats, aSecondVisitReadsTheSameRecordsAndWritesNoBotRecord) {
+  engine.settings().setString("player.3", "not a record");
+  open();
+  engine.loadScene("lobby");
+  engine.frame();
+  engine.loadSceneNow("deckRazuzo");
+  EXPECT_EQ(engine.settings().getString("player.3", ""), "not a record");
+  for (const char* key : {"player.1", "player.2", "player.4", "player.3.unreadable"}) {
+    EXPECT_FALSE(engine.settings().hasKey(key)) << key;
+  }
+  EXPECT_EQ(money(3), 10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(

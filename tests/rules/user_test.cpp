@@ -94,6 +94,28 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"user_name":"a","player_id":"1","money":5,"avatar":"0","money":"7"})",
                  userWith("a", 1, 7, 0)}));
 
+// Only the money decides whether a record can be read: a damaged name, id or avatar takes its
+// default and the gold is kept.
+INSTANTIATE_TEST_SUITE_P(
+    DamagedBesideTheMoney, UserRead,
+    ::testing::Values(
+        ReadCase{"missing_name", R"({"player_id":"3","money":"4200","avatar":"2"})", userWith("", 3, 4200, 2)},
+        ReadCase{"missing_id", R"({"user_name":"a","money":"4200","avatar":"2"})", userWith("a", 0, 4200, 2)},
+        ReadCase{"missing_avatar", R"({"user_name":"a","player_id":"3","money":"4200"})", userWith("a", 3, 4200, 0)},
+        ReadCase{"money_alone", R"({"money":"4200"})", userWith("", 0, 4200, 0)},
+        ReadCase{"name_as_number", R"({"user_name":5,"player_id":"3","money":"4200","avatar":"2"})",
+                 userWith("", 3, 4200, 2)},
+        ReadCase{"name_null", R"({"user_name":null,"player_id":"3","money":"4200","avatar":"2"})",
+                 userWith("", 3, 4200, 2)},
+        ReadCase{"id_as_number", R"({"user_name":"a","player_id":3,"money":"4200","avatar":"2"})",
+                 userWith("a", 0, 4200, 2)},
+        ReadCase{"id_too_large", R"({"user_name":"a","player_id":"2147483648","money":"4200","avatar":"2"})",
+                 userWith("a", 0, 4200, 2)},
+        ReadCase{"avatar_as_number", R"({"user_name":"a","player_id":"3","money":"4200","avatar":2})",
+                 userWith("a", 3, 4200, 0)},
+        ReadCase{"avatar_too_small", R"({"user_name":"a","player_id":"3","money":"4200","avatar":"-2147483649"})",
+                 userWith("a", 3, 4200, 0)}));
+
 struct UnreadableCase {
   const char* name;
   const char* text;
@@ -114,10 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
     Records, UserUnreadable,
     ::testing::Values(
         UnreadableCase{"money_as_number", RECORD("\"a\"", "\"0\"", "10000", "\"0\"")},
-        UnreadableCase{"id_as_number", RECORD("\"a\"", "0", "\"10000\"", "\"0\"")},
-        UnreadableCase{"avatar_as_number", RECORD("\"a\"", "\"0\"", "\"10000\"", "0")},
-        UnreadableCase{"name_as_number", RECORD("5", "\"0\"", "\"10000\"", "\"0\"")},
-        UnreadableCase{"name_null", RECORD("null", "\"0\"", "\"10000\"", "\"0\"")},
         UnreadableCase{"money_letters", RECORD("\"a\"", "\"0\"", "\"12a\"", "\"0\"")},
         UnreadableCase{"money_empty", RECORD("\"a\"", "\"0\"", "\"\"", "\"0\"")},
         UnreadableCase{"money_blank", RECORD("\"a\"", "\"0\"", "\"  \"", "\"0\"")},
@@ -131,12 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"money_hex", RECORD("\"a\"", "\"0\"", "\"0x10\"", "\"0\"")},
         UnreadableCase{"money_too_large", RECORD("\"a\"", "\"0\"", "\"9223372036854775808\"", "\"0\"")},
         UnreadableCase{"money_too_small", RECORD("\"a\"", "\"0\"", "\"-9223372036854775809\"", "\"0\"")},
-        UnreadableCase{"id_too_large", RECORD("\"a\"", "\"2147483648\"", "\"0\"", "\"0\"")},
-        UnreadableCase{"avatar_too_small", RECORD("\"a\"", "\"0\"", "\"0\"", "\"-2147483649\"")},
-        UnreadableCase{"missing_name", R"({"player_id":"0","money":"10000","avatar":"0"})"},
-        UnreadableCase{"missing_id", R"({"user_name":"a","money":"10000","avatar":"0"})"},
         UnreadableCase{"missing_money", R"({"user_name":"a","player_id":"0","avatar":"0"})"},
-        UnreadableCase{"missing_avatar", R"({"user_name":"a","player_id":"0","money":"10000"})"},
         UnreadableCase{"repeated_key_last_is_a_number",
                        R"({"user_name":"a","player_id":"1","money":"5","avatar":"0","money":7})"},
         UnreadableCase{"empty_text", ""}, UnreadableCase{"not_json", "vipPlayer"},

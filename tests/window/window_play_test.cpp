@@ -11,6 +11,7 @@
 #include "round/razuzo_manager.h"
 #include "rules/money_text.h"
 #include "rules/user_utils.h"
+#include "shell/lobby_manager.h"
 #include "table/bt_money_bet_controller.h"
 #include "table/razuzo_card_manager.h"
 #include "table/razuzo_game_state.h"
@@ -45,6 +46,14 @@ class WindowPlay : public ::testing::TestWithParam<WindowCase> {
     options.maxFramesPerSecond = 1000;  // the virtual clock sets the pace, not the wall
     runner = std::make_unique<WindowRunner>(options, out, std::make_unique<platform::ManualTimeSource>());
     ASSERT_TRUE(runner->openWindow()) << out.str();
+    // The game opens in the lobby: play, as a player would.
+    ASSERT_TRUE(stepUntil([] { return static_cast<bool>(LobbyManager::Instance); }));
+    steps(2);
+    const SDL_Point play = windowPointOf(*runner->engine().find("canvas/bt_play"));
+    pushMouse(SDL_MOUSEBUTTONDOWN, play);
+    steps(1);
+    pushMouse(SDL_MOUSEBUTTONUP, play);
+    steps(1);
   }
   void TearDown() override { runner.reset(); }
 

@@ -1,0 +1,92 @@
+#pragma once
+// The scene's audio sources, heard through SDL2_mixer. Once a frame update() walks every
+// source: a playing one has its clip on a channel (looped or once, at its volume), one that
+// stopped, was disabled, went inactive or was destroyed is cut at that update, and each
+// one-shot it queued starts on a free channel of its own, so none cuts another. Without an
+// audio device the game plays on silent; the first frame never waits for a sound.
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio_source.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sdl/sound_bank.h"
+
+namespace platform::sdl {
+
+struct MixerOptions {
+  int bufferFrames = 1024;  // about 23 ms: the delay between an update and the speaker
+  int channels = 32;        // grows when every one is busy
+  // Sounds made elsewhere (tests share one); otherwise the mixer makes and starts its own.
+  std::shared_ptr<SoundBank> bank;
+};
+
+class AudioMixer {
+ public:
+  explicit AudioMixer(Log& log, MixerOptions options = {});
+  ~AudioMixer();
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
+  // False when there is no device to play on: everything is then silent.
+  bool isOpen() const { return open_; }
+  void update(Engine& engine);
+
+  SoundBank* bank() const { return bank_.get(); }
+  // Counts for measuring: one-shots started on a channel, channels sounding now.
+  std::uint64_t oneShotsStarted() const { return oneShotsStarted_; }
+  int channelsPlaying() const;
+
+ private:
+  struct Playing {
+    int channel = -1;
+    std::uint64_t serial = 0;
+  };
+  struct Voice {
+    std::shared_ptr<const Life> life;  // tells a new source from a gone one at the same address
+    std::uint64_t seen = 0;
+    bool started = false;
+    std::uint64_t playCount = 0;
+    std::string clip;
+    Playing main;
+    int volume = -1;
+    std::vector<Playing> oneShots;
+  };
+  struct Chunks {
+    std::shared_ptr<const BankSound> sound;
+    std::vector<Mix_Chunk*> takes;
+    std::size_t next = 0;
+  };
+
+  void visit(GameObject& object, bool active);
+  void handle(AudioSource& source, bool active);
+  Mix_Chunk* chunkFor(const std::string& name);
+  Playing play(Mix_Chunk* chunk, bool loop, int volume);
+  bool sounding(const Playing& playing) const;
+  void cut(Playing& playing);
+  void silence(Voice& voice);
+  void reportProblems();
+
+  Log& log_;
+  MixerOptions options_;
+  bool open_ = false;
+  bool audioSubsystem_ = false;
+  std::shared_ptr<SoundBank> bank_;
+  std::unordered_map<const AudioSource*, Voice> voices_;
+  std::unordered_map<std::string, Chunks> chunks_;
+  std::vector<std::uint64_t> channelSerials_;
+  std::set<std::string> reported_;
+  std::size_t problemsReported_ = 0;
+  std::uint64_t pass_ = 0;
+  std::uint64_t serial_ = 0;
+  std::uint64_t oneShotsStarted_ = 0;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,80 @@
+#include "round/round_settlement.h"
+
+#include <limits>
+
+#include "rules/card_hand_ranking.h"
+#include "rules/card_utils.h"
+#include "rules/player_ids.h"
+
+namespace razuzo {
+
+namespace {
+
+constexpr int kWin = 1;
+constexpr int kLose = -1;
+
+std::int64_t addSaturating(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+void addOwed(std::map<int, std::int64_t>& owed, int playerId, std::int64_t amount) {
+  if (amount <= 0) return;
+  owed[playerId] = addSaturating(owed[playerId], amount);
+}
+
+}  // namespace
+
+bool RoundSettlement::isDealt(const RoundRecord& round) {
+  for (int id = 0; id <= kDealerId; ++id) {
+    if (!round.hands.contains(id)) return false;
+  }
+  return true;
+}
+
+CardMap RoundSettlement::finalHands(const RoundRecord& round) {
+  CardMap hands = round.hands;
+  if (round.dealerDone || !isDealt(round)) return hands;
+  Hand& dealer = hands.at(kDealerId);
+  auto next = round.deck.begin();
+  while (next != round.deck.end() && CardUtils::isDealerHitCard(hands) &&
+         CardHandRanking::totalNumberHandCards(dealer) < HAND_SLOTS) {
+    dealer[CardHandRanking::totalNumberHandCards(dealer)] = *next++;
+  }
+  return hands;
+}
+
+std::map<int, std::int64_t> RoundSettlement::owed(const RoundRecord& round) {
+  std::map<int, std::int64_t> owed;
+  if (!isDealt(round)) {
+    // No card was dealt: the round never began, and every stake goes back.
+    for (const auto& [id, stake] : round.bets) {
+      if (!round.paidBets.contains(id)) addOwed(owed, id, stake);
+    }
+    for (const auto& [id, stake] : round.insurances) {
+      if (!round.paidInsurances.contains(id)) addOwed(owed, id, stake);
+    }
+    return owed;
+  }
+
+  const CardMap hands = finalHands(round);
+  // A dealt seat always has a bet; one that somehow has none stakes nothing.
+  std::map<int, std::int64_t> bets = round.bets;
+  for (int id = 0; id < kSeatCount; ++id) bets.try_emplace(id, 0);
+
+  for (const auto& [id, outcome] : CardUtils::calResultShowDownAll(hands, bets)) {
+    if (round.paidBets.contains(id) || outcome.result == kLose) continue;
+    const std::int64_t stake = bets.at(id);
+    addOwed(owed, id, outcome.result == kWin ? addSaturating(stake, outcome.moneyPay) : stake);
+  }
+  for (const auto& [id, outcome] : CardUtils::calResultShowDownInsurance(hands, round.insured, round.insurances)) {
+    if (round.paidInsurances.contains(id) || outcome.result != kWin) continue;
+    const auto stake = round.insurances.find(id);
+    if (stake == round.insurances.end()) continue;
+    addOwed(owed, id, addSaturating(stake->second, outcome.moneyPay));
+  }
+  return owed;
+}
+
+}  // namespace razuzo

@@ -1,0 +1,164 @@
+#include "shell/lobby_manager.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/engine.h"
+#include "round/player_manager.h"
+#include "round/round_views.h"
+#include "rules/const.h"
+#include "rules/money_text.h"
+#include "shell/table_scene.h"
+#include "table/popup_notice_controller.h"
+
+namespace razuzo {
+
+namespace {
+
+// A count moves by a tenth of the distance each frame, and by at least one gold: with a
+// step of 0 a small rise would never reach its end.
+std::int64_t countStep(std::int64_t distance) { return std::max<std::int64_t>(distance / 10, 1); }
+
+// The reward may come after the lobby has gone; the gold must reach the user all the same.
+void grantReward(std::int64_t amount, platform::Engine& engine) {
+  if (LobbyManager* lobby = LobbyManager::Instance.get()) {
+    lobby->addMoneyUser(amount);
+    return;
+  }
+  if (PlayerManager* seats = PlayerManager::Instance.get()) {
+    seats->addMoneyUser(0, amount);
+    return;
+  }
+  auto& settings = engine.settings();
+  const std::string key = Const::keyPlayer(0);
+  if (std::optional<User> user = User::fromStoredText(settings.getString(key, Const::USER_DUMMY))) {
+    user->money += amount;
+    settings.setString(key, user->toJson());
+  }
+}
+
+}  // namespace
+
+void LobbyManager::awake() { Instance = selfRef(this); }
+
+void LobbyManager::start() {
+  loadUser();
+  const int index = engine().settings().getInt(Const::KEY_BG_SETTING, 0);
+  // The table's panel stores whichever button was pressed; an index without a highlight
+  // lights none rather than reaching past the list.
+  if (index >= 0 && index < static_cast<int>(listChoseCity.size()) && listChoseCity[static_cast<std::size_t>(index)]) {
+    listChoseCity[static_cast<std::size_t>(index)]->setEnabled(true);
+  }
+  if (txMoney) txMoney->text = MoneyText::full(userMeInfo.money);
+  if (tx_name) tx_name->text = userMeInfo.userName;
+  if (img_avatar) img_avatar->sprite = {"avatar/" + std::to_string(userMeInfo.avatar)};
+  moneyCurrent = userMeInfo.money;
+}
+
+void LobbyManager::loadUser() {
+  auto& settings = engine().settings();
+  const std::string key = Const::keyPlayer(0);
+  std::string text = settings.getString(key, "");
+  if (text.empty()) {
+    text = Const::USER_DUMMY;
+    settings.setString(key, text);
+  }
+  if (std::optional<User> user = User::fromStoredText(text)) {
+    userMeInfo = *user;
+    return;
+  }
+  // As the table does: a damaged record is set aside, never lost, and the default takes its place.
+  engine().log().write(key + ": stored record unreadable, using the default record");
+  settings.setString(key + ".unreadable", text);
+  settings.setString(key, Const::USER_DUMMY);
+  userMeInfo = User::fromStoredText(Const::USER_DUMMY).value_or(User());
+}
+
+void LobbyManager::onClickPlayNow() { onLoadLevelDeck(); }
+
+void LobbyManager::onLoadLevelDeck() {
+  if (moneyReq < userMeInfo.money) {
+    engine().loadScene(kTableSceneName);
+  } else {
+    onClickFreeChip();
+  }
+}
+
+void LobbyManager::onChangeCity(int indexBg) {
+  if (indexBg < 0 || indexBg >= static_cast<int>(listChoseCity.size())) return;
+  for (platform::ImageElement* highlight : listChoseCity) {
+    if (highlight) highlight->setEnabled(false);
+  }
+  if (platform::ImageElement* chosen = listChoseCity[static_cast<std::size_t>(indexBg)]) chosen->setEnabled(true);
+  engine().settings().setInt(Const::KEY_BG_SETTING, indexBg);
+}
+
+void LobbyManager::onClickFreeChip() {
+  Advertising* ads = Advertising::Instance.get();
+  if (!ads || !ads->IsLoadedVideo()) {
+    onShowPopupAdReward([] {}, "You got the maximum free gold today.");
+    return;
+  }
+  const std::string message = "You will receive " + std::to_string(Const::MONEY_REWARD_VIDEO_ADS) +
+                              " gold after watching the promotional video";
+  onShowPopupAdReward(
+      [&scenes = engine()] {
+        // The popup may close after the ad controller went.
+        Advertising* video = Advertising::Instance.get();
+        if (!video) return;
+        video->ShowRewardBasedVideo([&scenes] { grantReward(Const::MONEY_REWARD_VIDEO_ADS, scenes); });
+      },
+      message);
+}
+
+void LobbyManager::onShowPopupAdReward(std::function<void()> actionCallBack, const std::string& msg) {
+  if (!popupNotice) return;
+  auto* popup = popupNotice->getComponent<PopupNoticeController>();
+  if (!popup) return;
+  popup->popupCallback = std::move(actionCallBack);
+  popup->onShowPopUp(msg);
+}
+
+void LobbyManager::addMoneyUser(std::int64_t moneyAdd) {
+  const std::int64_t newMoney = userMeInfo.money + moneyAdd;
+  updateMoneyWithAnimation(newMoney);
+  userMeInfo.money = newMoney;
+  engine().settings().setString(Const::keyPlayer(0), userMeInfo.toJson());
+}
+
+void LobbyManager::updateMoneyWithAnimation(std::int64_t newMoney) {
+  const std::int64_t oldMoney = moneyCurrent;
+  moneyCurrent = newMoney;
+  if (!txMoney) return;
+  if (oldMoney < newMoney) {
+    startTask(updateMoneyAnimationUp(txMoney, newMoney, oldMoney));
+  } else if (newMoney < oldMoney) {
+    startTask(updateMoneyAnimationDown(txMoney, newMoney, oldMoney));
+  }
+}
+
+platform::Task LobbyManager::updateMoneyAnimationUp(platform::TextLabel* label, std::int64_t newMoney,
+                                                    std::int64_t oldMoney) {
+  const std::int64_t step = countStep(newMoney - oldMoney);
+  while (oldMoney <= newMoney) {
+    oldMoney += step;
+    label->text = MoneyText::withCurrency(oldMoney);
+    co_await platform::endOfFrame();
+  }
+  co_await platform::endOfFrame();
+  label->text = MoneyText::withCurrency(newMoney);
+}
+
+platform::Task LobbyManager::updateMoneyAnimationDown(platform::TextLabel* label, std::int64_t newMoney,
+                                                      std::int64_t oldMoney) {
+  const std::int64_t step = countStep(oldMoney - newMoney);
+  while (oldMoney >= newMoney) {
+    oldMoney -= step;
+    label->text = MoneyText::withCurrency(oldMoney);
+    co_await platform::endOfFrame();
+  }
+  co_await platform::endOfFrame();
+  label->text = MoneyText::withCurrency(newMoney);
+}
+
+}  // namespace razuzo

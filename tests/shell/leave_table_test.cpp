@@ -1,0 +1,127 @@
+// Leaving the real table mid-round: whatever the round has decided is paid before the lobby
+// reads the user's record, and nothing is paid twice.
+#include <gtest/gtest.h>
+
+#include "shell/settings_manager.h"
+#include "tests/support/table_scene_fixture.h"
+
+using namespace razuzo;
+
+namespace {
+
+enum class Moment { Betting, ForcedBetUnderThePanel, Deal, UsersTurn, ShowdownEffects, ShowdownPaid };
+enum class Way { SettingsExit, SceneChange };
+
+struct LeaveCase {
+  const char* name;
+  Moment moment;
+  Way way;
+  std::initializer_list<const char*> user;
+  std::initializer_list<const char*> dealer;
+  std::initializer_list<const char*> next;
+  std::int64_t stored;  // the user's gold in the lobby, from 10,000 and a bet of 1,000
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+
+class LeaveTable : public testing_support::TableRoundTest, public ::testing::WithParamInterface<LeaveCase> {
+ protected:
+  std::int64_t storedMoney() {
+    const auto user = User::fromStoredText(engine.settings().getString(Const::keyPlayer(0), ""));
+    EXPECT_TRUE(user.has_value());
+    return user ? user->money : -1;
+  }
+
+  // Runs the round to the moment; the user has staked 1,000 (500 when it was forced).
+  void reach(Moment moment) {
+    runUntilState(GameStates::PLAYER_BET);
+    if (moment == Moment::ForcedBetUnderThePanel) {
+      RazuzoGameState::Instance->onClickSetting();
+      runUntil([&] { return round().mapBet.contains(0); });
+      ASSERT_EQ(engine.timeScale(), 0.0f) << "the panel holds the table paused";
+      ASSERT_EQ(money(0), 9500);
+      return;
+    }
+    round().onPlayerBet(0, 1000);
+    ASSERT_EQ(storedMoney(), 9000);
+    if (moment == Moment::Betting) return;
+    runUntilState(GameStates::DEAL_CARDS);
+    if (moment == Moment::Deal) return;
+    waitForTurn();
+    if (moment == Moment::UsersTurn) return;
+    round().onPlayerStand(0);
+    runUntilState(GameStates::SHOWDOWN);
+    runSeconds(1.2);  // the effects are up, nothing is paid yet
+    ASSERT_EQ(money(0), 9000);
+    if (moment == Moment::ShowdownEffects) return;
+    runSeconds(5);  // everything is paid; the round waits for its end
+    ASSERT_EQ(state(), GameStates::SHOWDOWN);
+  }
+
+  void leave(Way way) {
+    if (way == Way::SettingsExit) {
+      SettingManager::Instance->onClickExit();
+    } else {
+      engine.loadScene("lobby");
+    }
+    engine.frame();
+    ASSERT_EQ(engine.sceneName(), "lobby");
+  }
+};
+
+TEST_P(LeaveTable, paysWhatTheRulesOweBeforeTheLobbyReadsTheRecord) {
+  const LeaveCase& c = GetParam();
+  arrange(c.user, c.dealer, c.next);
+  open();
+  reach(c.moment);
+  if (HasFatalFailure()) return;
+  leave(c.way);
+  EXPECT_EQ(storedMoney(), c.stored);
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  // Settled once: the books of the round add up to exactly that.
+  std::int64_t credited = 0;
+  for (const auto& [id, amount] : roundLog.credits) credited += id == 0 ? amount : 0;
+  const std::int64_t staked = c.moment == Moment::ForcedBetUnderThePanel ? 500 : 1000;
+  EXPECT_EQ(10000 - staked + credited, c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TableLeft, LeaveTable,
+    ::testing::Values(
+        LeaveCase{"duringTheBetting", Moment::Betting, Way::SettingsExit, {"10S", "QS"}, {"10C", "7C"}, {}, 10000},
+        LeaveCase{"withAForcedBetUnderTheSettingsPanel", Moment::ForcedBetUnderThePanel, Way::SettingsExit,
+                  {"10S", "QS"}, {"10C", "7C"}, {}, 10000},
+        LeaveCase{"duringTheDeal", Moment::Deal, Way::SettingsExit, {"10S", "QS"}, {"10C", "7C"}, {}, 11000},
+        LeaveCase{"duringTheUsersTurnTheHandStands", Moment::UsersTurn, Way::SettingsExit, {"10S", "9S"},
+                  {"10C", "7C"}, {}, 11000},
+        LeaveCase{"duringTheUsersTurnTheDealerDrawsToTwentyOne", Moment::UsersTurn, Way::SettingsExit, {"10S", "9S"},
+                  {"10C", "6C"}, {"5D"}, 9000},
+        LeaveCase{"duringTheUsersTurnTheDealerDrawsAndBusts", Moment::UsersTurn, Way::SettingsExit, {"10S", "9S"},
+                  {"10C", "6C"}, {"KD"}, 11000},
+        LeaveCase{"duringTheShowdownEffects", Moment::ShowdownEffects, Way::SettingsExit, {"10S", "QS"},
+                  {"10C", "7C"}, {}, 11000},
+        LeaveCase{"duringTheShowdownAfterTheWinWasPaid", Moment::ShowdownPaid, Way::SettingsExit, {"10S", "QS"},
+                  {"10C", "7C"}, {}, 11000},
+        LeaveCase{"aDrawnHandGetsItsStakeBack", Moment::UsersTurn, Way::SettingsExit, {"10S", "7S"}, {"10C", "7C"},
+                  {}, 10000},
+        LeaveCase{"theSceneEndingAnotherWayDuringTheTurn", Moment::UsersTurn, Way::SceneChange, {"10S", "9S"},
+                  {"10C", "7C"}, {}, 11000},
+        LeaveCase{"theSceneEndingAnotherWayDuringTheBetting", Moment::Betting, Way::SceneChange, {"10S", "9S"},
+                  {"10C", "7C"}, {}, 10000}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+// The probe: 1,000 on 20 against the dealer's 17, the exit pressed while the win shows.
+TEST_F(LeaveTable, aWinLeftDuringItsEffectIsCreditedOnceAndTheNextVisitSeatsItsGold) {
+  arrange({"10S", "QS"}, {"10C", "7C"});
+  open();
+  reach(Moment::ShowdownEffects);
+  ASSERT_EQ(storedMoney(), 9000);
+  leave(Way::SettingsExit);
+  EXPECT_EQ(storedMoney(), 11000);
+  engine.runFrames(64);
+  open();
+  EXPECT_EQ(money(0), 11000);
+  EXPECT_EQ(storedMoney(), 11000);
+}
+
+}  // namespace
