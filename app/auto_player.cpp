@@ -60,6 +60,12 @@ bool brokeAtTable() {
 bool videoReady() { return Advertising::Instance && Advertising::Instance->IsLoadedVideo(); }
 
 constexpr const char* kNoVideoText = "You got the maximum free gold today.";
+// The advertising stand-in's video, and its close button.
+constexpr const char* kVideoPath = "AdmodManager/ad_video";
+constexpr const char* kVideoClosePath = "AdmodManager/ad_video/picture/close";
+constexpr int kCloseVideoEarlyPercent = 20;
+// Now and then, as the betting opens, the user leaves for the lobby and comes back.
+constexpr int kLeavePercent = 2;
 // How long the user waits for a video to load, or for a started one to pay, before
 // deciding that no gold is coming.
 constexpr double kVideoPatienceSeconds = 90.0;
@@ -84,9 +90,17 @@ void AutoPlayer::press(GameObject* button) {
 
 platform::Task AutoPlayer::play() {
   double brokeSince = -1.0;
+  bool videoOnScreen = false;
   while (!outOfGold_) {
     co_await platform::nextFrame();
     const double now = engine().clock().realTime();
+    // A rewarded video: now and then the user loses patience and closes it early.
+    const bool video = visible(engine().find(kVideoPath));
+    if (video && !videoOnScreen && engine().random().range(0, 100) < kCloseVideoEarlyPercent) {
+      co_await platform::waitRealSeconds(humanDelay(0.8f, 2.5f));
+      press(engine().find(kVideoClosePath));
+    }
+    videoOnScreen = video;
     if (!brokeAtTable()) {
       brokeSince = -1.0;
     } else if (brokeSince < 0.0) {
@@ -103,7 +117,7 @@ platform::Task AutoPlayer::play() {
                inState(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) {
       co_await act();
     } else if (brokeSince >= 0.0 && now - brokeSince > kBrokeTablePatienceSeconds) {
-      co_await leaveBrokeTable();
+      co_await leaveTable();
       brokeSince = -1.0;
     }
   }
@@ -169,7 +183,7 @@ platform::Task AutoPlayer::closeLobbyNotice() {
   co_await platform::waitUntil([] { return !lobbyNoticeShown(); });
 }
 
-platform::Task AutoPlayer::leaveBrokeTable() {
+platform::Task AutoPlayer::leaveTable() {
   press(engine().find("canvas/setting"));
   co_await platform::waitRealSeconds(humanDelay(1.0f, 2.0f));
   press(engine().find("popups/panel_setting/exit"));
@@ -188,6 +202,10 @@ platform::Task AutoPlayer::closeNotice() {
 }
 
 platform::Task AutoPlayer::bet() {
+  if (engine().random().range(0, 100) < kLeavePercent) {
+    co_await leaveTable();
+    co_return;
+  }
   // Now and then the user looks away and the minimum bet is placed for them.
   if (engine().random().range(0, 100) < 15) {
     co_await platform::waitUntil([] { return !inState(GameStates::PLAYER_BET); });

@@ -3,6 +3,7 @@
 // sometimes lets the betting time run out, picks among the quick bets and all in, takes
 // random allowed actions (doubles and insurance included) and closes notices. In the lobby
 // it now and then picks another table, takes the free gold when it has none, and plays.
+// Now and then it closes a rewarded video early, or leaves the table and comes back.
 // It lives across scenes.
 
 #include <functional>
@@ -31,7 +32,7 @@ class AutoPlayer : public platform::Component {
   platform::Task closeNotice();
   platform::Task visitLobby();
   platform::Task takeFreeGold();
-  platform::Task leaveBrokeTable();
+  platform::Task leaveTable();
   platform::Task closeLobbyNotice();
   void press(platform::GameObject* button);
   float humanDelay(float from, float to);
