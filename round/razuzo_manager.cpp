@@ -195,13 +195,18 @@ platform::Task RazuzoManager::onStartGameTask(float timeWaitStart) {
     // video that was not ready, or was closed early, never leaves the user at a silent table.
     const auto offer = std::make_shared<FreeGoldOffer>();
     showFreeGoldOffer(offer);
-    bool videoOver = false;
+    bool firstLook = true;
+    std::optional<double> overAt;  // real time the video shown for the offer was over
     while (!canStartRound()) {
       if (offer->closed) {
         const Advertising* ads = Advertising::Instance.get();
-        videoOver = videoOver || !ads || !ads->IsLoadedVideo();
-        if (videoOver && engine().clock().realTime() - offer->closedAt >= kOfferAgainSeconds) {
-          videoOver = false;
+        const double realNow = engine().clock().realTime();
+        // A video not ready at the close counts from the close; one shown, from its end.
+        if (!overAt && (!ads || !ads->IsLoadedVideo())) overAt = firstLook ? offer->closedAt : realNow;
+        firstLook = false;
+        if (overAt && realNow - *overAt >= kOfferAgainSeconds) {
+          overAt.reset();
+          firstLook = true;
           showFreeGoldOffer(offer);
         }
       }

@@ -192,7 +192,7 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   ground.clip = sound.musicTable;
   ground.loop = true;
   // Under the effects: the music is a backdrop, a chip or a sting stands out of it.
-  ground.volume = 0.7f;
+  ground.volume = 0.75f;
   // The music starts by itself with its scene; the manager's start stops it when the
   // stored switch is off, before the first frame is heard.
   ground.play();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/sdl/art_ads.h"
 #include "platform/sdl/art_canvas.h"
 #include "platform/sdl/art_cards.h"
 #include "platform/sdl/art_chips.h"
@@ -75,6 +76,13 @@ std::optional<Plan> named(std::string_view name) {
   if (name == "panel/dim") return Plan{1.0, drawDim};
   if (name == "panel/setting") return Plan{9.0, [](const ArtCanvas& c) { drawFramedPanel(c, 1.3); }};
   if (name == "popup/notice") return Plan{7.0, [](const ArtCanvas& c) { drawFramedPanel(c, 1.1); }};
+  if (name == "lobby/coin") return Plan{0.62, drawCoin};
+  if (name == "loader/spinner") return Plan{1.2, drawSpinner};
+  if (name == "ad/banner") return Plan{0.8, drawAdBanner};
+  if (name == "ad/interstitial") return Plan{10.0, drawAdInterstitial};
+  if (name == "ad/video") return Plan{9.0, drawAdVideo};
+  if (name == "ad/progress_back") return Plan{0.4, drawProgressBack};
+  if (name == "ad/progress_fill") return Plan{0.4, drawProgressFill};
   return std::nullopt;
 }
 

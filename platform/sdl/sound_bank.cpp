@@ -11,10 +11,17 @@ namespace platform::sdl {
 namespace {
 
 // Loudness of the music as made; the table's source plays it lower still, under the effects.
-constexpr double kTableMusicRmsDb = -16.0;
-constexpr double kLobbyMusicRmsDb = -18.0;
-constexpr double kMusicCeilingDb = -3.0;
-constexpr double kStingPeakDb = -7.0;
+// Its attacks are held under the ceiling, which leaves the mix room for a sting and a pile
+// of chips on top without clipping.
+constexpr double kTableMusicRmsDb = -17.0;
+constexpr double kLobbyMusicRmsDb = -19.0;
+constexpr double kMusicCeilingDb = -5.0;
+constexpr double kLimiterLookaheadSeconds = 0.005;
+constexpr double kLimiterReleaseSeconds = 0.08;
+constexpr double kStingPeakDb = -5.0;
+// Parts of a piece rendered at once, each on its own thread.
+constexpr int kTableMusicParts = 4;
+constexpr int kLobbyMusicParts = 2;
 // The last notes and the reverb ring this long past a piece's end, into its start.
 constexpr double kMusicTailSeconds = 4.0;
 constexpr double kStingTailSeconds = 1.5;
@@ -119,12 +126,14 @@ void SoundBank::makeStings() {
 
 void SoundBank::makeMusic(const std::string& name, bool table) {
   const Score score = table ? composeTableMusic() : composeLobbyMusic();
-  ScoreRender render = renderLoop(score, kMusicTailSeconds, soundFont_, &cancel_);
+  ScoreRender render =
+      renderLoop(score, kMusicTailSeconds, soundFont_, &cancel_, table ? kTableMusicParts : kLobbyMusicParts);
   if (!render) {
     fail(name, render.error);
     return;
   }
-  render.sound.normalise(table ? kTableMusicRmsDb : kLobbyMusicRmsDb, kMusicCeilingDb);
+  render.sound.scale(fromDb((table ? kTableMusicRmsDb : kLobbyMusicRmsDb) - render.sound.rmsDb()));
+  render.sound.limitLoop(kMusicCeilingDb, kLimiterLookaheadSeconds, kLimiterReleaseSeconds);
   put(name, {std::move(render.sound)}, true);
 }
 

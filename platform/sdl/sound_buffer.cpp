@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <limits>
 
@@ -65,6 +66,52 @@ void SoundBuffer::normalise(double rmsDbWanted, double ceilingDb) {
 void SoundBuffer::normalisePeak(double peakDbWanted) {
   const double peak = peakDb();
   if (std::isfinite(peak)) scale(fromDb(peakDbWanted - peak));
+}
+
+void SoundBuffer::limitLoop(double ceilingDb, double lookaheadSeconds, double releaseSeconds) {
+  const std::size_t n = frames();
+  if (n == 0) return;
+  const float ceiling = fromDb(ceilingDb);
+  std::vector<float> needed(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float level = std::max(std::abs(samples[2 * i]), std::abs(samples[2 * i + 1]));
+    needed[i] = level > ceiling ? ceiling / level : 1.0f;
+  }
+  const std::size_t window = std::clamp<std::size_t>(frameAt(lookaheadSeconds), 1, n);
+  // The least gain needed over the coming window, then its average over the window behind:
+  // each frame's gain averages minima that all include that frame's own need, so it never
+  // lets a peak through, and it moves in ramps rather than steps.
+  std::vector<float> ahead(n);
+  std::deque<std::size_t> minima;
+  for (std::size_t j = 0; j < n + window; ++j) {
+    while (!minima.empty() && needed[minima.back() % n] >= needed[j % n]) minima.pop_back();
+    minima.push_back(j);
+    if (j + 1 >= window) {
+      const std::size_t start = j + 1 - window;
+      while (minima.front() < start) minima.pop_front();
+      ahead[start % n] = needed[minima.front() % n];
+    }
+  }
+  std::vector<float> gain(n);
+  double sum = 0.0;
+  for (std::size_t k = 0; k < window; ++k) sum += ahead[(n - window + k) % n];
+  for (std::size_t i = 0; i < n; ++i) {
+    sum += ahead[i] - ahead[(i + n - window) % n];
+    gain[i] = static_cast<float>(sum / static_cast<double>(window));
+  }
+  // Recovery is slow and never faster than the average allows; twice round the loop, so
+  // its start continues from its end.
+  const float recover = 1.0f - static_cast<float>(std::exp(-1.0 / (std::max(releaseSeconds, 1e-3) * rate)));
+  float level = 1.0f;
+  for (std::size_t pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < n; ++i) {
+      level = std::min(gain[i], level + (1.0f - level) * recover);
+      if (pass == 1) {
+        samples[2 * i] *= level;
+        samples[2 * i + 1] *= level;
+      }
+    }
+  }
 }
 
 std::vector<std::int16_t> SoundBuffer::toPcm16() const {

@@ -36,6 +36,9 @@ struct SoundBuffer {
   // Scales to the loudness asked for, unless that would lift the peak over the ceiling.
   void normalise(double rmsDb, double ceilingDb);
   void normalisePeak(double peakDb);
+  // Holds every peak under the ceiling with a gain that dips just ahead of a peak and
+  // recovers over the release, reading the buffer as a loop so its join stays seamless.
+  void limitLoop(double ceilingDb, double lookaheadSeconds, double releaseSeconds);
 
   std::vector<std::int16_t> toPcm16() const;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/sdl/biquad.h"
 #include "platform/sdl/music_score.h"
 
 namespace platform::sdl {
@@ -11,42 +12,6 @@ namespace platform::sdl {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// A second-order filter of the usual cookbook shapes.
-class Biquad {
- public:
-  enum class Shape { LowPass, HighPass, BandPass };
-  Biquad(Shape shape, double frequency, double q) { set(shape, frequency, q); }
-  void set(Shape shape, double frequency, double q) {
-    const double w = kTwoPi * std::clamp(frequency, 20.0, kSampleRate * 0.45) / kSampleRate;
-    const double alpha = std::sin(w) / (2.0 * q);
-    const double cosw = std::cos(w);
-    double b0 = 0, b1 = 0, b2 = 0;
-    switch (shape) {
-      case Shape::LowPass: b0 = (1 - cosw) / 2; b1 = 1 - cosw; b2 = b0; break;
-      case Shape::HighPass: b0 = (1 + cosw) / 2; b1 = -(1 + cosw); b2 = b0; break;
-      case Shape::BandPass: b0 = alpha; b1 = 0; b2 = -alpha; break;
-    }
-    const double a0 = 1 + alpha;
-    b0_ = b0 / a0;
-    b1_ = b1 / a0;
-    b2_ = b2 / a0;
-    a1_ = -2 * cosw / a0;
-    a2_ = (1 - alpha) / a0;
-  }
-  double operator()(double x) {
-    const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-    x2_ = x1_;
-    x1_ = x;
-    y2_ = y1_;
-    y1_ = y;
-    return y;
-  }
-
- private:
-  double b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
-  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
-};
 
 double noise(ScoreRandom& random) { return random.unit() * 2.0 - 1.0; }
 
@@ -133,7 +98,7 @@ SoundBuffer dealLoopSound() {
   }
   SoundBuffer sound = stereo(mono, -0.15);
   sound.foldTailInto(framesFor(kLoopSeconds));
-  sound.normalisePeak(-10.0);
+  sound.normalisePeak(-9.0);
   return sound;
 }
 
@@ -154,7 +119,7 @@ std::vector<SoundBuffer> chipSounds(int takes) {
     }
     fadeOut(mono, 0.01);
     SoundBuffer sound = stereo(mono, (random.unit() - 0.5) * 0.3);
-    sound.normalisePeak(-9.0);
+    sound.normalisePeak(-7.0);
     sounds.push_back(std::move(sound));
   }
   return sounds;
@@ -168,7 +133,7 @@ SoundBuffer clickSound() {
   addBurst(mono, 0, random, Biquad(Biquad::Shape::HighPass, 4000.0, 0.7), 0.3, 0.0008);
   fadeOut(mono, 0.005);
   SoundBuffer sound = stereo(mono, 0.0);
-  sound.normalisePeak(-14.0);
+  sound.normalisePeak(-13.0);
   return sound;
 }
 
@@ -186,7 +151,7 @@ SoundBuffer flipSound() {
   addCardSnap(mono, sweep - framesFor(0.03), random, 1.1, 0.55);
   fadeOut(mono, 0.01);
   SoundBuffer sound = stereo(mono, 0.1);
-  sound.normalisePeak(-12.0);
+  sound.normalisePeak(-10.0);
   return sound;
 }
 
@@ -198,7 +163,7 @@ SoundBuffer tickSound() {
   addBurst(mono, 0, random, Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001);
   fadeOut(mono, 0.01);
   SoundBuffer sound = stereo(mono, 0.0);
-  sound.normalisePeak(-11.0);
+  sound.normalisePeak(-9.0);
   return sound;
 }
 

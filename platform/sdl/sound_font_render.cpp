@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <limits>
+#include <thread>
 #include <vector>
 
 namespace platform::sdl {
@@ -14,6 +16,7 @@ namespace {
 
 // Small enough that a cancel is seen within a few milliseconds of work.
 constexpr std::size_t kBlockFrames = 4096;
+constexpr double kPartFadeSeconds = 0.3;
 
 struct Event {
   double seconds;
@@ -60,10 +63,11 @@ std::vector<Event> eventsOf(const Score& score) {
   return events;
 }
 
-}  // namespace
-
-ScoreRender renderScore(const Score& score, double tailSeconds, const std::string& soundFont,
-                        const std::atomic<bool>* cancel) {
+// The notes that start in [fromBeat, toBeat), rendered from fromBeat until tailSeconds past
+// untilBeat, when they and the reverb have died away. Controllers set before fromBeat are
+// applied at its start, so the part begins in the state the whole would be in.
+ScoreRender renderPart(const Score& score, double fromBeat, double toBeat, double untilBeat, double tailSeconds,
+                       const std::string& soundFont, const std::atomic<bool>* cancel) {
   ScoreRender result;
   if (!std::filesystem::exists(soundFont)) {
     result.error = "no sound font at " + soundFont;
@@ -101,13 +105,26 @@ ScoreRender renderScore(const Score& score, double tailSeconds, const std::strin
     fluid_synth_cc(synth.get(), channel.channel, 93, 0);
   }
 
-  const std::vector<Event> events = eventsOf(score);
-  const double endSeconds = score.seconds() + std::max(tailSeconds, 0.0);
+  Score part = score;
+  part.notes.clear();
+  part.controls.clear();
+  for (const ScoreNote& note : score.notes) {
+    if (note.beat >= fromBeat && note.beat < toBeat) part.notes.push_back(note);
+  }
+  for (const ScoreControl& control : score.controls) {
+    if (control.beat < fromBeat) {
+      fluid_synth_cc(synth.get(), control.channel, control.controller, control.value);
+    } else if (control.beat < toBeat) {
+      part.controls.push_back(control);
+    }
+  }
+  const std::vector<Event> events = eventsOf(part);
   SoundBuffer& out = result.sound;
-  out.resize(out.frameAt(endSeconds));
+  const std::size_t offset = out.frameAt(score.secondsAt(std::max(fromBeat, 0.0)));
+  out.resize(out.frameAt(score.secondsAt(untilBeat) + std::max(tailSeconds, 0.0)) - offset);
   std::size_t done = 0;
   const auto renderTo = [&](std::size_t frame) {
-    frame = std::min(frame, out.frames());
+    frame = std::min(frame > offset ? frame - offset : 0, out.frames());
     while (done < frame) {
       if (cancel && cancel->load(std::memory_order_relaxed)) return false;
       const std::size_t count = std::min(kBlockFrames, frame - done);
@@ -128,13 +145,54 @@ ScoreRender renderScore(const Score& score, double tailSeconds, const std::strin
       case Event::On: fluid_synth_noteon(synth.get(), event.channel, event.a, event.b); break;
     }
   }
-  if (!renderTo(out.frames())) result.error = "cancelled";
+  if (!renderTo(offset + out.frames())) result.error = "cancelled";
+  return result;
+}
+
+}  // namespace
+
+ScoreRender renderScore(const Score& score, double tailSeconds, const std::string& soundFont,
+                        const std::atomic<bool>* cancel, int parts) {
+  // Voices and the reverb add up, so parts rendered apart and laid over each other at their
+  // places sound as the whole would; each part on a thread of its own divides the wait.
+  const int bars = std::max(1, static_cast<int>(std::ceil(score.lengthBeats / 4.0)));
+  parts = std::clamp(parts, 1, bars);
+  std::vector<double> cuts{-std::numeric_limits<double>::infinity()};
+  for (int i = 1; i < parts; ++i) cuts.push_back(4.0 * std::round(static_cast<double>(bars) * i / parts));
+  cuts.push_back(std::numeric_limits<double>::infinity());
+  std::vector<ScoreRender> rendered(static_cast<std::size_t>(parts));
+  const auto renderOne = [&](std::size_t i) {
+    const double until = std::min(cuts[i + 1], score.lengthBeats);
+    rendered[i] = renderPart(score, cuts[i], cuts[i + 1], until, tailSeconds, soundFont, cancel);
+    // What still rings when a part is cut off fades first, so no part ends in a step.
+    SoundBuffer& sound = rendered[i].sound;
+    const std::size_t fade = std::min(sound.frames(), sound.frameAt(kPartFadeSeconds));
+    for (std::size_t f = 0; f < fade; ++f) {
+      const float gain = 1.0f - static_cast<float>(f + 1) / static_cast<float>(fade);
+      const std::size_t frame = sound.frames() - fade + f;
+      sound.samples[2 * frame] *= gain;
+      sound.samples[2 * frame + 1] *= gain;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < rendered.size(); ++i) helpers.emplace_back(renderOne, i);
+  renderOne(0);
+  for (std::thread& helper : helpers) helper.join();
+
+  ScoreRender result;
+  result.sound.resize(result.sound.frameAt(score.seconds() + std::max(tailSeconds, 0.0)));
+  for (std::size_t i = 0; i < rendered.size(); ++i) {
+    if (!rendered[i]) return rendered[i];
+    const std::size_t at = result.sound.frameAt(score.secondsAt(std::max(cuts[i], 0.0)));
+    result.sound.mixIn(rendered[i].sound, at);
+  }
+  result.sound.resize(result.sound.frameAt(score.seconds() + std::max(tailSeconds, 0.0)));
   return result;
 }
 
 ScoreRender renderLoop(const Score& score, double tailSeconds, const std::string& soundFont,
-                       const std::atomic<bool>* cancel) {
-  ScoreRender result = renderScore(score, tailSeconds, soundFont, cancel);
+                       const std::atomic<bool>* cancel, int parts) {
+  ScoreRender result = renderScore(score, tailSeconds, soundFont, cancel, parts);
   if (result) result.sound.foldTailInto(result.sound.frameAt(score.seconds()));
   return result;
 }

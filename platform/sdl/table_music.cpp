@@ -116,8 +116,8 @@ class Composer {
   Composer() {
     score.bpm = kBpm;
     score.channels = {
-        {kRhodes, 0, 4, 76, 48, 52},   {kBass, 0, 32, 112, 64, 18},  {kVibes, 0, 11, 92, 82, 62},
-        {kPiano, 0, 0, 86, 74, 48},    {kStrings, 0, 49, 54, 64, 78}, {kDrums, 128, 40, 82, 64, 34},
+        {kRhodes, 0, 4, 90, 48, 52},  {kBass, 0, 32, 84, 64, 18},    {kVibes, 0, 11, 88, 82, 62},
+        {kPiano, 0, 0, 127, 74, 48},   {kStrings, 0, 49, 80, 64, 78}, {kDrums, 128, 40, 127, 64, 34},
     };
     for (int section = 0; section < kSections; ++section) {
       for (int bar = 0; bar < kBarsPerSection; ++bar) addChords(section, bar);
@@ -193,7 +193,7 @@ class Composer {
       hits = half[static_cast<std::size_t>(random_.below(static_cast<int>(half.size())))];
     }
     // Under a solo the comping steps back.
-    const int base = role == Role::Intro ? 40 : role == Role::Solo || role == Role::SoloWithStrings ? 42 : 50;
+    const int base = role == Role::Intro ? 48 : role == Role::Solo || role == Role::SoloWithStrings ? 50 : 58;
     for (const Hit& hit : hits) {
       const double start = chord.beat + swing(hit.beat, kSwing) + loose(0.015);
       const double end = chord.beat + swing(hit.beat + hit.beats, kSwing);
@@ -307,7 +307,7 @@ class Composer {
         }
         const double start = swing(beat, kSwing);
         const double end = last ? start + 1.2 : swing(beat + 0.5, kSwing) - 0.03;
-        const int velocity = 60 + (onBeat ? 0 : 8) + random_.between(-5, 5);
+        const int velocity = 72 + (onBeat ? 0 : 8) + random_.between(-5, 5);
         score.note(start + loose(0.012), end - start, kPiano, key, velocity);
       }
     }
@@ -322,22 +322,22 @@ class Composer {
     const double at = barBeat(section, bar);
     const Role role = kPlan[section].role;
     const bool lastOfPhrase = bar == kBarsPerSection - 1;
-    hit(at + 1, kPedalHat, 46);
-    hit(at + 3, kPedalHat, 46);
+    hit(at + 1, kPedalHat, 60);
+    hit(at + 3, kPedalHat, 60);
     if (role == Role::Intro) {
-      hit(at, kSwirl, 30, 3.8);
-      hit(at + 1, kTap, 38);
-      hit(at + 3, kTap, 40);
+      hit(at, kSwirl, 44, 3.8);
+      hit(at + 1, kTap, 52);
+      hit(at + 3, kTap, 54);
     } else {
       const int lift = role == Role::Solo || role == Role::SoloWithStrings ? 4 : 0;
-      for (double beat : {0.0, 1.0, 2.0, 3.0}) hit(at + beat, kRide, (beat == 1.0 || beat == 3.0 ? 54 : 44) + lift);
-      hit(at + 1 + kSwing, kRide, 34 + lift);
-      hit(at + 3 + kSwing, kRide, 34 + lift);
-      if (bar % 2 == 0) hit(at, kSwirl, 26, 3.8);
-      hit(at + 1, kTap, 30);
-      hit(at + 3, kTap, 32);
+      for (double beat : {0.0, 1.0, 2.0, 3.0}) hit(at + beat, kRide, (beat == 1.0 || beat == 3.0 ? 72 : 60) + lift);
+      hit(at + 1 + kSwing, kRide, 48 + lift);
+      hit(at + 3 + kSwing, kRide, 48 + lift);
+      if (bar % 2 == 0) hit(at, kSwirl, 38, 3.8);
+      hit(at + 1, kTap, 46);
+      hit(at + 3, kTap, 48);
       for (double beat : {0.0, 1.0, 2.0}) {
-        if (random_.chance(0.3)) hit(at + beat + kSwing, kTap, 22);
+        if (random_.chance(0.3)) hit(at + beat + kSwing, kTap, 32);
       }
     }
     if (bar == 0 && section > 0 && (kPlan[section].harmony == Section::Bridge || section == 4)) {

@@ -62,6 +62,52 @@ TEST_F(FreeGold, aWatchedVideoCreditsTheRewardAndTheRoundStartsAtTheNextCheck) {
   EXPECT_EQ(logged("Start game"), 1u);
 }
 
+// A video that was not ready, or was closed before its reward, must not leave a broke user at
+// a silent table: the offer comes again a little after the popup closed.
+TEST_F(FreeGold, aVideoThatNeverPaidIsOfferedAgainAndWithoutOneTheLobbyIsOffered) {
+  open({.ads = true});
+  ads->videoLoaded = true;
+  engine.runFrames(frames(2));
+  effectsView->popups.at(0).first();
+  engine.runFrames(frames(20));
+  EXPECT_EQ(effectsView->popups.size(), 1u) << "not while the video is on screen";
+
+  ads->videoLoaded = false;  // closed early: no reward
+  const auto closedEarly = now();
+  engine.runFrames(frames(1));
+  ads->videoLoaded = true;  // the next video has loaded
+  ASSERT_TRUE(engine.runUntil([&] { return effectsView->popups.size() == 2; }, frames(30)));
+  EXPECT_EQ(effectsView->popups[1].second, "You will receive 10000 gold after watching the promotional video");
+  EXPECT_GE(now() - closedEarly, frames(5)) << "a pause after the video, for the next one to load";
+  EXPECT_LE(now() - closedEarly, frames(5.5));
+
+  ads->videoLoaded = false;
+  effectsView->popups[1].first();  // this video is not ready after all
+  const auto closedAgain = now();
+  ASSERT_TRUE(engine.runUntil([&] { return effectsView->popups.size() == 3; }, frames(30)));
+  EXPECT_GE(now() - closedAgain, frames(5));
+  EXPECT_LE(now() - closedAgain, frames(5.25));
+  EXPECT_EQ(effectsView->popups[2].second, "You got the maximum free gold today.");
+  effectsView->popups[2].first();
+  engine.frame();
+  EXPECT_EQ(engine.sceneName(), "lobby");
+}
+
+TEST_F(FreeGold, aPopupLeftOpenFromAnOfferThatWasMetDoesNothingWhenClosed) {
+  open({.ads = true});
+  ads->videoLoaded = true;
+  engine.runFrames(frames(2));
+  effectsView->popups.at(0).first();
+  ads->videoLoaded = false;
+  ASSERT_TRUE(engine.runUntil([&] { return effectsView->popups.size() == 2; }, frames(30)));
+  ads->rewards.at(0)();  // the first video paid after all
+  runUntilState(GS::PLAYER_BET, frames(1));
+  ads->videoLoaded = true;
+  effectsView->popups[1].first();
+  EXPECT_EQ(ads->rewards.size(), 1u) << "no second video for an offer that was met";
+  EXPECT_EQ(money(0), Const::MONEY_REWARD_VIDEO_ADS);
+}
+
 TEST_F(FreeGold, theWaitForGoldStandsStillWhileTheGameIsPaused) {
   open({.ads = true});
   ads->videoLoaded = true;

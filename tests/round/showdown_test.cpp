@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "table/shell_views.h"
 #include "tests/round/round_fixture.h"
 
 namespace round_test {
@@ -210,6 +211,52 @@ INSTANTIATE_TEST_SUITE_P(Showdown, Interstitial,
                          ::testing::Values(CadenceCase{"nothingInTheWay", Block::Nothing},
                                            CadenceCase{"moneyEqualToTheMinimumBet", Block::MoneyAtTheMinimum},
                                            CadenceCase{"noInterstitialLoaded", Block::NotLoaded}),
+                         ByName());
+
+// The settings panel as the round engine sees it: only whether it is open.
+class OpenSettingsPanel : public platform::Component, public SettingsPanel {
+ public:
+  void awake() override { SettingsPanel::Instance = selfRef<SettingsPanel>(this); }
+  void onShowSetting() override {}
+  void onHideSetting() override {}
+  bool isShown() const override { return true; }
+};
+
+struct NeverClosedCase {
+  const char* name;
+  bool panelOpen;
+};
+
+class InterstitialNeverClosed : public Showdown, public ::testing::WithParamInterface<NeverClosedCase> {};
+
+TEST_P(InterstitialNeverClosed, holdsTheTableThirtySecondsAtMostThenTheRoundsGoOn) {
+  open({.ads = true});
+  for (int played = 1; played <= 3; ++played) {
+    playRoundStanding();
+    engine.frame();
+  }
+  playRoundStanding();
+  engine.frame();
+  ASSERT_EQ(journal.count("ads.interstitial"), 1u);
+  ASSERT_EQ(engine.timeScale(), 0.0f);
+  if (GetParam().panelOpen) engine.createObject("settings").addComponent<OpenSettingsPanel>();
+
+  engine.runFrames(frames(30));
+  EXPECT_EQ(state(), GS::GAME_STOP) << "the close may still come";
+  engine.runFrames(frames(1));
+  EXPECT_EQ(state(), GS::GAME_START);
+  EXPECT_FALSE(round().showingAd());
+  EXPECT_EQ(engine.timeScale(), GetParam().panelOpen ? 0.0f : 1.0f) << "the panel keeps its own pause";
+  if (GetParam().panelOpen) return;
+  runUntilState(GS::PLAYER_BET, frames(3));
+  round().onCloseAd();  // the close that came too late changes nothing
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  EXPECT_EQ(state(), GS::PLAYER_BET);
+}
+
+INSTANTIATE_TEST_SUITE_P(Showdown, InterstitialNeverClosed,
+                         ::testing::Values(NeverClosedCase{"tableRunning", false},
+                                           NeverClosedCase{"settingsPanelOpen", true}),
                          ByName());
 
 TEST_F(Showdown, withoutAnAdvertisingControllerRoundsSimplyGoOn) {

@@ -39,7 +39,9 @@ std::vector<Named> everyName() {
       {"button/hit", 2.4, 1.1},        {"button/stand", 2.4, 1.1},        {"button/double", 2.4, 1.1},
       {"button/insurance", 2.4, 1.1},  {"button/ok", 2.4, 1.1},           {"button/wide", 2.4, 1.1},
       {"button/setting", 1.2, 1.2},    {"button/close", 1.0, 1.0},        {"button/sound_on", 1.6, 1.6},
-      {"button/sound_off", 1.6, 1.6},
+      {"button/sound_off", 1.6, 1.6},  {"lobby/coin", 0.62, 0.62},       {"loader/spinner", 1.2, 1.2},
+      {"ad/banner", 5.2, 0.8},         {"ad/interstitial", 16.0, 10.0},   {"ad/video", 16.0, 9.0},
+      {"ad/progress_back", 12.0, 0.4}, {"ad/progress_fill", 12.0, 0.4},
   };
   names.insert(names.end(), single.begin(), single.end());
   return names;

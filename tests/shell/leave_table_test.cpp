@@ -16,9 +16,9 @@ struct LeaveCase {
   const char* name;
   Moment moment;
   Way way;
-  std::initializer_list<const char*> user;
-  std::initializer_list<const char*> dealer;
-  std::initializer_list<const char*> next;
+  std::vector<const char*> user;
+  std::vector<const char*> dealer;
+  std::vector<const char*> next;
   std::int64_t stored;  // the user's gold in the lobby, from 10,000 and a bet of 1,000
 };
 
@@ -26,6 +26,17 @@ void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
 class LeaveTable : public testing_support::TableRoundTest, public ::testing::WithParamInterface<LeaveCase> {
  protected:
+  // The user's and the dealer's cards, then what the deck holds next; every bot holds 20.
+  void arrangeDeck(const LeaveCase& c) {
+    std::vector<const char*> front = c.user;
+    for (const char* text : {"10H", "KH", "10D", "KD", "QH", "JH", "QD", "JD"}) front.push_back(text);
+    front.insert(front.end(), c.dealer.begin(), c.dealer.end());
+    front.insert(front.end(), c.next.begin(), c.next.end());
+    std::vector<Card> deck;
+    for (const char* text : front) deck.push_back(*Card::fromString(text));
+    testing_support::arrangeNextShuffle(deck);
+  }
+
   std::int64_t storedMoney() {
     const auto user = User::fromStoredText(engine.settings().getString(Const::keyPlayer(0), ""));
     EXPECT_TRUE(user.has_value());
@@ -71,7 +82,7 @@ class LeaveTable : public testing_support::TableRoundTest, public ::testing::Wit
 
 TEST_P(LeaveTable, paysWhatTheRulesOweBeforeTheLobbyReadsTheRecord) {
   const LeaveCase& c = GetParam();
-  arrange(c.user, c.dealer, c.next);
+  arrangeDeck(c);
   open();
   reach(c.moment);
   if (HasFatalFailure()) return;

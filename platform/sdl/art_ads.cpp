@@ -1,0 +1,538 @@
+#include "platform/sdl/art_ads.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "platform/sdl/art_paint.h"
+#include "platform/sdl/art_suits.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr double kTurn = 2.0 * std::numbers::pi;
+
+// The ads are laid out in their own world size and stretched sideways to the asked width,
+// so a slightly different aspect still fills the picture edge to edge.
+void fitWidth(const ArtCanvas& canvas, double unitsWide) {
+  cairo_scale(canvas.context(), canvas.width() / unitsWide, 1.0);
+}
+
+void goldSource(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_pattern_t* gold = cairo_pattern_create_linear(x0, y0, x1, y1);
+  addStop(gold, 0.0, hexColour(0xFFF0B0));
+  addStop(gold, 0.3, hexColour(0xE8B840));
+  addStop(gold, 0.55, hexColour(0xA8741A));
+  addStop(gold, 0.8, hexColour(0xE2B24A));
+  addStop(gold, 1.0, hexColour(0x8A5A10));
+  cairo_set_source(cr, gold);
+  cairo_pattern_destroy(gold);
+}
+
+// A radial fade filled only inside its own circle: cairo's radial gradients cost per
+// painted pixel, so they must never be painted over a whole full-screen picture.
+void softGlow(cairo_t* cr, double cx, double cy, double radius, Rgb inner, double innerAlpha, Rgb outer,
+              double outerAlpha) {
+  cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0.0, cx, cy, radius);
+  addStop(glow, 0.0, inner, innerAlpha);
+  addStop(glow, 0.45, outer, outerAlpha);
+  addStop(glow, 1.0, outer, 0.0);
+  circle(cr, cx, cy, radius);
+  cairo_set_source(cr, glow);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+}
+
+// A four-pointed twinkle with pinched sides and a faint halo.
+void sparkle(cairo_t* cr, double cx, double cy, double size, double alpha) {
+  softGlow(cr, cx, cy, size * 0.9, {1.0, 0.95, 0.8}, alpha * 0.45, {1.0, 0.85, 0.5}, alpha * 0.15);
+  const double pinch = size * 0.1;
+  cairo_move_to(cr, cx, cy - size);
+  cairo_curve_to(cr, cx + pinch, cy - pinch, cx + pinch, cy - pinch, cx + size, cy);
+  cairo_curve_to(cr, cx + pinch, cy + pinch, cx + pinch, cy + pinch, cx, cy + size);
+  cairo_curve_to(cr, cx - pinch, cy + pinch, cx - pinch, cy + pinch, cx - size, cy);
+  cairo_curve_to(cr, cx - pinch, cy - pinch, cx - pinch, cy - pinch, cx, cy - size);
+  cairo_close_path(cr);
+  cairo_set_source_rgba(cr, 1.0, 0.98, 0.9, alpha);
+  cairo_fill(cr);
+}
+
+void star(cairo_t* cr, double cx, double cy, double outer, double inner) {
+  constexpr int points = 5;
+  for (int i = 0; i < points * 2; ++i) {
+    const double a = -std::numbers::pi / 2 + kTurn * i / (points * 2);
+    const double r = i % 2 == 0 ? outer : inner;
+    if (i == 0) {
+      cairo_move_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r);
+    } else {
+      cairo_line_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r);
+    }
+  }
+  cairo_close_path(cr);
+}
+
+// --- the interstitial's illustration ---------------------------------------------------
+
+constexpr double kFanCardWidth = 2.3;
+constexpr double kFanCardHeight = kFanCardWidth * 1.4;
+
+void fanCard(cairo_t* cr, Suit suit, bool top) {
+  const double w = kFanCardWidth;
+  const double h = kFanCardHeight;
+  const double x = -w / 2;
+  const double y = -h;
+  roundedRect(cr, x + 0.05, y + 0.09, w, h, 0.18);
+  cairo_set_source_rgba(cr, 0.05, 0.0, 0.1, 0.35);
+  cairo_fill(cr);
+  roundedRect(cr, x, y, w, h, 0.18);
+  cairo_pattern_t* paper = cairo_pattern_create_linear(0.0, y, 0.0, y + h);
+  addStop(paper, 0.0, hexColour(0xFFFFFF));
+  addStop(paper, 1.0, hexColour(0xE6E2EC));
+  cairo_set_source(cr, paper);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(paper);
+  setColour(cr, hexColour(0x9C94A8));
+  cairo_set_line_width(cr, 0.03);
+  cairo_stroke(cr);
+
+  const Rgb ink = suitInk(suit);
+  addSuitPath(cr, suit, x + 0.32, y + 0.38, 0.36);
+  addSuitPath(cr, suit, x + w - 0.32, y + h - 0.38, 0.36);
+  setColour(cr, ink);
+  cairo_fill(cr);
+  if (!top) return;
+  // Only the front card shows its middle; a gold ring makes it the hero of the fan.
+  circle(cr, 0.0, y + h / 2, 0.78);
+  setColour(cr, hexColour(0xD8A838));
+  cairo_set_line_width(cr, 0.05);
+  cairo_stroke(cr);
+  addSuitPath(cr, suit, 0.0, y + h / 2, 1.05);
+  cairo_pattern_t* shade = cairo_pattern_create_linear(0.0, y + h / 2 - 0.55, 0.0, y + h / 2 + 0.55);
+  addStop(shade, 0.0, lighter(ink, 0.3));
+  addStop(shade, 1.0, darker(ink, 0.2));
+  cairo_set_source(cr, shade);
+  cairo_fill(cr);
+  cairo_pattern_destroy(shade);
+}
+
+void cardFan(cairo_t* cr, double pivotX, double pivotY) {
+  constexpr std::array<Suit, 5> suits = {Suit::Diamonds, Suit::Clubs, Suit::Hearts, Suit::Clubs, Suit::Spades};
+  constexpr double spread = 0.5;  // radians from the middle card to either end
+  for (std::size_t i = 0; i < suits.size(); ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(suits.size() - 1);
+    cairo_save(cr);
+    cairo_translate(cr, pivotX, pivotY);
+    cairo_rotate(cr, -spread + 2.0 * spread * t);
+    cairo_translate(cr, 0.0, -0.35);
+    fanCard(cr, suits[i], i + 1 == suits.size());
+    cairo_restore(cr);
+  }
+}
+
+struct StackLook {
+  double x;
+  int chips;
+  std::uint32_t colour;
+};
+
+void chipStack(cairo_t* cr, const StackLook& look, double baseY) {
+  constexpr double radius = 0.6;
+  constexpr double squash = 0.4;
+  constexpr double thick = 0.17;
+  const Rgb body = hexColour(look.colour);
+  // A soft contact shadow on the cloth first.
+  cairo_save(cr);
+  cairo_translate(cr, look.x + 0.08, baseY + 0.06);
+  cairo_scale(cr, 1.0, squash);
+  circle(cr, 0.0, 0.0, radius * 1.12);
+  cairo_restore(cr);
+  cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.35);
+  cairo_fill(cr);
+  for (int i = 0; i < look.chips; ++i) {
+    const double y = baseY - thick * i;
+    // The edge: a band from this chip's top face down to its bottom curve.
+    cairo_save(cr);
+    cairo_translate(cr, look.x, y);
+    cairo_scale(cr, 1.0, squash);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0.0, 0.0, radius, 0.0, std::numbers::pi);
+    cairo_restore(cr);
+    cairo_line_to(cr, look.x - radius, y - thick);
+    cairo_line_to(cr, look.x + radius, y - thick);
+    cairo_close_path(cr);
+    cairo_pattern_t* edge = cairo_pattern_create_linear(look.x - radius, 0.0, look.x + radius, 0.0);
+    addStop(edge, 0.0, darker(body, 0.45));
+    addStop(edge, 0.35, body);
+    addStop(edge, 1.0, darker(body, 0.55));
+    cairo_set_source(cr, edge);
+    cairo_fill(cr);
+    cairo_pattern_destroy(edge);
+    // Edge spots, the casino stripes seen from the side.
+    for (double s : {-0.72, -0.2, 0.32, 0.8}) {
+      const double sx = look.x + radius * s;
+      const double half = 0.06 * std::sqrt(std::max(0.0, 1.0 - s * s)) + 0.015;
+      cairo_rectangle(cr, sx - half, y - thick * 0.82, half * 2, thick * 0.64);
+    }
+    cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.75);
+    cairo_fill(cr);
+  }
+  // Only the top face of the pile is seen.
+  const double topY = baseY - thick * look.chips;
+  cairo_save(cr);
+  cairo_translate(cr, look.x, topY);
+  cairo_scale(cr, 1.0, squash);
+  circle(cr, 0.0, 0.0, radius);
+  cairo_restore(cr);
+  cairo_pattern_t* face = cairo_pattern_create_linear(0.0, topY - radius * squash, 0.0, topY + radius * squash);
+  addStop(face, 0.0, lighter(body, 0.35));
+  addStop(face, 1.0, body);
+  cairo_set_source(cr, face);
+  cairo_fill(cr);
+  cairo_pattern_destroy(face);
+  cairo_save(cr);
+  cairo_translate(cr, look.x, topY);
+  cairo_scale(cr, 1.0, squash);
+  const double dashes[] = {0.16, 0.12};
+  cairo_set_dash(cr, dashes, 2, 0.0);
+  circle(cr, 0.0, 0.0, radius * 0.8);
+  cairo_restore(cr);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.8);
+  cairo_set_line_width(cr, 0.06);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0.0);
+  cairo_save(cr);
+  cairo_translate(cr, look.x, topY);
+  cairo_scale(cr, 1.0, squash);
+  circle(cr, 0.0, 0.0, radius * 0.55);
+  cairo_restore(cr);
+  setColour(cr, lighter(body, 0.15));
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.5);
+  cairo_set_line_width(cr, 0.025);
+  cairo_stroke(cr);
+}
+
+}  // namespace
+
+void drawCoin(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  const double cx = canvas.width() / 2;
+  const double cy = canvas.height() / 2;
+  const double r = std::min(canvas.width(), canvas.height()) / 2;
+  // Rim, reeded edge, sunken face, raised star, then the shine.
+  circle(cr, cx, cy, r);
+  goldSource(cr, cx - r, cy - r, cx + r, cy + r);
+  cairo_fill(cr);
+  circle(cr, cx, cy, r * 0.97);
+  setColour(cr, hexColour(0x6E4608), 0.7);
+  cairo_set_line_width(cr, r * 0.05);
+  cairo_stroke(cr);
+  constexpr int reeds = 36;
+  for (int i = 0; i < reeds; ++i) {
+    const double a = kTurn * i / reeds;
+    cairo_move_to(cr, cx + std::cos(a) * r * 0.84, cy + std::sin(a) * r * 0.84);
+    cairo_line_to(cr, cx + std::cos(a) * r * 0.92, cy + std::sin(a) * r * 0.92);
+  }
+  setColour(cr, hexColour(0x8A5A10), 0.45);
+  cairo_set_line_width(cr, std::max(r * 0.04, canvas.pixel() * 0.6));
+  cairo_stroke(cr);
+
+  const double face = r * 0.78;
+  circle(cr, cx, cy, face);
+  // The face runs the other way from the rim, which reads as a step down into the coin.
+  goldSource(cr, cx + face, cy + face, cx - face, cy - face);
+  cairo_fill(cr);
+  circle(cr, cx, cy, face);
+  setColour(cr, hexColour(0x5A3A06), 0.55);
+  cairo_set_line_width(cr, r * 0.045);
+  cairo_stroke(cr);
+
+  const double outer = face * 0.7;
+  const double inner = outer * 0.45;
+  const double lift = r * 0.035;
+  star(cr, cx + lift, cy + lift, outer, inner);
+  setColour(cr, hexColour(0x5A3A06), 0.6);
+  cairo_fill(cr);
+  star(cr, cx - lift * 0.7, cy - lift * 0.7, outer, inner);
+  setColour(cr, hexColour(0xFFF6C8), 0.8);
+  cairo_fill(cr);
+  star(cr, cx, cy, outer, inner);
+  cairo_pattern_t* raised = cairo_pattern_create_linear(cx - outer, cy - outer, cx + outer, cy + outer);
+  addStop(raised, 0.0, hexColour(0xFFE27A));
+  addStop(raised, 1.0, hexColour(0xC8901E));
+  cairo_set_source(cr, raised);
+  cairo_fill(cr);
+  cairo_pattern_destroy(raised);
+
+  cairo_save(cr);
+  circle(cr, cx, cy, r * 0.97);
+  cairo_clip(cr);
+  cairo_move_to(cr, cx - r, cy - r * 0.1);
+  cairo_curve_to(cr, cx - r * 0.4, cy - r * 0.35, cx + r * 0.4, cy - r * 0.35, cx + r, cy - r * 0.1);
+  cairo_line_to(cr, cx + r, cy - r);
+  cairo_line_to(cr, cx - r, cy - r);
+  cairo_close_path(cr);
+  cairo_pattern_t* shine = cairo_pattern_create_linear(0.0, cy - r, 0.0, cy);
+  cairo_pattern_add_color_stop_rgba(shine, 0.0, 1.0, 1.0, 1.0, 0.45);
+  cairo_pattern_add_color_stop_rgba(shine, 1.0, 1.0, 1.0, 1.0, 0.0);
+  cairo_set_source(cr, shine);
+  cairo_fill(cr);
+  cairo_pattern_destroy(shine);
+  cairo_restore(cr);
+}
+
+void drawSpinner(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  const double cx = canvas.width() / 2;
+  const double cy = canvas.height() / 2;
+  const double size = std::min(canvas.width(), canvas.height());
+  constexpr int dots = 12;
+  const double ring = size * 0.38;
+  // The head sits at the top; the tail trails anticlockwise, so turning it clockwise reads
+  // as the dots chasing the head.
+  for (int i = 0; i < dots; ++i) {
+    const double t = static_cast<double>(i) / dots;
+    const double a = -std::numbers::pi / 2 - kTurn * t;
+    const double radius = size * (0.085 - 0.04 * t);
+    circle(cr, cx + std::cos(a) * ring, cy + std::sin(a) * ring, radius);
+    cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0 - 0.85 * t);
+    cairo_fill(cr);
+  }
+}
+
+void drawAdBanner(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  constexpr double w = 5.2;
+  const double h = canvas.height();
+  fitWidth(canvas, w);
+  const double radius = h * 0.28;
+  const double rim = h * 0.06;
+  roundedRect(cr, 0.0, 0.0, w, h, radius);
+  goldSource(cr, 0.0, 0.0, 0.0, h);
+  cairo_fill(cr);
+
+  roundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim);
+  cairo_pattern_t* body = cairo_pattern_create_linear(0.0, 0.0, w, 0.0);
+  addStop(body, 0.0, hexColour(0x24084E));
+  addStop(body, 0.5, hexColour(0x5A1480));
+  addStop(body, 1.0, hexColour(0xA81C7C));
+  cairo_set_source(cr, body);
+  cairo_fill(cr);
+  cairo_pattern_destroy(body);
+
+  cairo_save(cr);
+  roundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim);
+  cairo_clip(cr);
+  // Darker towards the bottom, glossy on top, like the game's buttons.
+  cairo_pattern_t* depth = cairo_pattern_create_linear(0.0, h * 0.45, 0.0, h);
+  cairo_pattern_add_color_stop_rgba(depth, 0.0, 0.0, 0.0, 0.0, 0.0);
+  cairo_pattern_add_color_stop_rgba(depth, 1.0, 0.0, 0.0, 0.0, 0.35);
+  cairo_set_source(cr, depth);
+  cairo_paint(cr);
+  cairo_pattern_destroy(depth);
+  roundedRect(cr, rim * 2, rim * 1.6, w - 4 * rim, h * 0.42, radius * 0.7);
+  cairo_pattern_t* gloss = cairo_pattern_create_linear(0.0, rim, 0.0, h * 0.5);
+  cairo_pattern_add_color_stop_rgba(gloss, 0.0, 1.0, 1.0, 1.0, 0.3);
+  cairo_pattern_add_color_stop_rgba(gloss, 1.0, 1.0, 1.0, 1.0, 0.03);
+  cairo_set_source(cr, gloss);
+  cairo_fill(cr);
+  cairo_pattern_destroy(gloss);
+  softGlow(cr, h * 0.62, h * 0.5, h * 0.75, hexColour(0xFF7AD0), 0.35, hexColour(0xB040C0), 0.15);
+  cairo_restore(cr);
+
+  sparkle(cr, h * 0.55, h * 0.46, h * 0.26, 0.95);
+  sparkle(cr, h * 1.0, h * 0.26, h * 0.11, 0.8);
+  sparkle(cr, h * 0.95, h * 0.72, h * 0.08, 0.7);
+  sparkle(cr, h * 0.28, h * 0.74, h * 0.07, 0.6);
+  sparkle(cr, w - h * 0.45, h * 0.32, h * 0.07, 0.5);
+
+  roundedRect(cr, rim * 1.6, rim * 1.6, w - 3.2 * rim, h - 3.2 * rim, radius - rim * 1.6);
+  setColour(cr, hexColour(0xFFE6A0), 0.35);
+  cairo_set_line_width(cr, std::max(h * 0.015, canvas.pixel()));
+  cairo_stroke(cr);
+}
+
+void drawAdInterstitial(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  constexpr double w = 16.0;
+  const double h = canvas.height();
+  fitWidth(canvas, w);
+  const double radius = 0.55;
+  const double rim = 0.14;
+  roundedRect(cr, 0.0, 0.0, w, h, radius);
+  goldSource(cr, 0.0, 0.0, 0.0, h);
+  cairo_fill(cr);
+
+  roundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  cairo_pattern_t* body = cairo_pattern_create_linear(0.0, 0.0, w, h * 0.6);
+  addStop(body, 0.0, hexColour(0x6A1A82));
+  addStop(body, 0.4, hexColour(0x3A1062));
+  addStop(body, 1.0, hexColour(0x1C0A3E));
+  cairo_set_source(cr, body);
+  cairo_fill(cr);
+  cairo_pattern_destroy(body);
+  cairo_pattern_t* depth = cairo_pattern_create_linear(0.0, h * 0.5, 0.0, h);
+  cairo_pattern_add_color_stop_rgba(depth, 0.0, 0.0, 0.0, 0.0, 0.0);
+  cairo_pattern_add_color_stop_rgba(depth, 1.0, 0.0, 0.0, 0.0, 0.4);
+  cairo_set_source(cr, depth);
+  cairo_paint(cr);
+  cairo_pattern_destroy(depth);
+
+  // Light behind the illustration: a glow and faint rays, all kept to the left third.
+  const double fanX = 2.95;
+  const double fanY = 7.3;
+  softGlow(cr, fanX, fanY - 1.6, 4.4, hexColour(0xFFD070), 0.55, hexColour(0xE03C9C), 0.22);
+  constexpr int rays = 14;
+  for (int i = 0; i < rays; ++i) {
+    const double a = kTurn * i / rays;
+    cairo_move_to(cr, fanX, fanY - 1.6);
+    cairo_arc(cr, fanX, fanY - 1.6, 4.6, a - 0.07, a + 0.07);
+    cairo_close_path(cr);
+  }
+  cairo_pattern_t* rayFade = cairo_pattern_create_radial(fanX, fanY - 1.6, 0.5, fanX, fanY - 1.6, 4.6);
+  cairo_pattern_add_color_stop_rgba(rayFade, 0.0, 1.0, 0.92, 0.7, 0.22);
+  cairo_pattern_add_color_stop_rgba(rayFade, 1.0, 1.0, 0.8, 0.6, 0.0);
+  cairo_set_source(cr, rayFade);
+  cairo_fill(cr);
+  cairo_pattern_destroy(rayFade);
+
+  cardFan(cr, fanX, fanY);
+  const double baseY = 9.25;
+  for (const StackLook& stack : {StackLook{1.35, 4, 0xC81E25}, StackLook{4.55, 3, 0x2456A8},
+                                 StackLook{2.95, 6, 0xD6AE3A}}) {
+    chipStack(cr, stack, stack.x == 2.95 ? baseY + 0.25 : baseY);
+  }
+  sparkle(cr, 0.95, 3.0, 0.38, 0.9);
+  sparkle(cr, 5.25, 2.7, 0.3, 0.85);
+  sparkle(cr, 5.6, 6.6, 0.22, 0.7);
+  sparkle(cr, 0.7, 6.9, 0.18, 0.6);
+  sparkle(cr, 3.9, 1.9, 0.16, 0.6);
+
+  // A wide gloss over the top, the card's lacquer.
+  cairo_move_to(cr, 0.0, 0.0);
+  cairo_line_to(cr, w, 0.0);
+  cairo_line_to(cr, w, 2.6);
+  cairo_curve_to(cr, w * 0.65, 3.6, w * 0.3, 2.4, 0.0, 3.7);
+  cairo_close_path(cr);
+  cairo_pattern_t* gloss = cairo_pattern_create_linear(0.0, 0.0, 0.0, 3.7);
+  cairo_pattern_add_color_stop_rgba(gloss, 0.0, 1.0, 1.0, 1.0, 0.14);
+  cairo_pattern_add_color_stop_rgba(gloss, 1.0, 1.0, 1.0, 1.0, 0.02);
+  cairo_set_source(cr, gloss);
+  cairo_fill(cr);
+  cairo_pattern_destroy(gloss);
+  cairo_restore(cr);
+
+  roundedRect(cr, rim + 0.14, rim + 0.14, w - 2 * rim - 0.28, h - 2 * rim - 0.28, radius - rim - 0.1);
+  setColour(cr, hexColour(0xFFE6A0), 0.3);
+  cairo_set_line_width(cr, 0.03);
+  cairo_stroke(cr);
+}
+
+void drawAdVideo(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  constexpr double w = 16.0;
+  const double h = canvas.height();
+  fitWidth(canvas, w);
+  const double radius = 0.25;
+  const double rim = 0.07;
+  roundedRect(cr, 0.0, 0.0, w, h, radius);
+  cairo_pattern_t* frame = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
+  addStop(frame, 0.0, hexColour(0x5A606E));
+  addStop(frame, 1.0, hexColour(0x23262E));
+  cairo_set_source(cr, frame);
+  cairo_fill(cr);
+  cairo_pattern_destroy(frame);
+
+  roundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  cairo_pattern_t* screen = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
+  addStop(screen, 0.0, hexColour(0x161A24));
+  addStop(screen, 1.0, hexColour(0x0A0C11));
+  cairo_set_source(cr, screen);
+  cairo_fill(cr);
+  cairo_pattern_destroy(screen);
+  // The vignette is four edge fades rather than one radial: a full-screen radial
+  // gradient costs several times as much to paint.
+  struct Edge {
+    double x0, y0, x1, y1;
+  };
+  for (const Edge& e : {Edge{0.0, 0.0, 3.2, 0.0}, Edge{w, 0.0, w - 3.2, 0.0}, Edge{0.0, 0.0, 0.0, 2.4},
+                        Edge{0.0, h, 0.0, h - 2.4}}) {
+    cairo_pattern_t* fade = cairo_pattern_create_linear(e.x0, e.y0, e.x1, e.y1);
+    cairo_pattern_add_color_stop_rgba(fade, 0.0, 0.0, 0.0, 0.0, 0.5);
+    cairo_pattern_add_color_stop_rgba(fade, 1.0, 0.0, 0.0, 0.0, 0.0);
+    cairo_set_source(cr, fade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(fade);
+  }
+  cairo_restore(cr);
+
+  const double cx = w / 2;
+  const double cy = h / 2;
+  circle(cr, cx, cy, 1.9);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.05);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.16);
+  cairo_set_line_width(cr, 0.1);
+  cairo_stroke(cr);
+  const double side = 1.15;
+  // Centred on its centroid, not its box, so it sits optically in the middle of the ring.
+  cairo_move_to(cr, cx - side * 0.5, cy - side * 0.866);
+  cairo_line_to(cr, cx + side, cy);
+  cairo_line_to(cr, cx - side * 0.5, cy + side * 0.866);
+  cairo_close_path(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, 0.22);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.2);
+  cairo_stroke_preserve(cr);
+  cairo_fill(cr);
+
+  roundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.1);
+  cairo_set_line_width(cr, std::max(0.03, canvas.pixel()));
+  cairo_stroke(cr);
+}
+
+void drawProgressBack(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  const double w = canvas.width();
+  const double h = canvas.height();
+  roundedRect(cr, 0.0, 0.0, w, h, h / 2);
+  setColour(cr, hexColour(0x0A0C12), 0.88);
+  cairo_fill_preserve(cr);
+  // Shade from the top edge down, as if the track were cut into the screen.
+  cairo_pattern_t* inset = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
+  cairo_pattern_add_color_stop_rgba(inset, 0.0, 0.0, 0.0, 0.0, 0.6);
+  cairo_pattern_add_color_stop_rgba(inset, 0.5, 0.0, 0.0, 0.0, 0.0);
+  cairo_pattern_add_color_stop_rgba(inset, 1.0, 1.0, 1.0, 1.0, 0.08);
+  cairo_set_source(cr, inset);
+  cairo_fill(cr);
+  cairo_pattern_destroy(inset);
+  const double line = std::max(h * 0.06, canvas.pixel());
+  roundedRect(cr, line / 2, line / 2, w - line, h - line, (h - line) / 2);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.16);
+  cairo_set_line_width(cr, line);
+  cairo_stroke(cr);
+}
+
+void drawProgressFill(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  const double h = canvas.height();
+  // Every column the same, so stretching it sideways changes nothing but its length.
+  cairo_pattern_t* bar = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
+  addStop(bar, 0.0, hexColour(0xFFF4C0));
+  addStop(bar, 0.22, hexColour(0xFFD84A));
+  addStop(bar, 0.55, hexColour(0xE8A91C));
+  addStop(bar, 0.85, hexColour(0xB87A0E));
+  addStop(bar, 1.0, hexColour(0x7A4E06));
+  cairo_set_source(cr, bar);
+  cairo_paint(cr);
+  cairo_pattern_destroy(bar);
+}
+
+}  // namespace platform::sdl
