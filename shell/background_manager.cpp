@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "rules/const.h"
+#include "table/card_model.h"
 
 namespace razuzo {
 
@@ -12,9 +13,21 @@ void BackgroundManager::awake() {
 
 void BackgroundManager::start() { onChangeBg(engine().settings().getInt(Const::KEY_BG_SETTING, 0)); }
 
+namespace {
+
+void useBackEverywhere(platform::GameObject& object, const platform::Sprite& back) {
+  if (CardModel* card = object.getComponent<CardModel>()) card->useCardBack(back);
+  for (std::size_t i = 0; i < object.childCount(); ++i) useBackEverywhere(*object.child(i), back);
+}
+
+}  // namespace
+
 void BackgroundManager::onChangeBg(int indexBg) {
   if (indexBg < 0 || indexBg >= static_cast<int>(listSpriteBg.size()) || !img_deck_bg) return;
   img_deck_bg->sprite = listSpriteBg[static_cast<std::size_t>(indexBg)];
+  // The deck and every card lying face down change their back with the cloth.
+  const platform::Sprite back = getSpriteCardBack();
+  for (platform::GameObject* root : engine().roots()) useBackEverywhere(*root, back);
 }
 
 platform::Sprite BackgroundManager::getSpriteCardBack() {

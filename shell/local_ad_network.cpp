@@ -185,11 +185,14 @@ void LocalAdNetwork::buildInterstitial() {
   GameObject& card = place(e, *interstitial_, "picture", {});
   addPicture(card, "ad/interstitial", kInterstitialSize);
   addText(e, card, "tx_badge", {-7.0f, 4.4f, 0}, "Ad", 0.36f, {1.2f, 0.5f}, true);
-  addText(e, card, "tx_title", {0.0f, 2.4f, 0}, "Razuzo Gold Club", 1.0f, {14.0f, 1.3f}, true);
-  addText(e, card, "tx_body", {0.0f, -0.2f, 0},
-          "The dealer is waiting: four rivals, a fresh shoe and your lucky seat, every day.", 0.55f, {13.0f, 2.0f},
-          false);
-  addText(e, card, "tx_call", {0.0f, -3.0f, 0}, "Take your seat", 0.6f, {8.0f, 0.8f}, true);
+  // The words stand right of the picture's card fan, which fills the left third.
+  constexpr float kWordsX = 2.6f;
+  constexpr float kWordsWidth = 9.6f;
+  addText(e, card, "tx_title", {kWordsX, 2.4f, 0}, "Razuzo Gold Club", 1.0f, {kWordsWidth, 1.3f}, true);
+  addText(e, card, "tx_body", {kWordsX, -0.2f, 0},
+          "The dealer is waiting: four rivals, a fresh shoe and your lucky seat, every day.", 0.55f,
+          {kWordsWidth, 2.0f}, false);
+  addText(e, card, "tx_call", {kWordsX, -3.0f, 0}, "Take your seat", 0.6f, {8.0f, 0.8f}, true);
   interstitialClose_ = &addCloseButton(e, card, {kInterstitialSize.x * 0.5f - 0.7f, kInterstitialSize.y * 0.5f - 0.7f, 0},
                                        [this] { closeInterstitial(); });
 }

@@ -10,11 +10,13 @@ void CardModel::start() {
   // The table's background chooses the back of every card, also of cards made mid-round.
   CardBackSource* source = CardBackSource::Instance.get();
   if (!source) return;
-  const platform::Sprite chosen = source->getSpriteCardBack();
-  if (!chosen) return;
-  // A card that is still showing the old back must show the chosen one at once.
-  if (spriteView && spriteView->sprite == cardBack) spriteView->sprite = chosen;
-  cardBack = chosen;
+  useCardBack(source->getSpriteCardBack());
+}
+
+void CardModel::useCardBack(const platform::Sprite& back) {
+  if (!back) return;
+  if (spriteView && spriteView->sprite == cardBack) spriteView->sprite = back;
+  cardBack = back;
 }
 
 void CardModel::ToggleFace() { ToggleFace(isFaceUp); }

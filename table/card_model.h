@@ -22,6 +22,8 @@ class CardModel : public platform::Component {
   platform::Colour colorNormal;
   platform::Colour colorDark{0.5f, 0.5f, 0.5f, 1.0f};
 
+  // The table's back changed: a card showing its back shows the new one at once.
+  void useCardBack(const platform::Sprite& back);
   void ToggleFace();
   void ToggleFace(bool isShowFace);
   void setSortingOrder(int sortOrder);
