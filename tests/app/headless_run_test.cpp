@@ -94,6 +94,8 @@ TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
     EXPECT_EQ(run.rounds[i]["seats"][0]["moneyStart"], 10000);
   }
   EXPECT_GT(refills, 0) << "in 300 rounds the user should run out of gold at least once";
+  EXPECT_GT(run.rounds.back()["visit"].get<int>(), 1) << "the user leaves for the lobby now and then";
+  EXPECT_EQ(run.rounds.front()["visit"], 1);
   for (const char* type : {"bet", "hit", "stand", "double", "insurance", "reveal", "dealerDraw"}) {
     EXPECT_TRUE(eventTypes.contains(type)) << "autoplay never produced a " << type;
   }
