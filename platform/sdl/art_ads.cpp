@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/sdl/art_paint.h"
 #include "platform/sdl/art_suits.h"
@@ -73,6 +74,155 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner) {
   cairo_close_path(cr);
 }
 
+// --- full-screen shading, written straight into the pixels ---------------------------
+// Cairo's gradients cost several nanoseconds a pixel, too much for a 1920 x 1200 card, so
+// the big smooth layers are table look-ups by indices that split into a column part and
+// a row part: a straight gradient, a round light (by squared distance) and a gloss band.
+
+constexpr int kSteps = 1024;
+
+struct Backdrop {
+  Rgb from, to;          // the straight gradient, from the top-left corner along `slope`
+  double slopeX = 0.0;   // share of the gradient run across the width (the rest runs down)
+  double lightX = 0.5;   // the round light's centre, as fractions of width and height
+  double lightY = 0.5;
+  double lightReach = 0.0;  // in pixels; 0 for no light
+  Rgb lightInner, lightOuter;
+  double lightAlpha = 0.0;
+  bool darkLight = false;  // the light grows towards its edge: a vignette
+  double glossRows = 0.0;  // the gloss band's depth in pixels at the left and right edges
+  double glossAlpha = 0.0;
+};
+
+std::uint32_t pack(double a, double r, double g, double b) {
+  auto byte = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
+  return (byte(a) << 24) | (byte(r * a) << 16) | (byte(g * a) << 8) | byte(b * a);
+}
+
+// Premultiplied "over", two channels a multiply, as it runs for every pixel.
+std::uint32_t over(std::uint32_t top, std::uint32_t under) {
+  const std::uint32_t keep = 255 - (top >> 24);
+  auto scale = [keep](std::uint32_t pair) {
+    const std::uint32_t t = pair * keep;
+    return ((t + 0x00800080u + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  };
+  return top + (scale(under & 0x00FF00FFu) | (scale((under >> 8) & 0x00FF00FFu) << 8));
+}
+
+void shadeBackdrop(cairo_surface_t* surface, const Backdrop& look) {
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  if (data == nullptr || width <= 0 || height <= 0) return;
+  const auto cols = static_cast<std::size_t>(width);
+  const auto rows = static_cast<std::size_t>(height);
+
+  std::vector<std::uint32_t> ground(kSteps);
+  for (int i = 0; i < kSteps; ++i) {
+    const Rgb c = mixColour(look.from, look.to, i / (kSteps - 1.0));
+    ground[static_cast<std::size_t>(i)] = pack(1.0, c.r, c.g, c.b);
+  }
+  std::vector<int> groundCol(cols);
+  std::vector<int> groundRow(rows);
+  const double run = (kSteps - 1) * 0.999;
+  for (int x = 0; x < width; ++x) {
+    groundCol[static_cast<std::size_t>(x)] = static_cast<int>(run * look.slopeX * (x + 0.5) / width);
+  }
+  for (int y = 0; y < height; ++y) {
+    groundRow[static_cast<std::size_t>(y)] = static_cast<int>(run * (1.0 - look.slopeX) * (y + 0.5) / height);
+  }
+
+  // The light by squared distance, so no pixel needs a square root.
+  std::vector<std::uint32_t> light(kSteps + 1, 0u);
+  std::vector<int> lightCol(cols, kSteps);
+  std::vector<int> lightRow(rows, kSteps);
+  if (look.lightReach > 0.0) {
+    const double toStep = (kSteps - 1) / (look.lightReach * look.lightReach);
+    for (int i = 0; i < kSteps; ++i) {
+      const double t = std::sqrt(i / (kSteps - 1.0));
+      const double fade = look.darkLight ? std::clamp((t - 0.35) / 0.65, 0.0, 1.0) : 1.0 - t;
+      const Rgb c = mixColour(look.lightOuter, look.lightInner, look.darkLight ? 1.0 - t : fade);
+      light[static_cast<std::size_t>(i)] = pack(look.lightAlpha * fade * fade * (look.darkLight ? 1.0 : 1.6 - t), c.r,
+                                                c.g, c.b);
+    }
+    light[kSteps] = look.darkLight ? light[kSteps - 1] : 0u;
+    if (look.darkLight) {
+      const std::uint32_t screen = pack(1.0, look.from.r, look.from.g, look.from.b);
+      for (std::uint32_t& l : light) l = over(l, screen);
+    }
+    const double lx = look.lightX * width;
+    const double ly = look.lightY * height;
+    for (int x = 0; x < width; ++x) {
+      const double dx = x + 0.5 - lx;
+      lightCol[static_cast<std::size_t>(x)] = static_cast<int>(std::min<double>(kSteps, dx * dx * toStep));
+    }
+    for (int y = 0; y < height; ++y) {
+      const double dy = y + 0.5 - ly;
+      lightRow[static_cast<std::size_t>(y)] = static_cast<int>(std::min<double>(kSteps, dy * dy * toStep));
+    }
+  }
+
+  // The gloss: rows above a gentle wave, brightest at the top, with a soft lower edge.
+  std::vector<float> glossEdge(cols, -1.0f);
+  if (look.glossRows > 0.0) {
+    for (int x = 0; x < width; ++x) {
+      const double u = (x + 0.5) / width;
+      glossEdge[static_cast<std::size_t>(x)] = static_cast<float>(look.glossRows * (1.0 - 0.28 * std::sin(u * std::numbers::pi * 1.15)));
+    }
+  }
+  const float soft = static_cast<float>(std::max(2.0, look.glossRows * 0.03));
+
+  for (int y = 0; y < height; ++y) {
+    const auto ry = static_cast<std::size_t>(y);
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    const int gr = groundRow[ry];
+    const int lr = lightRow[ry];
+    const double glossHere = look.glossRows > 0.0 ? look.glossAlpha * (1.0 - 0.8 * (y + 0.5) / look.glossRows) : 0.0;
+    const auto glossByte = static_cast<float>(std::max(0.0, glossHere) * 255.0);
+    const auto fy = static_cast<float>(y) + 0.5f;
+    for (std::size_t x = 0; x < cols; ++x) {
+      if (look.darkLight) {
+        // A vignette covers every pixel over a flat screen: its table holds the final colour.
+        row[x] = light[static_cast<std::size_t>(std::min(kSteps, lightCol[x] + lr))];
+        continue;
+      }
+      std::uint32_t c = ground[static_cast<std::size_t>(groundCol[x] + gr)];
+      if (lr < kSteps) {
+        const std::uint32_t l = light[static_cast<std::size_t>(std::min(kSteps, lightCol[x] + lr))];
+        if (l != 0u) c = over(l, c);
+      }
+      if (fy < glossEdge[x]) {
+        const auto a = static_cast<std::uint32_t>(glossByte * std::min(1.0f, (glossEdge[x] - fy) / soft));
+        c = over(a * 0x01010101u, c);
+      }
+      row[x] = c;
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+// Clears what lies outside a rounded rectangle over the whole picture; each corner is
+// clipped to its own square so the rest of the picture is never touched.
+void clearCorners(cairo_t* cr, double w, double h, double radius) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  for (double x : {0.0, w - radius}) {
+    for (double y : {0.0, h - radius}) {
+      cairo_save(cr);
+      cairo_rectangle(cr, x, y, radius, radius);
+      cairo_clip(cr);
+      roundedRect(cr, 0.0, 0.0, w, h, radius);
+      cairo_rectangle(cr, 0.0, 0.0, w, h);
+      cairo_fill(cr);
+      cairo_restore(cr);
+    }
+  }
+  cairo_restore(cr);
+}
+
 // --- the interstitial's illustration ---------------------------------------------------
 
 constexpr double kFanCardWidth = 2.3;
@@ -87,12 +237,8 @@ void fanCard(cairo_t* cr, Suit suit, bool top) {
   cairo_set_source_rgba(cr, 0.05, 0.0, 0.1, 0.35);
   cairo_fill(cr);
   roundedRect(cr, x, y, w, h, 0.18);
-  cairo_pattern_t* paper = cairo_pattern_create_linear(0.0, y, 0.0, y + h);
-  addStop(paper, 0.0, hexColour(0xFFFFFF));
-  addStop(paper, 1.0, hexColour(0xE6E2EC));
-  cairo_set_source(cr, paper);
+  setColour(cr, hexColour(0xF8F6FA));
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(paper);
   setColour(cr, hexColour(0x9C94A8));
   cairo_set_line_width(cr, 0.03);
   cairo_stroke(cr);
@@ -358,73 +504,56 @@ void drawAdInterstitial(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
   constexpr double w = 16.0;
   const double h = canvas.height();
-  fitWidth(canvas, w);
   const double radius = 0.55;
   const double rim = 0.14;
-  roundedRect(cr, 0.0, 0.0, w, h, radius);
-  goldSource(cr, 0.0, 0.0, 0.0, h);
-  cairo_fill(cr);
-
-  roundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
-  cairo_pattern_t* body = cairo_pattern_create_linear(0.0, 0.0, w, h * 0.6);
-  addStop(body, 0.0, hexColour(0x6A1A82));
-  addStop(body, 0.4, hexColour(0x3A1062));
-  addStop(body, 1.0, hexColour(0x1C0A3E));
-  cairo_set_source(cr, body);
-  cairo_fill(cr);
-  cairo_pattern_destroy(body);
-  cairo_pattern_t* depth = cairo_pattern_create_linear(0.0, h * 0.5, 0.0, h);
-  cairo_pattern_add_color_stop_rgba(depth, 0.0, 0.0, 0.0, 0.0, 0.0);
-  cairo_pattern_add_color_stop_rgba(depth, 1.0, 0.0, 0.0, 0.0, 0.4);
-  cairo_set_source(cr, depth);
-  cairo_paint(cr);
-  cairo_pattern_destroy(depth);
-
-  // Light behind the illustration: a glow and faint rays, all kept to the left third.
   const double fanX = 2.95;
-  const double fanY = 7.3;
-  softGlow(cr, fanX, fanY - 1.6, 4.4, hexColour(0xFFD070), 0.55, hexColour(0xE03C9C), 0.22);
+  const double fanY = 7.6;
+  const double lightY = fanY - 2.0;
+  const double toPixels = 1.0 / canvas.pixel();
+  Backdrop look;
+  look.from = hexColour(0x74208C);
+  look.to = hexColour(0x12062C);
+  look.slopeX = 0.55;
+  look.lightX = fanX / w;
+  look.lightY = lightY / h;
+  look.lightReach = 4.6 * toPixels;
+  look.lightInner = hexColour(0xFFD878);
+  look.lightOuter = hexColour(0xE03C9C);
+  look.lightAlpha = 0.5;
+  look.glossRows = 3.4 * toPixels;
+  look.glossAlpha = 0.12;
+  shadeBackdrop(canvas.surface(), look);
+  fitWidth(canvas, w);
+  clearCorners(cr, w, h, radius);
+  roundedRect(cr, rim / 2, rim / 2, w - rim, h - rim, radius - rim / 2);
+  goldSource(cr, 0.0, 0.0, 0.0, h);
+  cairo_set_line_width(cr, rim);
+  cairo_stroke(cr);
+
+  // Faint rays behind the illustration, kept to the left third.
   constexpr int rays = 14;
+  const double reach = 4.8;
   for (int i = 0; i < rays; ++i) {
-    const double a = kTurn * i / rays;
-    cairo_move_to(cr, fanX, fanY - 1.6);
-    cairo_arc(cr, fanX, fanY - 1.6, 4.6, a - 0.07, a + 0.07);
+    const double a = kTurn * (i + 0.5) / rays;
+    cairo_move_to(cr, fanX, lightY);
+    cairo_arc(cr, fanX, lightY, reach, a - 0.07, a + 0.07);
     cairo_close_path(cr);
   }
-  cairo_pattern_t* rayFade = cairo_pattern_create_radial(fanX, fanY - 1.6, 0.5, fanX, fanY - 1.6, 4.6);
-  cairo_pattern_add_color_stop_rgba(rayFade, 0.0, 1.0, 0.92, 0.7, 0.22);
-  cairo_pattern_add_color_stop_rgba(rayFade, 1.0, 1.0, 0.8, 0.6, 0.0);
-  cairo_set_source(cr, rayFade);
+  // Solid and faint: a radial fade on the rays cost more than all the rest of the card.
+  cairo_set_source_rgba(cr, 1.0, 0.92, 0.7, 0.07);
   cairo_fill(cr);
-  cairo_pattern_destroy(rayFade);
 
   cardFan(cr, fanX, fanY);
-  const double baseY = 9.25;
-  for (const StackLook& stack : {StackLook{1.35, 4, 0xC81E25}, StackLook{4.55, 3, 0x2456A8},
-                                 StackLook{2.95, 6, 0xD6AE3A}}) {
-    chipStack(cr, stack, stack.x == 2.95 ? baseY + 0.25 : baseY);
+  const double baseY = 9.3;
+  for (const StackLook& stack : {StackLook{1.3, 4, 0xC81E25}, StackLook{4.6, 3, 0x2456A8}}) {
+    chipStack(cr, stack, baseY);
   }
+  chipStack(cr, StackLook{2.95, 5, 0xD6AE3A}, baseY + 0.3);
   sparkle(cr, 0.95, 3.0, 0.38, 0.9);
-  sparkle(cr, 5.25, 2.7, 0.3, 0.85);
-  sparkle(cr, 5.6, 6.6, 0.22, 0.7);
-  sparkle(cr, 0.7, 6.9, 0.18, 0.6);
-  sparkle(cr, 3.9, 1.9, 0.16, 0.6);
-
-  // A wide gloss over the top, the card's lacquer.
-  cairo_move_to(cr, 0.0, 0.0);
-  cairo_line_to(cr, w, 0.0);
-  cairo_line_to(cr, w, 2.6);
-  cairo_curve_to(cr, w * 0.65, 3.6, w * 0.3, 2.4, 0.0, 3.7);
-  cairo_close_path(cr);
-  cairo_pattern_t* gloss = cairo_pattern_create_linear(0.0, 0.0, 0.0, 3.7);
-  cairo_pattern_add_color_stop_rgba(gloss, 0.0, 1.0, 1.0, 1.0, 0.14);
-  cairo_pattern_add_color_stop_rgba(gloss, 1.0, 1.0, 1.0, 1.0, 0.02);
-  cairo_set_source(cr, gloss);
-  cairo_fill(cr);
-  cairo_pattern_destroy(gloss);
-  cairo_restore(cr);
+  sparkle(cr, 5.3, 2.6, 0.3, 0.85);
+  sparkle(cr, 5.7, 6.4, 0.22, 0.7);
+  sparkle(cr, 0.75, 6.6, 0.18, 0.6);
+  sparkle(cr, 3.9, 1.8, 0.16, 0.6);
 
   roundedRect(cr, rim + 0.14, rim + 0.14, w - 2 * rim - 0.28, h - 2 * rim - 0.28, radius - rim - 0.1);
   setColour(cr, hexColour(0xFFE6A0), 0.3);
@@ -432,45 +561,44 @@ void drawAdInterstitial(const ArtCanvas& canvas) {
   cairo_stroke(cr);
 }
 
+// A play sign with rounded corners, centred on its centroid so it sits optically in the middle.
+void playSign(cairo_t* cr, double cx, double cy, double reach, double round) {
+  for (int i = 0; i < 3; ++i) {
+    const double a = kTurn * i / 3;
+    const double px = cx + std::cos(a) * (reach - round * 2);
+    const double py = cy + std::sin(a) * (reach - round * 2);
+    cairo_arc(cr, px, py, round, a - kTurn / 6, a + kTurn / 6);
+  }
+  cairo_close_path(cr);
+}
+
 void drawAdVideo(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
   constexpr double w = 16.0;
   const double h = canvas.height();
-  fitWidth(canvas, w);
   const double radius = 0.25;
   const double rim = 0.07;
-  roundedRect(cr, 0.0, 0.0, w, h, radius);
+  Backdrop look;
+  look.from = hexColour(0x1A1F2A);
+  look.to = hexColour(0x08090D);
+  look.lightX = 0.5;
+  look.lightY = 0.46;
+  look.lightReach = std::hypot(canvas.width(), h) / 2 / canvas.pixel() * 1.05;
+  look.lightInner = hexColour(0x000000);
+  look.lightOuter = hexColour(0x000000);
+  look.lightAlpha = 0.7;
+  look.darkLight = true;
+  shadeBackdrop(canvas.surface(), look);
+  fitWidth(canvas, w);
+  clearCorners(cr, w, h, radius);
+  roundedRect(cr, rim / 2, rim / 2, w - rim, h - rim, radius - rim / 2);
   cairo_pattern_t* frame = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
-  addStop(frame, 0.0, hexColour(0x5A606E));
-  addStop(frame, 1.0, hexColour(0x23262E));
+  addStop(frame, 0.0, hexColour(0x5E6472));
+  addStop(frame, 1.0, hexColour(0x262930));
   cairo_set_source(cr, frame);
-  cairo_fill(cr);
+  cairo_set_line_width(cr, rim);
+  cairo_stroke(cr);
   cairo_pattern_destroy(frame);
-
-  roundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
-  cairo_pattern_t* screen = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
-  addStop(screen, 0.0, hexColour(0x161A24));
-  addStop(screen, 1.0, hexColour(0x0A0C11));
-  cairo_set_source(cr, screen);
-  cairo_fill(cr);
-  cairo_pattern_destroy(screen);
-  // The vignette is four edge fades rather than one radial: a full-screen radial
-  // gradient costs several times as much to paint.
-  struct Edge {
-    double x0, y0, x1, y1;
-  };
-  for (const Edge& e : {Edge{0.0, 0.0, 3.2, 0.0}, Edge{w, 0.0, w - 3.2, 0.0}, Edge{0.0, 0.0, 0.0, 2.4},
-                        Edge{0.0, h, 0.0, h - 2.4}}) {
-    cairo_pattern_t* fade = cairo_pattern_create_linear(e.x0, e.y0, e.x1, e.y1);
-    cairo_pattern_add_color_stop_rgba(fade, 0.0, 0.0, 0.0, 0.0, 0.5);
-    cairo_pattern_add_color_stop_rgba(fade, 1.0, 0.0, 0.0, 0.0, 0.0);
-    cairo_set_source(cr, fade);
-    cairo_paint(cr);
-    cairo_pattern_destroy(fade);
-  }
-  cairo_restore(cr);
 
   const double cx = w / 2;
   const double cy = h / 2;
@@ -480,16 +608,8 @@ void drawAdVideo(const ArtCanvas& canvas) {
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.16);
   cairo_set_line_width(cr, 0.1);
   cairo_stroke(cr);
-  const double side = 1.15;
-  // Centred on its centroid, not its box, so it sits optically in the middle of the ring.
-  cairo_move_to(cr, cx - side * 0.5, cy - side * 0.866);
-  cairo_line_to(cr, cx + side, cy);
-  cairo_line_to(cr, cx - side * 0.5, cy + side * 0.866);
-  cairo_close_path(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, 0.22);
+  playSign(cr, cx, cy, 1.25, 0.14);
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.2);
-  cairo_stroke_preserve(cr);
   cairo_fill(cr);
 
   roundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim);
