@@ -2,10 +2,88 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <functional>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
+#include <fmt/format.h>
+
 namespace razuzo {
+
+namespace {
+
+// A bad value is echoed back, but a pasted page of text must not make the line long.
+std::string shown(const std::string& text) {
+  if (text.empty()) return "\"\"";
+  constexpr std::size_t kLongest = 32;
+  std::string echo = text.size() <= kLongest ? text : text.substr(0, kLongest) + "...";
+  // Nor may a line break or a terminal's control code pass through.
+  for (char& c : echo) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return echo;
+}
+
+// One line, in the user's words: what the option takes and what it was given. Thrown from
+// inside the parse, so that it ends the parse where it stands.
+[[noreturn]] void refuse(const std::string& name, const std::string& wanted, const std::string& text) {
+  throw CLI::ValidationError(fmt::format("{} expects {}, not {}", name, wanted, shown(text)));
+}
+
+// Digits with an optional minus sign and nothing else: no spaces, no "0x", no "1e3".
+template <class Int>
+std::optional<Int> wholeNumber(const std::string& text) {
+  Int number{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
+template <class Int>
+void addWhole(CLI::App& cli, const std::string& name, Int low, Int high, std::function<void(Int)> store,
+              const std::string& description) {
+  cli.add_option_function<std::string>(
+         name,
+         [=](const std::string& text) {
+           const std::optional<Int> number = wholeNumber<Int>(text);
+           if (number && *number >= low && *number <= high) return store(*number);
+           // A range without a top of its own is "from 0 up", until the number passes the type's.
+           const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+           const bool tooLarge = digitsOnly && (!number || *number > high);
+           const bool openTop = high == std::numeric_limits<Int>::max() && !tooLarge;
+           refuse(name,
+                  openTop ? fmt::format("a whole number from {} up", low)
+                          : fmt::format("a whole number from {} to {}", low, high),
+                  text);
+         },
+         description)
+      ->type_name("INT");
+}
+
+void addDecimal(CLI::App& cli, const std::string& name, double low, double high, double& target,
+                const std::string& description) {
+  cli.add_option_function<std::string>(
+         name,
+         [=, &target](const std::string& text) {
+           double number = 0.0;
+           const char* end = text.data() + text.size();
+           const auto [stop, error] = std::from_chars(text.data(), end, number);
+           // from_chars reads "nan" and "inf" as numbers; no setting here means either.
+           if (error == std::errc() && stop == end && std::isfinite(number) && number >= low && number <= high) {
+             target = number;
+             return;
+           }
+           refuse(name, fmt::format("a number from {} to {}", low, high), text);
+         },
+         description)
+      ->type_name("NUMBER");
+}
+
+}  // namespace
 
 std::optional<std::pair<int, int>> parseSize(const std::string& text) {
   int width = 0;
@@ -24,37 +102,51 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   cli.set_version_flag("--version", std::string("razuzo ") + RAZUZO_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window on the virtual clock, as fast as the machine allows");
   cli.add_flag("--autoplay", options.autoplay, "Let the user's seat play by itself");
-  cli.add_option("--rounds", options.rounds, "Stop after this many rounds have ended")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seed", options.seed, "Make the whole run repeatable: shuffles, bots and delays");
+  addWhole<int>(cli, "--rounds", 0, std::numeric_limits<int>::max(), [&](int n) { options.rounds = n; },
+                "Stop after this many rounds have ended");
+  addWhole<std::uint64_t>(cli, "--seed", 0, std::numeric_limits<std::uint64_t>::max(),
+                          [&](std::uint64_t n) { options.seed = n; },
+                          "Make the whole run repeatable: shuffles, bots and delays");
   cli.add_option("--data-dir", options.dataDir, "Folder for the stored settings and the log");
   cli.add_option("--round-log", options.roundLog, "Append one JSON line per finished round (a hand history)");
   cli.add_option("--locale", options.locale, "Locale for money text, for example en_US.UTF-8");
-  cli.add_option("--frame-step", options.frameStep, "Seconds per frame of the virtual clock")
-      ->check(CLI::Range(0.001, 0.25));
+  addDecimal(cli, "--frame-step", 0.001, 0.25, options.frameStep, "Seconds per frame of the virtual clock");
   cli.add_flag("--verbose", options.verbose, "Echo the game's log lines to stderr");
   cli.add_option("--screenshot", options.screenshotDir, "Write PNG frames rendered off-screen into this folder");
-  cli.add_option("--screenshot-every", options.screenshotEvery, "Seconds of table time between two frames")
-      ->check(CLI::Range(0.01, 3600.0));
-  std::string size;
-  const auto sizeCheck = [](const std::string& text) {
-    return parseSize(text) ? std::string() : std::string("expected WxH, for example 1280x720");
-  };
-  cli.add_option("--size", size, "Headless: the screen WxH the table is laid out and drawn for (default 1280x720)")
-      ->check(sizeCheck);
-  cli.add_option("--windowed", size, "The window's size WxH (default 1280x720)")->check(sizeCheck);
+  addDecimal(cli, "--screenshot-every", 0.01, 3600.0, options.screenshotEvery, "Seconds of table time between two frames");
+  std::optional<std::pair<int, int>> size;
+  for (const char* name : {"--size", "--windowed"}) {
+    cli.add_option_function<std::string>(
+           name,
+           [&size, name](const std::string& text) {
+             size = parseSize(text);
+             if (!size) refuse(name, "a size WxH from 16x16 to 8192x8192, for example 1280x720", text);
+           },
+           std::string(name) == "--size"
+               ? "Headless: the screen WxH the table is laid out and drawn for (default 1280x720)"
+               : "The window's size WxH (default 1280x720)")
+        ->type_name("WxH");
+  }
   cli.add_flag("--fullscreen", options.fullscreen, "Play on the whole screen");
-  cli.add_option("--fps", options.maxFramesPerSecond, "The window's frame cap (default 60)")->check(CLI::Range(10, 1000));
-  cli.add_option("--ads-fill", options.adsFill, "Share of ad requests (0 to 1) that fail, to see the refusals")
-      ->check(CLI::Range(0.0, 1.0));
+  addWhole<int>(cli, "--fps", 10, 1000, [&](int n) { options.maxFramesPerSecond = n; },
+                "The window's frame cap (default 60)");
+  addDecimal(cli, "--ads-fill", 0.0, 1.0, options.adsFill, "Share of ad requests (0 to 1) that fail, to see the refusals");
   cli.add_flag("--no-ads", options.noAds, "No banner and no interstitial; free gold still pays through the video");
   try {
     cli.parse(argc, argv);
+  } catch (const CLI::ValidationError& error) {
+    // Only the readers above raise these: their line says all there is to say.
+    std::cerr << "razuzo: " << error.what() << "\n";
+    return 2;
   } catch (const CLI::ParseError& error) {
-    return cli.exit(error, std::cout, std::cerr);
+    // --help and --version arrive this way too, and end the run well.
+    if (error.get_exit_code() == 0) return cli.exit(error, std::cout, std::cerr);
+    std::cerr << "razuzo: " << error.what() << " (razuzo --help lists the options)\n";
+    return 2;
   }
-  if (auto parsed = parseSize(size)) {
-    options.width = parsed->first;
-    options.height = parsed->second;
+  if (size) {
+    options.width = size->first;
+    options.height = size->second;
   }
   return std::nullopt;
 }

@@ -49,10 +49,15 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
   platform::Log& log = engine_->log();
   log.setEchoToStderr(options.verbose);
   dataDir_ = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-  engine_->setSettings(platform::openSettingsStore(dataDir_, log));
-  const auto logPath = std::filesystem::path(dataDir_) / "razuzo.log";
-  rotateLog(logPath);
-  log.openFile(logPath.string());
+  // Before anything in the folder is opened: a copy turned away leaves it as it found it.
+  lock_ = std::make_unique<DataFolderLock>(dataDir_);
+  if (!lock_->busy()) {
+    engine_->setSettings(platform::openSettingsStore(dataDir_, log));
+    const auto logPath = std::filesystem::path(dataDir_) / "razuzo.log";
+    rotateLog(logPath);
+    log.openFile(logPath.string());
+    if (!lock_->failure().empty()) log.write("data folder not guarded against a second copy: " + lock_->failure());
+  }
 
   CollectionUtil::seed(seed_);
   engine_->random().seed(seed_ ^ 0x9E3779B97F4A7C15ull);
@@ -86,7 +91,16 @@ void GameSession::printRound(const nlohmann::ordered_json& record) {
                       MoneyText::full(seat["moneyEnd"].get<std::int64_t>()));
 }
 
+std::string GameSession::lockRefusal() const {
+  const std::string holder = lock_->holder() > 0 ? fmt::format(" (process {})", lock_->holder()) : "";
+  return fmt::format("razuzo: the game is already running on the data folder {}{}", dataDir_, holder);
+}
+
 bool GameSession::open() {
+  if (locked()) {
+    out_ << lockRefusal() << "\n";
+    return false;
+  }
   if (!history_.open(options_.roundLog)) {
     out_ << "cannot open the hand history " << options_.roundLog << "\n";
     return false;

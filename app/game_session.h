@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_options.h"
+#include "app/data_folder_lock.h"
 #include "app/hand_history.h"
 #include "platform/engine.h"
 
@@ -21,8 +22,17 @@ class GameSession {
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
-  // Opens the hand history and the lobby; false (after saying why) when the history
-  // cannot be written.
+  // The exit status of a copy turned away because another runs on the same data folder.
+  static constexpr int ALREADY_RUNNING_STATUS = 6;
+
+  // Another copy of the game holds the data folder: this session has opened neither the
+  // stored settings nor the log, and open() refuses.
+  bool locked() const { return lock_->busy(); }
+  // The one line that says so.
+  std::string lockRefusal() const;
+
+  // Opens the hand history and the lobby; false (after saying why) when the data folder is
+  // another copy's or the history cannot be written.
   bool open();
   // The rounds asked for have ended, or the autoplayed user has no gold and can get none.
   bool finished() const;
@@ -44,6 +54,7 @@ class GameSession {
   std::uint64_t seed_ = 0;
   int rounds_ = 0;  // 0: until the window closes
   std::string dataDir_;
+  std::unique_ptr<DataFolderLock> lock_;
   std::unique_ptr<platform::Engine> engine_;
   HandHistory history_;
   int listener_ = 0;

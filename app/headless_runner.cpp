@@ -26,6 +26,10 @@ HeadlessRunner::HeadlessRunner(const AppOptions& options, std::ostream& out)
 HeadlessRunner::~HeadlessRunner() { engine().setRenderer(nullptr); }
 
 int HeadlessRunner::run() {
+  if (session_.locked()) {
+    out_ << session_.lockRefusal() << "\n";
+    return GameSession::ALREADY_RUNNING_STATUS;
+  }
   if (!options_.screenshotDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options_.screenshotDir, error);

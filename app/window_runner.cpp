@@ -13,6 +13,8 @@ namespace razuzo {
 namespace {
 // A file in the data folder: "software" when OpenGL was found emulated on the processor.
 constexpr const char* kRendererNote = "renderer";
+// A folder in the data folder: the music as made at the first start, for the next ones.
+constexpr const char* kSoundCache = "sound";
 }  // namespace
 
 WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out, std::unique_ptr<platform::TimeSource> time)
@@ -22,10 +24,12 @@ WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out, std::un
 
 WindowRunner::~WindowRunner() {
   engine().setRenderer(nullptr);
+  mixer_.reset();
   window_.reset();
 }
 
 bool WindowRunner::openWindow() {
+  if (session_.locked()) return false;  // not even the renderer note: the folder is another copy's
   platform::sdl::WindowOptions windowOptions;
   windowOptions.width = options_.width;
   windowOptions.height = options_.height;
@@ -48,6 +52,10 @@ bool WindowRunner::openWindow() {
   window_->onKey = [this](const platform::sdl::KeyPress& key) { onKey(key); };
   window_->onActiveChanged = [this](bool active) { onActiveChanged(active); };
   engine().setRenderer(window_.get());
+  // The sounds are made on worker threads from here on; the first frame does not wait.
+  platform::sdl::MixerOptions sound;
+  sound.cacheDir = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
+  mixer_ = std::make_unique<platform::sdl::AudioMixer>(engine().log(), sound);
   return true;
 }
 
@@ -81,11 +89,16 @@ bool WindowRunner::step() {
   }
   if (!window_->pollEvents()) return false;
   engine().frame();
+  if (mixer_) mixer_->update(engine());
   window_->paceFrame();
   return !session_.finished();
 }
 
 int WindowRunner::run() {
+  if (session_.locked()) {
+    out_ << session_.lockRefusal() << "\n";
+    return GameSession::ALREADY_RUNNING_STATUS;
+  }
   if (!window_ && !openWindow()) return 1;
   const auto wallStart = std::chrono::steady_clock::now();
   while (step()) {

@@ -1,13 +1,14 @@
 #pragma once
 // Runs the game in a real window on the wall clock: input from the mouse, touch and keys,
 // a pause while the window is in the background, and the end of the run after the rounds
-// asked for (or when the window is closed).
+// asked for (or when the window is closed). Sound plays when there is a device to play on.
 
 #include <iosfwd>
 #include <memory>
 
 #include "app/app_options.h"
 #include "app/game_session.h"
+#include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/window.h"
 
 namespace razuzo {
@@ -27,6 +28,8 @@ class WindowRunner {
 
   platform::Engine& engine() { return session_.engine(); }
   platform::sdl::Window& window() { return *window_; }
+  // Absent until the window is open; silent without an audio device.
+  platform::sdl::AudioMixer* mixer() { return mixer_.get(); }
   const HandHistory& history() const { return session_.history(); }
 
  private:
@@ -37,6 +40,7 @@ class WindowRunner {
   std::ostream& out_;
   GameSession session_;
   std::unique_ptr<platform::sdl::Window> window_;
+  std::unique_ptr<platform::sdl::AudioMixer> mixer_;
   bool opened_ = false;
   bool pausedInBackground_ = false;
 };

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
                                sound->loops ? fmt::format("{:.4f}", joinStep(sound->takes[take])) : "-");
     }
   }
-  std::cout << fmt::format("everything made in {:.2f} s (two workers)\n", allSeconds);
+  std::cout << fmt::format("everything made in {:.2f} s on the worker threads\n", allSeconds);
 
   // A round's sounds over the table's music, at the moments a round makes them.
   const auto music = fromPcm(bank.find("music/background")->takes.front());

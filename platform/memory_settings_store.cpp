@@ -1,5 +1,7 @@
 #include "platform/memory_settings_store.h"
 
+#include <limits>
+
 namespace platform {
 
 std::string MemorySettingsStore::getString(const std::string& key, const std::string& defaultValue) {
@@ -16,10 +18,22 @@ void MemorySettingsStore::setString(const std::string& key, const std::string& v
 int MemorySettingsStore::getInt(const std::string& key, int defaultValue) {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
-  const auto* number = std::get_if<int>(&it->second);
-  return number ? *number : defaultValue;
+  const auto* number = std::get_if<std::int64_t>(&it->second);
+  if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) {
+    return defaultValue;
+  }
+  return static_cast<int>(*number);
 }
 
-void MemorySettingsStore::setInt(const std::string& key, int value) { values_[key] = value; }
+void MemorySettingsStore::setInt(const std::string& key, int value) { values_[key] = std::int64_t{value}; }
+
+std::optional<std::int64_t> MemorySettingsStore::getInt64(const std::string& key, std::int64_t defaultValue) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const auto* number = std::get_if<std::int64_t>(&it->second);
+  return number ? std::optional<std::int64_t>(*number) : std::nullopt;
+}
+
+void MemorySettingsStore::setInt64(const std::string& key, std::int64_t value) { values_[key] = value; }
 
 }  // namespace platform

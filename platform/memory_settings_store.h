@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <variant>
@@ -15,10 +16,12 @@ class MemorySettingsStore : public SettingsStore {
   void setString(const std::string& key, const std::string& value) override;
   int getInt(const std::string& key, int defaultValue) override;
   void setInt(const std::string& key, int value) override;
+  std::optional<std::int64_t> getInt64(const std::string& key, std::int64_t defaultValue) override;
+  void setInt64(const std::string& key, std::int64_t value) override;
   bool hasKey(const std::string& key) override { return values_.contains(key); }
 
  private:
-  std::map<std::string, std::variant<std::string, int>> values_;
+  std::map<std::string, std::variant<std::string, std::int64_t>> values_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/log.h"
@@ -87,11 +88,19 @@ std::string SqliteSettingsStore::getString(const std::string& key, const std::st
 
 int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) {
   if (unsaved_.hasKey(key)) return unsaved_.getInt(key, defaultValue);
-  Statement query(select_, key);
-  if (sqlite3_step(query.get()) != SQLITE_ROW || sqlite3_column_type(query.get(), 0) != SQLITE_INTEGER) {
+  const std::optional<std::int64_t> number = getInt64(key, defaultValue);
+  if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) {
     return defaultValue;
   }
-  return sqlite3_column_int(query.get(), 0);
+  return static_cast<int>(*number);
+}
+
+std::optional<std::int64_t> SqliteSettingsStore::getInt64(const std::string& key, std::int64_t defaultValue) {
+  if (unsaved_.hasKey(key)) return unsaved_.getInt64(key, defaultValue);
+  Statement query(select_, key);
+  if (sqlite3_step(query.get()) != SQLITE_ROW) return defaultValue;
+  if (sqlite3_column_type(query.get(), 0) != SQLITE_INTEGER) return std::nullopt;
+  return static_cast<std::int64_t>(sqlite3_column_int64(query.get(), 0));
 }
 
 bool SqliteSettingsStore::hasKey(const std::string& key) {
@@ -110,6 +119,12 @@ void SqliteSettingsStore::setInt(const std::string& key, int value) {
   Statement write(upsert_, key);
   sqlite3_bind_int(write.get(), 2, value);
   if (writeFailed(sqlite3_step(write.get()), key)) unsaved_.setInt(key, value);
+}
+
+void SqliteSettingsStore::setInt64(const std::string& key, std::int64_t value) {
+  Statement write(upsert_, key);
+  sqlite3_bind_int64(write.get(), 2, static_cast<sqlite3_int64>(value));
+  if (writeFailed(sqlite3_step(write.get()), key)) unsaved_.setInt64(key, value);
 }
 
 bool SqliteSettingsStore::writeFailed(int rc, const std::string& key) {

@@ -28,6 +28,8 @@ class SqliteSettingsStore : public SettingsStore {
   void setString(const std::string& key, const std::string& value) override;
   int getInt(const std::string& key, int defaultValue) override;
   void setInt(const std::string& key, int value) override;
+  std::optional<std::int64_t> getInt64(const std::string& key, std::int64_t defaultValue) override;
+  void setInt64(const std::string& key, std::int64_t value) override;
   bool hasKey(const std::string& key) override;
 
  private:

@@ -63,7 +63,14 @@ User PlayerManager::loadRecord(int playerId) {
     text = Const::USER_DUMMY;
     if (playerId == 0) settings.setString(key, text);
   }
-  if (std::optional<User> record = User::fromStoredText(text)) return *record;
+  bool nameCut = false;
+  if (std::optional<User> record = User::fromStoredText(text, &nameCut)) {
+    if (nameCut) {
+      engine().log().write(key + ": stored name longer than " + std::to_string(User::MAX_NAME_LENGTH) +
+                           " characters, cut");
+    }
+    return *record;
+  }
 
   // A record without readable money cannot be used. The user's text is set aside under a key
   // of its own before the default record takes its place; a bot's record is only ever read.

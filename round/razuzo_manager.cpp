@@ -49,6 +49,24 @@ std::int64_t addSaturating(std::int64_t a, std::int64_t b) {
 // Eleven slots hold a hand; a full hand has nowhere to put another card.
 bool isFull(const Hand& hand) { return CardHandRanking::totalNumberHandCards(hand) >= HAND_SLOTS; }
 
+// The stored minimum bet. Nothing in the game writes it, so whatever is there was put there by
+// hand: a value that is not a whole number is left for its owner to see, and a bet of
+// nothing would let a round go by without a stake.
+std::int64_t readMoneyReq(platform::Engine& engine) {
+  const std::optional<std::int64_t> stored =
+      engine.settings().getInt64(Const::KEY_MONEY_REQ, kMoneyReqDefault);
+  if (!stored) {
+    engine.log().write(Const::KEY_MONEY_REQ + ": stored value is not a whole number, using " +
+                       std::to_string(kMoneyReqDefault));
+    return kMoneyReqDefault;
+  }
+  if (*stored < 1) {
+    engine.log().write(Const::KEY_MONEY_REQ + ": stored " + std::to_string(*stored) + " is below 1, using 1");
+    return 1;
+  }
+  return *stored;
+}
+
 PlayerManager* seats() { return PlayerManager::Instance.get(); }
 RoundTableView* table() { return RoundTableView::Instance.get(); }
 RoundEffectsView* effects() { return RoundEffectsView::Instance.get(); }
@@ -65,7 +83,7 @@ void RazuzoManager::awake() {
   Instance = selfRef(this);
   mapBet.clear();
   mapInsurance.clear();
-  moneyReq = static_cast<std::int64_t>(engine().settings().getInt(Const::KEY_MONEY_REQ, kMoneyReqDefault));
+  moneyReq = readMoneyReq(engine());
   deckCard = DeckCard();
   mapUserCards.clear();
   listUserSelectDouble.clear();

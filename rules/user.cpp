@@ -42,6 +42,17 @@ std::optional<Number> memberNumber(const nlohmann::ordered_json& value) {
   return text ? parseInteger<Number>(*text) : std::nullopt;
 }
 
+// The bytes of text's first `characters` UTF-8 characters; a character is a lead byte with
+// the continuation bytes after it, so a cut never splits one.
+std::size_t prefixBytes(std::string_view text, std::size_t characters) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u;
+    if (!continuation && seen++ == characters) return i;
+  }
+  return text.size();
+}
+
 }  // namespace
 
 User::User() = default;
@@ -66,11 +77,18 @@ User::User(const nlohmann::ordered_json& object) {
   money = *storedMoney;
 }
 
-std::optional<User> User::fromStoredText(std::string_view text) {
+std::optional<User> User::fromStoredText(std::string_view text, bool* nameCut) {
+  if (nameCut) *nameCut = false;
   const auto object = nlohmann::ordered_json::parse(text, nullptr, false);
   if (object.is_discarded()) return std::nullopt;
   try {
-    return User(object);
+    User user(object);
+    const std::size_t keep = prefixBytes(user.userName, MAX_NAME_LENGTH);
+    if (keep < user.userName.size()) {
+      user.userName.resize(keep);
+      if (nameCut) *nameCut = true;
+    }
+    return user;
   } catch (const std::invalid_argument&) {
     return std::nullopt;
   }

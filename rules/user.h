@@ -1,6 +1,7 @@
 #pragma once
 // A player at the table and its stored record: a compact JSON object of four strings.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@ namespace razuzo {
 
 class User {
  public:
+  // A stored name longer than this, in characters, is cut to it when read: the seat has room
+  // for no more, and a record edited by hand must not make every frame lay out megabytes.
+  static constexpr std::size_t MAX_NAME_LENGTH = 32;
+
   std::string userName;
   int playerId = 0;
   std::int64_t money = 0;
@@ -23,8 +28,9 @@ class User {
   // missing, not a string, or does not parse as a 64-bit number. A missing or unreadable
   // name, id or avatar takes its default, so that a damaged record never costs the gold.
   explicit User(const nlohmann::ordered_json& object);
-  // The record in a stored text, or none when the text cannot be read as above.
-  static std::optional<User> fromStoredText(std::string_view text);
+  // The record in a stored text, or none when the text cannot be read as above. nameCut, when
+  // given, tells whether the stored name was longer than MAX_NAME_LENGTH.
+  static std::optional<User> fromStoredText(std::string_view text, bool* nameCut = nullptr);
 
   // {"user_name":"...","player_id":"0","money":"10000","avatar":"0"}
   std::string toJson() const;

@@ -9,7 +9,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${RAZUZO_BUILD_DIR:-$root/build}"
 packages=(cmake ninja-build clang libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libfmt-dev libcli11-dev libsqlite3-dev libsdl2-dev
-          libsdl2-ttf-dev libsdl2-image-dev libcairo2-dev fonts-dejavu-core pkg-config xvfb)
+          libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont sox
+          libcairo2-dev fonts-dejavu-core pkg-config xvfb)
 
 install_missing() {
   local missing=()

@@ -14,8 +14,11 @@ void SettingManager::awake() {
 }
 
 void SettingManager::start() {
-  const bool on = engine().settings().getInt(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON;
+  auto& settings = engine().settings();
+  const bool on = settings.getInt(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON;
   if (img_setting_sound) img_setting_sound->sprite = on ? spriteSoundOn : spriteSoundOff;
+  const bool effectsOn = settings.getInt(RazuzoAudioManager::KEY_EFFECTS, Const::SWITCH_ON) == Const::SWITCH_ON;
+  if (img_setting_effects) img_setting_effects->sprite = effectsOn ? spriteSoundOn : spriteSoundOff;
   markChosenBg(engine().settings().getInt(Const::KEY_BG_SETTING, 0));
 }
 
@@ -52,6 +55,14 @@ void SettingManager::onClickSoundSetting() {
     settings.setInt(Const::KEY_MUSIC, Const::SWITCH_ON);
   }
   if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->onChangeOnOffSoundNew();
+}
+
+void SettingManager::onClickEffectsSetting() {
+  auto& settings = engine().settings();
+  const bool wasOn = settings.getInt(RazuzoAudioManager::KEY_EFFECTS, Const::SWITCH_ON) == Const::SWITCH_ON;
+  if (img_setting_effects) img_setting_effects->sprite = wasOn ? spriteSoundOff : spriteSoundOn;
+  settings.setInt(RazuzoAudioManager::KEY_EFFECTS, wasOn ? Const::SWITCH_OFF : Const::SWITCH_ON);
+  if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->onChangeOnOffEffects();
 }
 
 void SettingManager::onClickChangeBg(int indexBg) {

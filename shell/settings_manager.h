@@ -1,6 +1,6 @@
 #pragma once
-// The table's settings panel: slides in and out, switches the music, changes the
-// background and leads back to the lobby.
+// The table's settings panel: slides in and out, switches the music and the effects,
+// changes the background and leads back to the lobby.
 
 #include <vector>
 
@@ -19,6 +19,8 @@ class SettingManager : public platform::Component, public SettingsPanel {
 
   platform::Animator* animatorControl = nullptr;
   platform::ImageElement* img_setting_sound = nullptr;
+  // The effects button's picture; it shows the same on and off sprites as the music's.
+  platform::ImageElement* img_setting_effects = nullptr;
   platform::Sprite spriteSoundOn;
   platform::Sprite spriteSoundOff;
   // The table previews, by background index, and the frame that marks the chosen one.
@@ -30,6 +32,7 @@ class SettingManager : public platform::Component, public SettingsPanel {
   bool isShown() const override;
   void onClickExitGame();
   void onClickSoundSetting();
+  void onClickEffectsSetting();
   void onClickChangeBg(int indexBg);
   void onClickExit();
 

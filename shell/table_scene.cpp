@@ -109,6 +109,13 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   settings.img_setting_sound = sound.getComponent<platform::ImageElement>();
   addText(engine, panel, "tx_music", kSoundPlace + Vec3{2.6f, 0.0f, 0}, "Music", 0.5f, {3.0f, 0.7f}).alignment =
       platform::TextAlign::MiddleLeft;
+  // The effects switch stands beside the music's, on the same line, its label to its right.
+  const Vec3 effectsPlace{1.8f, kSoundPlace.y, 0};
+  auto& effects = addButton(engine, panel, "effects", effectsPlace, "button/sound_on", TableSizes::soundButton,
+                            [&settings] { settings.onClickEffectsSetting(); });
+  settings.img_setting_effects = effects.getComponent<platform::ImageElement>();
+  addText(engine, panel, "tx_effects", effectsPlace + Vec3{2.6f, 0.0f, 0}, "Effects", 0.5f, {3.0f, 0.7f}).alignment =
+      platform::TextAlign::MiddleLeft;
   addText(engine, panel, "tx_table", {0.0f, kPreviewsY + 1.5f, 0}, "Table", 0.45f, {4.0f, 0.6f});
   for (int index = 0; index < kBackgrounds; ++index) {
     const float x = (static_cast<float>(index) - 1.0f) * kPreviewStep;
@@ -201,6 +208,7 @@ void buildTableScene(platform::Engine& engine) {
     GameObject& seat = place(engine, seats, "seat_" + std::to_string(id), layout.seatPlaces[id]);
     buildSeat(seat);
     parts.seats.push_back(seat.getComponent<PlayerController>());
+    seat.getComponent<PlayerController>()->tickLastSeconds = id == 0;
     seatObjects.push_back(&seat);
   }
 

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "table/card_model.h"
+#include "table/razuzo_audio_manager.h"
 
 namespace razuzo {
 
@@ -19,6 +20,7 @@ void CardFlipper::awake() {
 
 void CardFlipper::FlipCard(platform::Sprite startImage, platform::Sprite endImage, int cardIndex) {
   flipTask.stop();
+  if (RazuzoAudioManager* audio = RazuzoAudioManager::Instance.get()) audio->playSoundFlipCard();
   flipTask = startTask(flip(std::move(startImage), std::move(endImage), cardIndex));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "rules/money_text.h"
 #include "rules/user.h"
+#include "table/razuzo_audio_manager.h"
 
 namespace razuzo {
 
@@ -147,9 +148,15 @@ void PlayerController::loadCountDown(float time) {
 }
 
 platform::Task PlayerController::processLoadStroke(platform::Slider* slider, float time) {
+  constexpr float kTickFrom = 3.0f;  // seconds left when the ticking starts
   while (time > 0.0f) {
+    const float before = time;
     time -= engine().clock().deltaTime();
     slider->value = time;
+    // One tick as each of the last whole seconds begins: 3, 2, 1.
+    if (tickLastSeconds && time > 0.0f && std::ceil(time) < std::ceil(before) && std::ceil(time) <= kTickFrom) {
+      if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->playSoundCountDownTick();
+    }
     co_await platform::endOfFrame();
   }
 }

@@ -24,6 +24,8 @@ class PlayerController : public platform::Component, public SeatView {
   platform::TextLabel* tx_money = nullptr;
   platform::GameObject* sliderStroke = nullptr;
   std::int64_t moneyCurrent = 0;
+  // The user's own seat ticks through the countdown's last seconds.
+  bool tickLastSeconds = false;
 
   platform::GameObject& seatObject() override { return gameObject(); }
   void onViewInfo(User& user) override;

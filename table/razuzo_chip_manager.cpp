@@ -38,6 +38,7 @@ std::vector<std::vector<int>> RazuzoChipManager::getListIndexMusty(std::int64_t 
   std::vector<std::vector<int>> result;
   std::vector<int> column;
   std::int64_t rest = money;
+  std::size_t made = 0;
   if (rest >= 1) {
     do {
       const int index = Const::getIndexMustyMax(rest);
@@ -47,7 +48,7 @@ std::vector<std::vector<int>> RazuzoChipManager::getListIndexMusty(std::int64_t 
       }
       column.push_back(index);
       rest -= Const::listMoneyMusty[static_cast<std::size_t>(index)];
-    } while (rest > 0);
+    } while (rest > 0 && ++made < MAX_CHIPS_PER_STACK);
   }
   result.push_back(std::move(column));
   return result;

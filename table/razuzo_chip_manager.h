@@ -2,6 +2,7 @@
 // Turns every amount that changes hands into a pile of chips that flies across the table,
 // with a short amount label beside each bet and insurance.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -30,6 +31,10 @@ class RazuzoChipManager : public platform::Component, public ChipSettlementView 
   float speedChip = 2.0f;
   platform::Vec3 scaleChip{0.5f, 0.5f, 1.0f};
   int maxChipColum = 10;
+  // The most chips one stack is made of, whatever the amount: the largest ones of its
+  // breakdown. The label still shows the whole amount; a rich seat's gold must not become
+  // millions of scene objects.
+  static constexpr std::size_t MAX_CHIPS_PER_STACK = 40;
   std::map<int, platform::GameObject*> mapPlayerChipBet;
   std::map<int, platform::GameObject*> mapPlayerViewBet;
   std::map<int, platform::GameObject*> mapPlayerChipInsurance;

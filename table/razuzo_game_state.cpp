@@ -15,6 +15,7 @@
 #include "rules/user_utils.h"
 #include "table/bt_money_bet_controller.h"
 #include "table/bt_user_action_controller.h"
+#include "table/razuzo_audio_manager.h"
 #include "table/razuzo_card_manager.h"
 #include "table/razuzo_chip_manager.h"
 #include "table/shell_views.h"
@@ -151,6 +152,8 @@ void RazuzoGameState::onDrawPlayerStand(int playerId) {
 
 void RazuzoGameState::onShowCardDealer() {
   if (RazuzoCardManager::Instance) RazuzoCardManager::Instance->onShowCardDealer();
+  // The hole card turns: the one flip a player waits for.
+  if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->playSoundFlipCard();
 }
 
 void RazuzoGameState::onClearEndRound() {

@@ -10,6 +10,24 @@ namespace platform::sdl {
 namespace {
 
 constexpr int kChannelsGrowth = 16;
+constexpr SDL_AudioDeviceID kDeviceIdsLookedAt = 32;
+
+// Holds the device's mixing back while a frame's changes are made, so they are heard
+// together: two sounds started in one update begin on the same sample.
+class DeviceLock {
+ public:
+  explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
+    if (device_) SDL_LockAudioDevice(device_);
+  }
+  ~DeviceLock() {
+    if (device_) SDL_UnlockAudioDevice(device_);
+  }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+
+ private:
+  SDL_AudioDeviceID device_;
+};
 
 int mixVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -23,6 +41,11 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options) : log_(log), options_(std
     return;
   }
   audioSubsystem_ = true;
+  // SDL_mixer does not say which device it opened: it is the one that was not open before.
+  std::vector<SDL_AudioDeviceID> openBefore;
+  for (SDL_AudioDeviceID id = 1; id <= kDeviceIdsLookedAt; ++id) {
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) openBefore.push_back(id);
+  }
   // The device takes the sounds' own format; SDL converts if the hardware wants another.
   if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 2, options_.bufferFrames, nullptr, 0) != 0) {
     log_.write(std::string("sound off: the audio device would not open (") + Mix_GetError() + ")");
@@ -31,8 +54,14 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options) : log_(log), options_(std
     return;
   }
   open_ = true;
+  for (SDL_AudioDeviceID id = 1; id <= kDeviceIdsLookedAt && device_ == 0; ++id) {
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED &&
+        std::find(openBefore.begin(), openBefore.end(), id) == openBefore.end()) {
+      device_ = id;
+    }
+  }
   channelSerials_.assign(static_cast<std::size_t>(Mix_AllocateChannels(options_.channels)), 0);
-  bank_ = options_.bank ? options_.bank : std::make_shared<SoundBank>();
+  bank_ = options_.bank ? options_.bank : std::make_shared<SoundBank>(kDefaultSoundFont, options_.cacheDir);
   bank_->start();
 }
 
@@ -51,8 +80,10 @@ int AudioMixer::channelsPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
 
 void AudioMixer::update(Engine& engine) {
   if (!open_) return;
+  const DeviceLock lock(device_);
   ++pass_;
   for (GameObject* root : engine.roots()) visit(*root, true);
+  startOneShots();
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (it->second.seen != pass_) {
       silence(it->second);
@@ -89,14 +120,7 @@ void AudioMixer::handle(AudioSource& source, bool active) {
   }
   const int volume = mixVolume(source.volume);
   std::erase_if(voice.oneShots, [this](const Playing& playing) { return !sounding(playing); });
-  for (const AudioClip& clip : oneShots) {
-    Mix_Chunk* chunk = chunkFor(clip.name);
-    if (!chunk) continue;
-    const Playing playing = play(chunk, false, volume);
-    if (playing.channel < 0) continue;
-    voice.oneShots.push_back(playing);
-    ++oneShotsStarted_;
-  }
+  for (const AudioClip& clip : oneShots) starting_.push_back({&voice, clip.name, source.volume});
 
   if (!source.isPlaying() || !source.clip) {
     cut(voice.main);
@@ -128,6 +152,24 @@ void AudioMixer::handle(AudioSource& source, bool active) {
     Mix_Volume(voice.main.channel, volume);
     voice.volume = volume;
   }
+}
+
+void AudioMixer::startOneShots() {
+  // One sound asked for several times in one frame (the chips of every seat at a payout)
+  // would start on one sample and pile its peaks up into clipping. Each plays at 1/sqrt(n):
+  // together as loud as n sounds that do not line up.
+  std::unordered_map<std::string, int> counts;
+  for (const Starting& start : starting_) ++counts[start.clip];
+  for (const Starting& start : starting_) {
+    Mix_Chunk* chunk = chunkFor(start.clip);
+    if (!chunk) continue;
+    const float share = 1.0f / std::sqrt(static_cast<float>(counts[start.clip]));
+    const Playing playing = play(chunk, false, mixVolume(start.volume * share));
+    if (playing.channel < 0) continue;
+    start.voice->oneShots.push_back(playing);
+    ++oneShotsStarted_;
+  }
+  starting_.clear();
 }
 
 Mix_Chunk* AudioMixer::chunkFor(const std::string& name) {

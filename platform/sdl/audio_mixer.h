@@ -2,9 +2,11 @@
 // The scene's audio sources, heard through SDL2_mixer. Once a frame update() walks every
 // source: a playing one has its clip on a channel (looped or once, at its volume), one that
 // stopped, was disabled, went inactive or was destroyed is cut at that update, and each
-// one-shot it queued starts on a free channel of its own, so none cuts another. Without an
+// one-shot it queued starts on a free channel of its own, so none cuts another; what one
+// update starts begins on one sample. Without an
 // audio device the game plays on silent; the first frame never waits for a sound.
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstdint>
@@ -24,8 +26,10 @@ namespace platform::sdl {
 struct MixerOptions {
   int bufferFrames = 1024;  // about 23 ms: the delay between an update and the speaker
   int channels = 32;        // grows when every one is busy
-  // Sounds made elsewhere (tests share one); otherwise the mixer makes and starts its own.
+  // Sounds made elsewhere (tests share one); otherwise the mixer makes and starts its own,
+  // keeping what the sound font made in this folder (none: made afresh each start).
   std::shared_ptr<SoundBank> bank;
+  std::string cacheDir;
 };
 
 class AudioMixer {
@@ -65,7 +69,14 @@ class AudioMixer {
     std::size_t next = 0;
   };
 
+  struct Starting {
+    Voice* voice;
+    std::string clip;
+    float volume;
+  };
+
   void visit(GameObject& object, bool active);
+  void startOneShots();
   void handle(AudioSource& source, bool active);
   Mix_Chunk* chunkFor(const std::string& name);
   Playing play(Mix_Chunk* chunk, bool loop, int volume);
@@ -78,9 +89,11 @@ class AudioMixer {
   MixerOptions options_;
   bool open_ = false;
   bool audioSubsystem_ = false;
+  SDL_AudioDeviceID device_ = 0;
   std::shared_ptr<SoundBank> bank_;
   std::unordered_map<const AudioSource*, Voice> voices_;
   std::unordered_map<std::string, Chunks> chunks_;
+  std::vector<Starting> starting_;
   std::vector<std::uint64_t> channelSerials_;
   std::set<std::string> reported_;
   std::size_t problemsReported_ = 0;

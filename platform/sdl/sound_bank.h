@@ -1,7 +1,9 @@
 #pragma once
 // Every sound the game names, made at start on worker threads: the effects in a few
 // milliseconds, the stings and the music from the sound font in a few seconds. Sounds
-// become available one by one as they are done; nobody waits for them.
+// become available one by one as they are done; nobody waits for them. What the sound font
+// made is kept in a cache folder, when there is one, under a fingerprint of its score and
+// of the sound font, so a later start loads it instead of playing it again.
 
 #include <atomic>
 #include <chrono>
@@ -28,7 +30,7 @@ struct BankSound {
 
 class SoundBank {
  public:
-  explicit SoundBank(std::string soundFont = kDefaultSoundFont);
+  explicit SoundBank(std::string soundFont = kDefaultSoundFont, std::string cacheDir = {});
   ~SoundBank();  // stops the workers: a render in progress gives up within milliseconds
   SoundBank(const SoundBank&) = delete;
   SoundBank& operator=(const SoundBank&) = delete;
@@ -49,13 +51,18 @@ class SoundBank {
   std::size_t problemCount() const { return problemCount_.load(); }
 
  private:
-  void put(const std::string& name, std::vector<SoundBuffer> takes, bool loops);
+  // Returns the sound as stored.
+  std::shared_ptr<const BankSound> put(const std::string& name, std::vector<SoundBuffer> takes, bool loops);
+  void put(const std::string& name, std::shared_ptr<BankSound> sound);
   void fail(const std::string& name, const std::string& why);
   void makeEffects();
   void makeStings();
   void makeMusic(const std::string& name, bool table);
+  bool loadCached(const std::string& name, std::uint64_t fingerprint, bool loops);
+  void saveCached(const std::string& name, std::uint64_t fingerprint, const std::vector<std::int16_t>& pcm) const;
 
   std::string soundFont_;
+  std::string cacheDir_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::map<std::string, std::shared_ptr<const BankSound>> sounds_;

@@ -17,8 +17,11 @@ double noise(ScoreRandom& random) { return random.unit() * 2.0 - 1.0; }
 
 std::size_t framesFor(double seconds) { return static_cast<std::size_t>(std::llround(seconds * kSampleRate)); }
 
-// Mono into a stereo buffer, placed a little left or right.
-SoundBuffer stereo(const std::vector<double>& mono, double pan) {
+// Mono into a stereo buffer, placed a little left or right. The top of the band is rolled
+// off: the noise bursts would otherwise hiss up to the limit of hearing.
+SoundBuffer stereo(std::vector<double> mono, double pan) {
+  Biquad soften(Biquad::Shape::LowPass, 13000.0, std::numbers::sqrt2 / 2.0);
+  for (double& sample : mono) sample = soften(sample);
   SoundBuffer out(mono.size());
   const auto left = static_cast<float>(std::cos((pan + 1.0) * std::numbers::pi / 4.0) * std::numbers::sqrt2);
   const auto right = static_cast<float>(std::sin((pan + 1.0) * std::numbers::pi / 4.0) * std::numbers::sqrt2);

@@ -17,6 +17,14 @@ namespace {
 // Small enough that a cancel is seen within a few milliseconds of work.
 constexpr std::size_t kBlockFrames = 4096;
 constexpr double kPartFadeSeconds = 0.3;
+// FluidSynth starts notes on the boundaries of its 64-frame blocks; a part that starts on
+// one of the whole piece's boundaries times its notes exactly as the whole would.
+constexpr std::size_t kSynthBlockFrames = 64;
+
+std::size_t partOffset(const Score& score, double fromBeat) {
+  const SoundBuffer clock;
+  return clock.frameAt(score.secondsAt(std::max(fromBeat, 0.0))) / kSynthBlockFrames * kSynthBlockFrames;
+}
 
 struct Event {
   double seconds;
@@ -120,7 +128,7 @@ ScoreRender renderPart(const Score& score, double fromBeat, double toBeat, doubl
   }
   const std::vector<Event> events = eventsOf(part);
   SoundBuffer& out = result.sound;
-  const std::size_t offset = out.frameAt(score.secondsAt(std::max(fromBeat, 0.0)));
+  const std::size_t offset = partOffset(score, fromBeat);
   out.resize(out.frameAt(score.secondsAt(untilBeat) + std::max(tailSeconds, 0.0)) - offset);
   std::size_t done = 0;
   const auto renderTo = [&](std::size_t frame) {
@@ -162,7 +170,14 @@ ScoreRender renderScore(const Score& score, double tailSeconds, const std::strin
   cuts.push_back(std::numeric_limits<double>::infinity());
   std::vector<ScoreRender> rendered(static_cast<std::size_t>(parts));
   const auto renderOne = [&](std::size_t i) {
-    const double until = std::min(cuts[i + 1], score.lengthBeats);
+    // A part rings on until its own last note has been let go, however far past its cut.
+    double until = std::min(cuts[i + 1], score.lengthBeats);
+    if (i + 1 < rendered.size()) {
+      for (const ScoreNote& note : score.notes) {
+        if (note.beat >= cuts[i] && note.beat < cuts[i + 1]) until = std::max(until, note.beat + note.beats);
+      }
+      until = std::min(until, score.lengthBeats);
+    }
     rendered[i] = renderPart(score, cuts[i], cuts[i + 1], until, tailSeconds, soundFont, cancel);
     // What still rings when a part is cut off fades first, so no part ends in a step.
     SoundBuffer& sound = rendered[i].sound;
@@ -183,8 +198,7 @@ ScoreRender renderScore(const Score& score, double tailSeconds, const std::strin
   result.sound.resize(result.sound.frameAt(score.seconds() + std::max(tailSeconds, 0.0)));
   for (std::size_t i = 0; i < rendered.size(); ++i) {
     if (!rendered[i]) return rendered[i];
-    const std::size_t at = result.sound.frameAt(score.secondsAt(std::max(cuts[i], 0.0)));
-    result.sound.mixIn(rendered[i].sound, at);
+    result.sound.mixIn(rendered[i].sound, partOffset(score, cuts[i]));
   }
   result.sound.resize(result.sound.frameAt(score.seconds() + std::max(tailSeconds, 0.0)));
   return result;

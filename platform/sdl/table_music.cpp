@@ -117,7 +117,7 @@ class Composer {
     score.bpm = kBpm;
     score.channels = {
         {kRhodes, 0, 4, 90, 48, 52},  {kBass, 0, 32, 84, 64, 18},    {kVibes, 0, 11, 88, 82, 62},
-        {kPiano, 0, 0, 127, 74, 48},   {kStrings, 0, 49, 80, 64, 78}, {kDrums, 128, 40, 127, 64, 34},
+        {kPiano, 0, 0, 127, 74, 48},   {kStrings, 0, 49, 80, 64, 78}, {kDrums, 128, 40, 110, 64, 34},
     };
     for (int section = 0; section < kSections; ++section) {
       for (int bar = 0; bar < kBarsPerSection; ++bar) addChords(section, bar);
@@ -322,14 +322,14 @@ class Composer {
     const double at = barBeat(section, bar);
     const Role role = kPlan[section].role;
     const bool lastOfPhrase = bar == kBarsPerSection - 1;
-    hit(at + 1, kPedalHat, 60);
-    hit(at + 3, kPedalHat, 60);
+    hit(at + 1, kPedalHat, 34);
+    hit(at + 3, kPedalHat, 34);
     if (role == Role::Intro) {
       hit(at, kSwirl, 44, 3.8);
       hit(at + 1, kTap, 52);
       hit(at + 3, kTap, 54);
     } else {
-      const int lift = role == Role::Solo || role == Role::SoloWithStrings ? 4 : 0;
+      const int lift = role == Role::Solo || role == Role::SoloWithStrings ? 2 : 0;
       for (double beat : {0.0, 1.0, 2.0, 3.0}) hit(at + beat, kRide, (beat == 1.0 || beat == 3.0 ? 72 : 60) + lift);
       hit(at + 1 + kSwing, kRide, 48 + lift);
       hit(at + 3 + kSwing, kRide, 48 + lift);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/animator.h"
+#include "platform/audio_source.h"
 #include "platform/text_label.h"
 #include "table/razuzo_animation_manager.h"
 #include "table/razuzo_card_manager.h"
@@ -51,6 +52,26 @@ TEST_F(TableRound, aDealClearedMidwayLeavesNothingWaitingForTheNextDeal) {
   runUntil([&] { return RazuzoGameState::Instance->dealWait().done(); });
   EXPECT_TRUE(cardViews.isDistributeDone);
   EXPECT_EQ(cardViews.mapPlayerPointView.size(), 5u) << "the next deal shows its points";
+}
+
+// The user's countdown ticks once as each of its last three seconds begins; the bots' do not.
+TEST_F(TableRound, theUsersCountdownTicksThroughItsLastThreeSeconds) {
+  open();
+  runUntilState(GameStates::PLAYER_BET);
+  auto ticks = [&] {
+    int count = 0;
+    for (platform::GameObject* sound : engine.find("audio")->children()) {
+      const auto* source = sound->getComponent<platform::AudioSource>();
+      if (sound->name() == "sound_action" && source && source->lastOneShot().name == "sound/tick") ++count;
+    }
+    return count;
+  };
+  runSeconds(2.9);
+  EXPECT_EQ(ticks(), 0);
+  runSeconds(0.2);
+  EXPECT_EQ(ticks(), 1) << "three seconds left";
+  runUntil([&] { return round().mapBet.contains(0); });
+  EXPECT_EQ(ticks(), 3);
 }
 
 TEST_F(TableRound, fiveBetsStartTheDealInTheSameFrame) {

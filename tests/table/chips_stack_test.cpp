@@ -168,8 +168,9 @@ TEST_F(RazuzoChipManagerStackTest, resetDuringALongStacksSendingEndsItWithoutTou
   chips->onDrawMoneyBet(0, 9'999'999'999, kSeatPlaces[0], kChipPlaces[0], false);
   chips->onPayUserLose(3, 9'999'999'999, false);
   GameObject& bet = *chips->mapPlayerChipBet.at(0);
-  ASSERT_EQ(bet.childCount(), 52u);
-  const platform::Ref<GameObject> lastChip = bet.child(51)->ref();
+  // Capped, and still two seconds of sending at 0.05 s a chip.
+  ASSERT_EQ(bet.childCount(), RazuzoChipManager::MAX_CHIPS_PER_STACK);
+  const platform::Ref<GameObject> lastChip = bet.child(RazuzoChipManager::MAX_CHIPS_PER_STACK - 1)->ref();
   seconds(0.5);
   ASSERT_EQ(sendingTasks(), 2u);
   chips->Reset();

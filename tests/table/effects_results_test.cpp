@@ -131,14 +131,16 @@ TEST_F(Sound, eachOneShotHasItsOwnObjectThatGoesFiveSecondsAfterItWasMade) {
             "sound/click");
 }
 
-TEST_F(Sound, theDealingLoopPlaysOnlyWithSoundOnAndStoppingIsAlwaysHarmless) {
+// The music switch is the music's alone; the effects have their own switch.
+TEST_F(Sound, theDealingLoopPlaysOnlyWithEffectsOnAndStoppingIsAlwaysHarmless) {
   RazuzoAudioManager& sound = makeSound();
+  sound.onChangeOnOffSoundNew();  // the music off
   sound.startSoundActionDisCards();
-  EXPECT_TRUE(sound.source_action->isPlaying());
+  EXPECT_TRUE(sound.source_action->isPlaying()) << "the music switch leaves the effects alone";
   EXPECT_TRUE(sound.source_action->loop);
   EXPECT_EQ(sound.source_action->clip.name, "sound/deal");
-  sound.onChangeOnOffSoundNew();  // off: the loop that plays goes on
-  EXPECT_TRUE(sound.source_action->isPlaying());
+  sound.onChangeOnOffEffects();
+  EXPECT_FALSE(sound.source_action->isPlaying()) << "the effects switch stops the loop that plays";
   sound.stopSoundAction();
   EXPECT_FALSE(sound.source_action->isPlaying());
   EXPECT_FALSE(sound.source_action->loop);
@@ -148,7 +150,7 @@ TEST_F(Sound, theDealingLoopPlaysOnlyWithSoundOnAndStoppingIsAlwaysHarmless) {
   EXPECT_EQ(sound.source_action->playCount(), plays);
   EXPECT_FALSE(sound.source_action->isPlaying());
   sound.playSoundOneShot(sound.moveChip);
-  EXPECT_EQ(oneShotObjects(sound), 0u) << "one-shots stay silent while sound is off";
+  EXPECT_EQ(oneShotObjects(sound), 0u) << "one-shots stay silent while the effects are off";
   sound.stopSoundAction();
   EXPECT_FALSE(sound.source_action->isPlaying());
 }

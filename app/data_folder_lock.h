@@ -1,0 +1,38 @@
+#pragma once
+// Keeps one copy of the game per data folder: two copies writing one player's gold would
+// each overwrite the other's. The lock is an flock on a file in the folder, held open for
+// the whole run, so the system lets go of it when its holder dies, however it dies.
+
+#include <string>
+#include <sys/types.h>
+
+namespace razuzo {
+
+class DataFolderLock {
+ public:
+  // Tries once, without waiting. Makes the folder when it is missing.
+  explicit DataFolderLock(const std::string& folder);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  // Another holder has the folder: this copy must not touch it.
+  bool busy() const { return busy_; }
+  // This copy holds the folder.
+  bool held() const { return fd_ >= 0 && !busy_; }
+  // Why the lock could not be taken at all (a folder that cannot be written); the game then
+  // runs unguarded, as its settings fall back to memory there anyway. Empty otherwise.
+  const std::string& failure() const { return failure_; }
+  // The process that holds the folder, when busy and it has written itself down; 0 if unknown.
+  pid_t holder() const { return holder_; }
+
+  static constexpr const char* FILE_NAME = "razuzo.lock";
+
+ private:
+  int fd_ = -1;
+  bool busy_ = false;
+  pid_t holder_ = 0;
+  std::string failure_;
+};
+
+}  // namespace razuzo

@@ -1,0 +1,58 @@
+# Starts a headless run in the background and a second one on the same data folder: the
+# second is turned away in one line, writes nothing, and the first plays all its rounds.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/data)
+set(first "${PROGRAM}" --headless --autoplay --rounds 200 --seed 3 --data-dir ${WORK}/data
+          --round-log ${WORK}/first.jsonl)
+list(JOIN first " " first)
+execute_process(COMMAND sh -c "(${first} > ${WORK}/first.out 2>&1; echo $? > ${WORK}/first.status) </dev/null >/dev/null 2>&1 &"
+                RESULT_VARIABLE started)
+if(NOT started EQUAL 0)
+  message(FATAL_ERROR "could not start the first copy")
+endif()
+
+# The first copy writes its process number into the lock once it holds the folder.
+foreach(try RANGE 200)
+  if(EXISTS ${WORK}/data/razuzo.lock)
+    file(READ ${WORK}/data/razuzo.lock holder)
+    if(holder MATCHES "^[0-9]+")
+      break()
+    endif()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.02)
+endforeach()
+
+execute_process(
+  COMMAND ${PROGRAM} --headless --autoplay --rounds 5 --data-dir ${WORK}/data --round-log ${WORK}/second.jsonl
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(STRIP "${out}${err}" said)
+if(status EQUAL 0)
+  message(FATAL_ERROR "the second copy ran: ${said}")
+endif()
+if(NOT said MATCHES "^razuzo: the game is already running on the data folder [^\n]*$")
+  message(FATAL_ERROR "the second copy said: ${said}")
+endif()
+if(EXISTS ${WORK}/second.jsonl)
+  message(FATAL_ERROR "the second copy wrote its hand history")
+endif()
+
+foreach(try RANGE 1500)
+  if(EXISTS ${WORK}/first.status)
+    break()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.02)
+endforeach()
+if(NOT EXISTS ${WORK}/first.status)
+  message(FATAL_ERROR "the first copy did not end")
+endif()
+file(READ ${WORK}/first.status first_status)
+string(STRIP "${first_status}" first_status)
+file(READ ${WORK}/first.out first_out)
+if(NOT first_status EQUAL 0)
+  message(FATAL_ERROR "the first copy ended with ${first_status}: ${first_out}")
+endif()
+file(STRINGS ${WORK}/first.jsonl lines)
+list(LENGTH lines count)
+if(NOT count EQUAL 200)
+  message(FATAL_ERROR "the first copy's hand history has ${count} lines, not 200")
+endif()
