@@ -187,6 +187,8 @@ platform::Task AutoPlayer::leaveTable() {
   press(engine().find("canvas/setting"));
   co_await platform::waitRealSeconds(humanDelay(1.0f, 2.0f));
   press(engine().find("popups/panel_setting/exit"));
+  co_await platform::waitRealSeconds(humanDelay(0.6f, 1.5f));
+  press(engine().find("popups/panel_setting/confirm_leave/bt_leave"));
   co_await platform::waitUntil([] { return !RazuzoManager::Instance || LobbyManager::Instance; });
 }
 

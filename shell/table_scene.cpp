@@ -22,6 +22,7 @@
 #include "table/player_controller.h"
 #include "table/razuzo_game_state.h"
 #include "table/seat_templates.h"
+#include "shell/table_backgrounds.h"
 #include "table/table_keys.h"
 #include "table/table_layout.h"
 #include "table/table_wiring.h"
@@ -33,12 +34,15 @@ namespace {
 using platform::GameObject;
 using platform::Vec3;
 
-constexpr int kBackgrounds = 3;
 // The deck shows a few backs, each a little higher, as a pile does.
 constexpr int kDeckCards = 3;
 constexpr Vec3 kDeckStep{0.03f, 0.05f, 0.0f};
 // Where the settings panel's parts stand inside it.
 constexpr Vec3 kTitlePlace{0.0f, 3.75f, 0};
+constexpr platform::Vec2 kConfirmSize{10.0f, 5.6f};
+constexpr const char* kLeaveText =
+    "The round in play is settled by the rules: a stake not yet dealt comes back, a hand in play "
+    "stands and the dealer plays it out.";
 constexpr Vec3 kSoundPlace{-4.2f, 2.0f, 0};
 constexpr Vec3 kClosePlace{6.3f, 3.8f, 0};
 constexpr Vec3 kExitPlace{0.0f, -3.0f, 0};
@@ -86,6 +90,27 @@ void addKeyHint(platform::Engine& engine, GameObject& button, platform::Vec2 but
   hint.colour = {1.0f, 1.0f, 1.0f, 0.9f};
 }
 
+// The question before leaving: over the panel's own buttons, which it shields while shown.
+void buildLeaveConfirmation(platform::Engine& engine, GameObject& panel, SettingManager& settings) {
+  GameObject& box = place(engine, panel, "confirm_leave", {0.0f, -0.4f, 0});
+  addImage(box, "popup/notice", kConfirmSize).raycastTarget = true;
+  addText(engine, box, "tx_title", {0.0f, kConfirmSize.y * 0.5f - 0.45f, 0}, "Leave the table?", 0.5f, {8.0f, 0.7f});
+  auto& text = addText(engine, box, "tx_confirm", {0.0f, 0.35f, 0}, kLeaveText, 0.42f, {kConfirmSize.x - 1.2f, 2.2f});
+  text.wrap = true;
+  text.bold = false;
+  auto& leave = addButton(engine, box, "bt_leave", {-1.5f, -1.6f, 0}, "button/stand", TableSizes::button,
+                          [&settings] { settings.onClickExit(); });
+  addText(engine, leave.gameObject(), "tx_leave", {}, "Leave", TableSizes::buttonTextSize,
+          {TableSizes::button.x - 0.3f, 0.7f});
+  auto& stay = addButton(engine, box, "bt_stay", {1.5f, -1.6f, 0}, "button/wide", TableSizes::button,
+                         [ref = box.ref()] {
+                           if (GameObject* shown = ref.get()) shown->setActive(false);
+                         });
+  addText(engine, stay.gameObject(), "tx_stay", {}, "Stay", TableSizes::buttonTextSize,
+          {TableSizes::button.x - 0.3f, 0.7f});
+  box.setActive(false);
+}
+
 void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const TableLayout& layout) {
   GameObject& panel = place(engine, canvas, "panel_setting", layout.settingsPanel);
   panel.addComponent<platform::Canvas>().layer = LAYER_POPUPS;
@@ -117,10 +142,10 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   addText(engine, panel, "tx_effects", effectsPlace + Vec3{2.6f, 0.0f, 0}, "Effects", 0.5f, {3.0f, 0.7f}).alignment =
       platform::TextAlign::MiddleLeft;
   addText(engine, panel, "tx_table", {0.0f, kPreviewsY + 1.5f, 0}, "Table", 0.45f, {4.0f, 0.6f});
-  for (int index = 0; index < kBackgrounds; ++index) {
+  for (int index = 0; index < static_cast<int>(kTableBackgrounds.size()); ++index) {
     const float x = (static_cast<float>(index) - 1.0f) * kPreviewStep;
     auto& preview = addButton(engine, panel, "background_" + std::to_string(index), {x, kPreviewsY, 0},
-                              "preview/" + std::to_string(index), TableSizes::preview,
+                              kTableBackgrounds[static_cast<std::size_t>(index)].preview, TableSizes::preview,
                               [&settings, index] { settings.onClickChangeBg(index); });
     settings.listBtBg.push_back(&preview.gameObject());
   }
@@ -129,13 +154,24 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   addImage(chosen, "preview/selected", {TableSizes::preview.x + 0.3f, TableSizes::preview.y + 0.3f});
   settings.img_bg_selected = &chosen;
   addText(engine, panel, "tx_title", kTitlePlace, "Settings", 0.6f, {6.0f, 0.9f});
+  // Leaving asks first, and says what becomes of the round in play; the question is made
+  // last so that it lies over every other part of the panel.
+  const auto showConfirmation = [ref = panel.ref()](bool shown) {
+    if (GameObject* owner = ref.get()) {
+      if (GameObject* box = owner->findChild("confirm_leave")) box->setActive(shown);
+    }
+  };
   auto& close = addButton(engine, panel, "close", kClosePlace, "button/close", TableSizes::closeButton,
-                          [&settings] { settings.onClickExitGame(); });
+                          [&settings, showConfirmation] {
+                            showConfirmation(false);
+                            settings.onClickExitGame();
+                          });
   addKeyHint(engine, close.gameObject(), TableSizes::closeButton);
   auto& exit = addButton(engine, panel, "exit", kExitPlace, "button/wide", TableSizes::button,
-                         [&settings] { settings.onClickExit(); });
+                         [showConfirmation] { showConfirmation(true); });
   addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
+  buildLeaveConfirmation(engine, panel, settings);
   clips.snap(panel, false);  // the panel starts hidden
 }
 
@@ -183,9 +219,9 @@ void buildTableScene(platform::Engine& engine) {
   GameObject& backgroundImage = place(engine, table, "img_deck_bg", {});
   background.img_deck_bg = &addImage(backgroundImage, "background/0", layout.background);
   background.img_deck_bg->layer = LAYER_FELT;
-  for (int index = 0; index < kBackgrounds; ++index) {
-    background.listSpriteBg.push_back({"background/" + std::to_string(index)});
-    background.listSpriteCardBack.push_back({"card/back/" + std::to_string(index)});
+  for (const TableBackground& choice : kTableBackgrounds) {
+    background.listSpriteBg.push_back({choice.background});
+    background.listSpriteCardBack.push_back({choice.cardBack});
   }
 
   TableParts parts;

@@ -114,6 +114,8 @@ TEST_F(EndToEnd, fromAnEmptyFolderThroughTheTableAndBackTheGoldLasts) {
     press(*session, engine.find("canvas/setting"));
     session->engine().runFrames(64);
     press(*session, engine.find("popups/panel_setting/exit"));
+    EXPECT_TRUE(RazuzoManager::Instance) << "leaving asks first";
+    press(*session, engine.find("popups/panel_setting/confirm_leave/bt_leave"));
     ASSERT_TRUE(runUntil(*session, [] { return static_cast<bool>(LobbyManager::Instance); }));
     const std::int64_t stored = storedGold(*session);
     EXPECT_EQ(lobbyGoldText(), MoneyText::full(stored));

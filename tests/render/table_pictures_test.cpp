@@ -252,6 +252,11 @@ TEST_P(TableMoments, aRoundAsAPlayerSeesIt) {
   runSeconds(1.0);
   shoot("11_settings_pause");
   EXPECT_EQ(engine.timeScale(), 0.0f);
+  press(engine.find("popups/panel_setting/exit"));
+  runSeconds(0.2);
+  shoot("12_leave_confirmation");
+  EXPECT_TRUE(engine.find("popups/panel_setting/confirm_leave")->activeSelf());
+  EXPECT_EQ(engine.sceneName(), kTableSceneName) << "leaving waits for the answer";
   EXPECT_EQ(missingArt(), std::vector<std::string>{});
 }
 
