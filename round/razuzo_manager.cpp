@@ -373,6 +373,12 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
       }
     }
   }
+  for (const auto& [id, outcome] : bets) {
+    if (id != 0 || !GameSound::Instance) continue;
+    const auto hand = mapUserCards.find(0);
+    const bool blackjack = hand != mapUserCards.end() && CardHandRanking::isBlackjackCardHand(hand->second);
+    GameSound::Instance->onUserResult(outcome.result, blackjack);
+  }
   co_await platform::waitGameSeconds(1.5);
 
   for (const auto& [id, outcome] : bets) {

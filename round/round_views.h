@@ -80,6 +80,8 @@ class GameSound {
  public:
   static inline platform::Ref<GameSound> Instance;
   virtual ~GameSound() = default;
+  // The user's result as its effect appears: a sting for a win, a blackjack, a loss or a draw.
+  virtual void onUserResult(int /*result*/, bool /*blackjack*/) {}
 };
 
 // The advertising controller; absent until the app shell makes one.

@@ -51,6 +51,7 @@ class RazuzoAudioManager : public platform::Component, public GameSound {
   void playSoundCountDownTick();
   // The user's own result: 1 win, 0 draw, -1 lose; a won blackjack has its own sting.
   void playSoundResult(int result, bool blackjack);
+  void onUserResult(int result, bool blackjack) override { playSoundResult(result, blackjack); }
 
  protected:
   void awake() override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace razuzo {
 namespace {
 
@@ -40,6 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
                       QuickBetCase{1000, 0, {200, 500, 700}}, QuickBetCase{1001, 0, {200, 500, 700}},
                       QuickBetCase{0, 0, {0}}, QuickBetCase{1000, -50, {200, 500, 700}},
                       QuickBetCase{3, -50, {0, 1, 2}}));
+
+// A stored minimum bet near the top of the range: the round-up must not wrap around.
+TEST(UserUtils, quickBetsAtTheTopOfTheRangeStayPositive) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  for (const std::int64_t minimumBet : {kMax, kMax / 2, kMax - 1000}) {
+    for (const std::int64_t money : {kMax, kMax / 3, std::int64_t{1000}}) {
+      for (const std::int64_t bet : UserUtils::getListQuickBet(money, minimumBet)) {
+        EXPECT_GE(bet, 0) << money << ' ' << minimumBet;
+      }
+    }
+  }
+}
 
 TEST(UserUtils, quickBetsAreNeverEmpty) {
   for (std::int64_t minimumBet : {1, 100, 500, 1000}) {

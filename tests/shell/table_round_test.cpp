@@ -74,6 +74,49 @@ TEST_F(TableRound, theUsersCountdownTicksThroughItsLastThreeSeconds) {
   EXPECT_EQ(ticks(), 3);
 }
 
+struct StingCase {
+  const char* name;
+  const char* first;
+  const char* second;
+  const char* sting;
+};
+
+void PrintTo(const StingCase& c, std::ostream* out) { *out << c.name; }
+
+class TableSting : public TableRound, public ::testing::WithParamInterface<StingCase> {};
+
+// The user's result is heard as its effect appears: one sting, the user's own.
+TEST_P(TableSting, theUsersResultIsHeardOnce) {
+  const StingCase& c = GetParam();
+  arrange({c.first, c.second}, {"9C", "8D"});
+  open();
+  betSmall();
+  if (std::string(c.sting) != "sound/blackjack") {  // a blackjack has no turn to play
+    waitForTurn();
+    press(actionPanel().bt_Stand);
+  }
+  runUntilState(GameStates::SHOWDOWN);
+  runSeconds(1.5);
+  int stings = 0;
+  for (platform::GameObject* sound : engine.find("audio")->children()) {
+    const auto* source = sound->getComponent<platform::AudioSource>();
+    if (!source || sound->name() != "sound_action") continue;
+    const std::string& name = source->lastOneShot().name;
+    if (name == "sound/win" || name == "sound/lose" || name == "sound/draw" || name == "sound/blackjack") {
+      ++stings;
+      EXPECT_EQ(name, c.sting);
+    }
+  }
+  EXPECT_EQ(stings, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, TableSting,
+                         ::testing::Values(StingCase{"win", "10S", "9H", "sound/win"},
+                                           StingCase{"blackjack", "AS", "KH", "sound/blackjack"},
+                                           StingCase{"draw", "10S", "7H", "sound/draw"},
+                                           StingCase{"lose", "10S", "6H", "sound/lose"}),
+                         [](const ::testing::TestParamInfo<StingCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TableRound, fiveBetsStartTheDealInTheSameFrame) {
   open();
   runUntil([&] { return round().mapBet.size() == 4; });
