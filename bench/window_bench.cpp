@@ -18,7 +18,9 @@
 #include <fmt/format.h>
 
 #include "app/window_runner.h"
+#include "platform/button.h"
 #include "round/razuzo_manager.h"
+#include "shell/lobby_manager.h"
 #include "rules/money_text.h"
 #include "table/bt_money_bet_controller.h"
 #include "table/razuzo_card_manager.h"
@@ -59,6 +61,17 @@ bool betting() {
          razuzo::RazuzoGameState::Instance->btMoneyBetController->animaControl->getBool("isShow");
 }
 
+// The game opens in the lobby: press play, as a player would.
+void playFromTheLobby(razuzo::WindowRunner& runner) {
+  while (!razuzo::LobbyManager::Instance && runner.step()) {
+  }
+  platform::GameObject* play = runner.engine().find("canvas/bt_play");
+  if (!play) return;
+  runner.engine().queueInput([ref = play->ref()] {
+    if (platform::GameObject* button = ref.get()) button->getComponent<platform::Button>()->click();
+  });
+}
+
 }  // namespace
 
 int main() {
@@ -71,13 +84,15 @@ int main() {
   char pattern[] = "/var/tmp/razuzo-window-bench-XXXXXX";
   const std::filesystem::path dir = mkdtemp(pattern);
   std::ostringstream quiet;
-  {
+  // The first start and the memory run each in a process of their own, forked before this
+  // one touches SDL: a fork of a process with SDL's threads running can hang.
+  if (const pid_t child = fork(); child == 0) {
     // Start to first frame, on the wall clock as a player would start it.
     const auto start = Clock::now();
     razuzo::WindowRunner runner(optionsIn(dir), quiet);
     if (!runner.openWindow()) {
-      std::cout << quiet.str();
-      return 1;
+      std::cout << quiet.str() << std::flush;
+      _exit(1);
     }
     while (runner.window().framesShown() == 0 && runner.step()) {
     }
@@ -85,7 +100,12 @@ int main() {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(runner.window().sdlRenderer(), &info);
     std::cout << fmt::format("window: first frame shown after {:.0f} ms, art included (target: under 300 ms; the {} renderer)\n",
-                             firstFrame * 1000.0, info.name ? info.name : "?");
+                             firstFrame * 1000.0, info.name ? info.name : "?")
+              << std::flush;
+    _exit(0);
+  } else {
+    int status = 0;
+    waitpid(child, &status, 0);
   }
 
   // Memory over a few rounds, in a process of its own: the table playing itself as fast as
@@ -102,9 +122,8 @@ int main() {
     _exit(runner.history().roundsEnded() == 3 ? 0 : 2);
   } else {
     int status = 0;
-    waitpid(child, &status, 0);
     rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
+    wait4(child, &status, 0, &usage);  // this child's own peak, not the largest of all children
     std::cout << fmt::format("window: peak memory {:.1f} MiB over 3 rounds, the renderer known from an earlier start{} (target: under 80 MB)\n",
                              static_cast<double>(usage.ru_maxrss) / 1024.0,
                              WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (the run failed)");
@@ -115,6 +134,7 @@ int main() {
     if (!runner.openWindow()) return 1;
 
     // A waiting table: betting open, nobody acting.
+    playFromTheLobby(runner);
     while (!betting() && runner.step()) {
     }
     const auto waitStart = Clock::now();
@@ -141,6 +161,7 @@ int main() {
     options.maxFramesPerSecond = 1000;
     razuzo::WindowRunner runner(options, quiet, std::make_unique<platform::ManualTimeSource>());
     if (!runner.openWindow()) return 1;
+    playFromTheLobby(runner);
     while (!(razuzo::RazuzoCardManager::Instance && razuzo::RazuzoCardManager::Instance->isDistributeDone) &&
            runner.step()) {
     }
