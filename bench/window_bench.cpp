@@ -2,7 +2,7 @@
 // included (target: under 300 ms); the busiest frame's CPU time at 1280x720 (target:
 // under 4 ms); CPU use of a waiting table (target: under 10 % of one core); peak memory
 // over a few rounds (target: under 80 MB). Needs a display: `xvfb-run -a build/bench/window_bench`.
-// The first start probes the graphics card; later starts reuse what it found.
+// The first start probes the graphics card and makes the music; later starts reuse both.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -102,6 +102,10 @@ int main() {
     std::cout << fmt::format("window: first frame shown after {:.0f} ms, art included (target: under 300 ms; the {} renderer)\n",
                              firstFrame * 1000.0, info.name ? info.name : "?")
               << std::flush;
+    // A first start goes on long enough for its music to be made and kept, as a player's would.
+    const auto shown = Clock::now();
+    while (seconds(shown) < 6.0 && runner.step()) {
+    }
     _exit(0);
   } else {
     int status = 0;
