@@ -13,12 +13,19 @@
 #include "rules/const.h"
 #include "rules/money_text.h"
 #include "shell/lobby_manager.h"
+#include "shell/scene_parts.h"
 #include "shell/table_backgrounds.h"
 #include "table/panel_templates.h"
 
 namespace razuzo {
 
 namespace {
+
+// The lobby's words are larger and stand on the dark cloth: a deeper shadow.
+platform::TextLabel& addLobbyText(platform::Engine& engine, platform::GameObject& parent, const std::string& name,
+                                  platform::Vec3 at, const std::string& text, float fontSize, platform::Vec2 box) {
+  return addText(engine, parent, name, at, text, fontSize, box, 0.05f);
+}
 
 using platform::GameObject;
 using platform::Vec2;
@@ -65,39 +72,6 @@ const platform::Colour kGold{1.0f, 0.84f, 0.3f, 1.0f};
 const platform::Colour kDarkGold{0.36f, 0.2f, 0.0f, 1.0f};
 const platform::Colour kSoftWhite{1.0f, 1.0f, 1.0f, 0.85f};
 
-GameObject& place(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at) {
-  GameObject& object = engine.createObject(name, &parent);
-  object.setLocalPosition(at);
-  return object;
-}
-
-platform::ImageElement& addImage(GameObject& object, const std::string& sprite, Vec2 size) {
-  auto& image = object.addComponent<platform::ImageElement>();
-  image.sprite = {sprite};
-  image.size = size;
-  return image;
-}
-
-platform::TextLabel& addText(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at,
-                             const std::string& text, float fontSize, Vec2 box) {
-  auto& label = place(engine, parent, name, at).addComponent<platform::TextLabel>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.size = box;
-  label.bold = true;
-  label.shadowOffset = {0.0f, -0.05f};
-  return label;
-}
-
-GameObject& addButton(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at,
-                      const std::string& sprite, Vec2 size, std::function<void()> onClick) {
-  GameObject& object = place(engine, parent, name, at);
-  addImage(object, sprite, size);
-  auto& button = object.addComponent<platform::Button>();
-  button.hitSize = size;
-  button.onClick = std::move(onClick);
-  return object;
-}
 
 std::function<void()> call(LobbyManager& lobby, void (LobbyManager::*handler)()) {
   return [ref = lobby.selfRef(&lobby), handler] {
@@ -114,7 +88,7 @@ void buildProfile(platform::Engine& engine, GameObject& canvas, LobbyManager& lo
   lobby.img_avatar = &addImage(avatar, "avatar/0", kAvatar);
   const float textLeft = left + 0.25f + kAvatar.x + 0.3f;
   const float textWidth = kProfilePanel.x * 0.5f - textLeft - 0.3f;
-  auto& name = addText(engine, profile, "tx_name", {textLeft + textWidth * 0.5f, 0.42f, 0.0f}, "", kNameTextSize,
+  auto& name = addLobbyText(engine, profile, "tx_name", {textLeft + textWidth * 0.5f, 0.42f, 0.0f}, "", kNameTextSize,
                        {textWidth, 0.6f});
   name.alignment = platform::TextAlign::MiddleLeft;
   name.colour = kSoftWhite;
@@ -123,7 +97,7 @@ void buildProfile(platform::Engine& engine, GameObject& canvas, LobbyManager& lo
   addImage(coin, "lobby/coin", kCoin);
   const float moneyLeft = textLeft + kCoin.x + 0.18f;
   const float moneyWidth = kProfilePanel.x * 0.5f - moneyLeft - 0.3f;
-  auto& money = addText(engine, profile, "tx_money", {moneyLeft + moneyWidth * 0.5f, -0.38f, 0.0f}, "",
+  auto& money = addLobbyText(engine, profile, "tx_money", {moneyLeft + moneyWidth * 0.5f, -0.38f, 0.0f}, "",
                         kMoneyTextSize, {moneyWidth, 0.75f});
   money.alignment = platform::TextAlign::MiddleLeft;
   money.colour = kGold;
@@ -131,12 +105,12 @@ void buildProfile(platform::Engine& engine, GameObject& canvas, LobbyManager& lo
 }
 
 void buildTitle(platform::Engine& engine, GameObject& canvas) {
-  auto& title = addText(engine, canvas, "tx_title", kTitlePlace, "RAZUZO", kTitleTextSize, {18.0f, 2.8f});
+  auto& title = addLobbyText(engine, canvas, "tx_title", kTitlePlace, "RAZUZO", kTitleTextSize, {18.0f, 2.8f});
   title.colour = kGold;
   title.outlineWidth = 0.09f;
   title.outlineColour = {0.25f, 0.12f, 0.0f, 0.95f};
   title.shadowOffset = {0.0f, -0.16f};
-  auto& subtitle = addText(engine, canvas, "tx_subtitle", kSubtitlePlace, "Vietnamese blackjack against the dealer",
+  auto& subtitle = addLobbyText(engine, canvas, "tx_subtitle", kSubtitlePlace, "Vietnamese blackjack against the dealer",
                            kSubtitleTextSize, {18.0f, 0.8f});
   subtitle.colour = kSoftWhite;
 }
@@ -144,7 +118,7 @@ void buildTitle(platform::Engine& engine, GameObject& canvas) {
 void buildChoice(platform::Engine& engine, GameObject& canvas, LobbyManager& lobby) {
   GameObject& panel = place(engine, canvas, "panel_city", kChoicePanelPlace);
   addImage(panel, "panel/setting", kChoicePanel);
-  addText(engine, panel, "tx_choose", kChoiceTitlePlace, "Choose your table", 0.62f, {12.0f, 0.8f});
+  addLobbyText(engine, panel, "tx_choose", kChoiceTitlePlace, "Choose your table", 0.62f, {12.0f, 0.8f});
   const float groupWidth = kPreview.x + kCardGap + kCardBack.x;
   for (std::size_t index = 0; index < kTableBackgrounds.size(); ++index) {
     const TableBackground& background = kTableBackgrounds[index];
@@ -154,14 +128,14 @@ void buildChoice(platform::Engine& engine, GameObject& canvas, LobbyManager& lob
     GameObject& button = addButton(engine, panel, "bt_city_" + std::to_string(index), {previewX, kChoiceY, 0.0f},
                                    background.preview, kPreview, [ref = lobby.selfRef(&lobby), choice] {
                                      if (ref) ref->onChangeCity(choice);
-                                   });
+                                   }).gameObject();
     auto& highlight = addImage(place(engine, button, "img_chose", {}), "preview/selected", kSelectedFrame);
     highlight.setEnabled(false);
     lobby.listChoseCity.push_back(&highlight);
     const float cardX = groupX + groupWidth * 0.5f - kCardBack.x * 0.5f;
     addImage(place(engine, panel, "img_back_" + std::to_string(index), {cardX, kChoiceY, 0.0f}), background.cardBack,
              kCardBack);
-    addText(engine, panel, "tx_city_" + std::to_string(index), {groupX, kChoiceY - kChoiceNameDrop, 0.0f},
+    addLobbyText(engine, panel, "tx_city_" + std::to_string(index), {groupX, kChoiceY - kChoiceNameDrop, 0.0f},
             kChoiceNames[index], 0.5f, {groupWidth, 0.6f})
         .colour = kSoftWhite;
   }
@@ -188,15 +162,17 @@ void buildLobbyScene(platform::Engine& engine) {
   buildProfile(engine, canvas, lobby, halfWidth);
   GameObject& freeGold = addButton(engine, canvas, "bt_free_gold",
                                    {halfWidth - kEdgeMargin - kFreeGoldButton.x * 0.5f, kTopRowY, 0.0f},
-                                   "button/bet", kFreeGoldButton, call(lobby, &LobbyManager::onClickFreeChip));
-  addText(engine, freeGold, "tx_free_gold", {0.0f, 0.2f, 0.0f}, "FREE GOLD", 0.5f, {kFreeGoldButton.x - 0.4f, 0.6f});
-  addText(engine, freeGold, "tx_free_amount", {0.0f, -0.32f, 0.0f}, "+" + MoneyText::full(Const::MONEY_REWARD_VIDEO_ADS), 0.4f, {kFreeGoldButton.x - 0.4f, 0.5f})
+                                   "button/bet", kFreeGoldButton, call(lobby, &LobbyManager::onClickFreeChip))
+                                   .gameObject();
+  addLobbyText(engine, freeGold, "tx_free_gold", {0.0f, 0.2f, 0.0f}, "FREE GOLD", 0.5f, {kFreeGoldButton.x - 0.4f, 0.6f});
+  addLobbyText(engine, freeGold, "tx_free_amount", {0.0f, -0.32f, 0.0f}, "+" + MoneyText::full(Const::MONEY_REWARD_VIDEO_ADS), 0.4f, {kFreeGoldButton.x - 0.4f, 0.5f})
       .colour = kDarkGold;
   buildTitle(engine, canvas);
   buildChoice(engine, canvas, lobby);
   GameObject& play = addButton(engine, canvas, "bt_play", kPlayPlace, "button/ok", kPlayButton,
-                               call(lobby, &LobbyManager::onClickPlayNow));
-  addText(engine, play, "tx_play", {}, "PLAY", 0.95f, {kPlayButton.x - 0.6f, 1.2f});
+                               call(lobby, &LobbyManager::onClickPlayNow))
+                               .gameObject();
+  addLobbyText(engine, play, "tx_play", {}, "PLAY", 0.95f, {kPlayButton.x - 0.6f, 1.2f});
 
   GameObject& popups = engine.createObject("popups");
   popups.addComponent<platform::Canvas>().layer = LOBBY_LAYER_POPUP;

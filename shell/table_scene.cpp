@@ -14,6 +14,7 @@
 #include "platform/text_label.h"
 #include "round/player_manager.h"
 #include "shell/background_manager.h"
+#include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
 #include "shell/table_layout_controller.h"
 #include "table/card_model.h"
@@ -48,40 +49,6 @@ constexpr Vec3 kClosePlace{6.3f, 3.8f, 0};
 constexpr Vec3 kExitPlace{0.0f, -3.0f, 0};
 constexpr float kPreviewsY = -0.7f;
 constexpr float kPreviewStep = 3.2f;
-
-GameObject& place(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at) {
-  GameObject& object = engine.createObject(name, &parent);
-  object.setLocalPosition(at);
-  return object;
-}
-
-platform::ImageElement& addImage(GameObject& object, const std::string& sprite, platform::Vec2 size) {
-  auto& image = object.addComponent<platform::ImageElement>();
-  image.sprite = {sprite};
-  image.size = size;
-  return image;
-}
-
-platform::Button& addButton(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at,
-                            const std::string& sprite, platform::Vec2 size, std::function<void()> onClick) {
-  GameObject& object = place(engine, parent, name, at);
-  addImage(object, sprite, size);
-  auto& button = object.addComponent<platform::Button>();
-  button.hitSize = size;
-  button.onClick = std::move(onClick);
-  return button;
-}
-
-platform::TextLabel& addText(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at,
-                             const std::string& text, float fontSize, platform::Vec2 box) {
-  auto& label = place(engine, parent, name, at).addComponent<platform::TextLabel>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.size = box;
-  label.bold = true;
-  label.shadowOffset = {0.0f, -0.04f};
-  return label;
-}
 
 // "Esc" under a round button, for a player at a keyboard.
 void addKeyHint(platform::Engine& engine, GameObject& button, platform::Vec2 buttonSize) {
