@@ -132,6 +132,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
                 "The window's frame cap (default 60)");
   addDecimal(cli, "--ads-fill", 0.0, 1.0, options.adsFill, "Share of ad requests (0 to 1) that fail, to see the refusals");
   cli.add_flag("--no-ads", options.noAds, "No banner and no interstitial; free gold still pays through the video");
+  cli.add_flag("--audit-ledger", options.auditLedger,
+               "Headless: at the end, check the whole gold ledger to the gold piece and print the result");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ValidationError& error) {

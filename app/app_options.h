@@ -27,6 +27,7 @@ struct AppOptions {
   int renderScale = 1;          // pixels drawn per drawable pixel (tests of high-density drawing)
   double adsFill = 0.0;         // the share of ad requests that fail, so the refusals can be seen
   bool noAds = false;           // no banner, no interstitial; free gold still pays through the video
+  bool auditLedger = false;     // headless: check the whole gold ledger at the end of the run
 };
 
 // "1280x720" as width and height; nothing for text of another shape or a size out of range.

@@ -2,15 +2,20 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 #include <random>
 
 #include <fmt/format.h>
 
 #include "app/auto_player.h"
+#include "platform/component.h"
+#include "platform/game_object.h"
 #include "platform/memory_settings_store.h"
 #include "round/razuzo_manager.h"
+#include "round/user_account.h"
 #include "rules/collection_util.h"
 #include "rules/money_text.h"
 #include "shell/admod_manager.h"
@@ -30,6 +35,35 @@ void rotateLog(const std::filesystem::path& log) {
     std::filesystem::rename(log, log.string() + ".1", ignored);
   }
 }
+
+// Reads the ledger's new entries into the hand history once a frame, however the frames are
+// driven.
+class HistoryReader : public platform::Component {
+ public:
+  GameSession* session = nullptr;
+  HistoryReader() { receiveUpdates(); }
+  void update() override {
+    if (session) session->afterFrame();
+  }
+};
+
+// Writes what the disk refused once a second of real time, so that a freed disk catches up
+// without waiting for the game's next write.
+class UnsavedRetry : public platform::Component {
+ public:
+  UnsavedRetry() { receiveUpdates(); }
+  void update() override {
+    platform::SettingsStore& settings = engine().settings();
+    if (!settings.hasUnsaved()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return;
+    next_ = now + std::chrono::seconds(1);
+    settings.retryUnsaved();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point next_;
+};
 
 }  // namespace
 
@@ -52,11 +86,12 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
   // Before anything in the folder is opened: a copy turned away leaves it as it found it.
   lock_ = std::make_unique<DataFolderLock>(dataDir_);
   if (!lock_->busy()) {
-    engine_->setSettings(platform::openSettingsStore(dataDir_, log));
+    // The log first, so that whatever is wrong with the settings is told in it.
     const auto logPath = std::filesystem::path(dataDir_) / "razuzo.log";
     rotateLog(logPath);
     log.openFile(logPath.string());
     if (!lock_->failure().empty()) log.write("data folder not guarded against a second copy: " + lock_->failure());
+    openSettings();
   }
 
   CollectionUtil::seed(seed_);
@@ -66,8 +101,10 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
   engine_->registerScene(kLobbySceneName, buildLobbyScene);
   listener_ = engine_->addSceneLoadedListener([this](const std::string& name) {
     if (name != kTableSceneName || !RazuzoManager::Instance) return;
-    history_.beginVisit();
-    RazuzoManager::Instance->addObserver(&history_);
+    history_.catchUp(engine_->settings());
+    RoundJournal& journal = RazuzoManager::Instance->journal();
+    journal.visit = ++visits_;
+    journal.roundsBefore = history_.roundsEnded();
   });
   history_.onRound = [this](const nlohmann::ordered_json& record) { printRound(record); };
 }
@@ -76,6 +113,30 @@ GameSession::~GameSession() {
   engine_->setRenderer(nullptr);
   engine_->removeSceneLoadedListener(listener_);
   engine_.reset();
+}
+
+void GameSession::openSettings() {
+  platform::Log& log = engine_->log();
+  platform::OpenedSettings opened = platform::openSettingsFile(dataDir_, log);
+  if (opened.store) {
+    opened.store->onWritesFailing = [this](const std::string& reason) { writesFailing(reason); };
+    engine_->setSettings(std::move(opened.store));
+    return;
+  }
+  // The engine keeps its settings in memory. An unattended run told where to keep its gold
+  // must not quietly keep it nowhere; a player at the window may play on, told so.
+  settingsRefused_ = options_.headless && !options_.dataDir.empty();
+  saveTrouble_ = fmt::format("cannot open the stored settings {} ({}); the file is left as it is{}", opened.path,
+                             opened.failure,
+                             settingsRefused_ ? "" : " and this run's gold is kept in memory only");
+  log.write(saveTrouble_);
+  if (!options_.verbose) std::cerr << "razuzo: " << saveTrouble_ << "\n";
+}
+
+void GameSession::writesFailing(const std::string& reason) {
+  saveTrouble_ = "gold is not being saved: " + reason + " (the game keeps trying)";
+  std::cerr << "razuzo: " << saveTrouble_ << "\n";
+  if (onSaveTrouble) onSaveTrouble(saveTrouble_);
 }
 
 void GameSession::printRound(const nlohmann::ordered_json& record) {
@@ -101,11 +162,22 @@ bool GameSession::open() {
     out_ << lockRefusal() << "\n";
     return false;
   }
-  if (!history_.open(options_.roundLog)) {
+  if (settingsRefused_) return false;  // said when the settings were opened
+  if (!history_.open(options_.roundLog, engine_->settings())) {
     out_ << "cannot open the hand history " << options_.roundLog << "\n";
     return false;
   }
+  // Before anything else: a round the last run left in play is settled by the rules.
+  if (const std::optional<std::int64_t> change =
+          UserAccount(engine_->settings(), engine_->log()).settleInterruptedRound()) {
+    out_ << "razuzo: your last round was settled: " << (*change < 0 ? "-" : "+")
+         << MoneyText::full(*change < 0 ? -*change : *change) << " gold\n";
+  }
+  history_.catchUp(engine_->settings());
   rounds_ = options_.rounds;
+  platform::GameObject& reader = engine_->createObject("hand_history");
+  reader.setKeepAlive(true);
+  reader.addComponent<HistoryReader>().session = this;
   // The sound manager comes first: the table goes back to the lobby without it.
   buildAudioManager(engine_->createObject("audio"));
   // One advertising controller for the whole run. Nobody sits at an unattended run to close
@@ -120,19 +192,37 @@ bool GameSession::open() {
     player.setKeepAlive(true);
     player.addComponent<AutoPlayer>().onOutOfGold = [this] { outOfGold_ = true; };
   }
+  platform::GameObject& retry = engine_->createObject("settings_retry");
+  retry.setKeepAlive(true);
+  retry.addComponent<UnsavedRetry>();
   engine_->loadSceneNow(kLobbySceneName);
   // From here on every change of scene fades, the lobby's and the table's alike.
   SceneLoader::installAsSceneChanger(*engine_);
   return true;
 }
 
-bool GameSession::finished() const { return outOfGold_ || (rounds_ > 0 && history_.roundsEnded() >= rounds_); }
+bool GameSession::afterFrame() {
+  if (history_.catchUp(engine_->settings())) return true;
+  if (!historyFailed_) out_ << "razuzo: cannot write the hand history " << options_.roundLog << "\n";
+  historyFailed_ = true;
+  return false;
+}
+
+bool GameSession::finished() const {
+  return outOfGold_ || historyFailed_ || (rounds_ > 0 && history_.roundsEnded() >= rounds_);
+}
 
 int GameSession::summarise(double wallSeconds, bool stoppedEarly) {
   const double simulated = engine_->clock().realTime();
   out_ << fmt::format("rounds {} | game time {:.1f} s | wall {:.2f} s | {:.0f}x real time | seed {}\n",
                       history_.roundsEnded(), simulated, wallSeconds, wallSeconds > 0 ? simulated / wallSeconds : 0.0,
                       seed_);
+  // A last try: the disk may have room again. Gold the run could not keep outweighs the rest.
+  if (!engine_->settings().retryUnsaved()) {
+    out_ << "razuzo: gold is not saved: this run's changes could not be written to "
+         << (std::filesystem::path(dataDir_) / "settings.db").string() << "\n";
+    return UNSAVED_STATUS;
+  }
   if (outOfGold_) {
     out_ << "the user ran out of gold and no free gold could be had\n";
     return 5;
@@ -141,8 +231,10 @@ int GameSession::summarise(double wallSeconds, bool stoppedEarly) {
     out_ << "the table stopped: it is waiting for the user" << (options_.autoplay ? "" : " (try --autoplay)") << "\n";
     return 3;
   }
-  if (history_.auditFailures() > 0) {
-    out_ << history_.auditFailures() << " rounds whose money did not add up\n";
+  if (historyFailed_) return 7;
+  if (history_.auditFailures() > 0 || history_.chainBreaks() > 0) {
+    out_ << history_.auditFailures() << " rounds whose money did not add up, " << history_.chainBreaks()
+         << " ledger entries that did not start where the one before ended\n";
     return 4;
   }
   return 0;

@@ -4,6 +4,7 @@
 // autoplay of the user's seat; and the end of a run, counted in rounds.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -24,6 +25,16 @@ class GameSession {
 
   // The exit status of a copy turned away because another runs on the same data folder.
   static constexpr int ALREADY_RUNNING_STATUS = 6;
+  // The exit status of a run whose gold could not be written to the data folder.
+  static constexpr int UNSAVED_STATUS = 8;
+
+  // Why this run's gold is not being saved, in one line (the settings file cannot be opened,
+  // or writes are refused); empty while all is well. Once writes land again the store has
+  // nothing unsaved: engine().settings().hasUnsaved().
+  const std::string& saveTrouble() const { return saveTrouble_; }
+  // Called when the stored settings start refusing writes, with the line above (also said on
+  // stderr): the window shows it. Trouble found while opening is in saveTrouble() from the start.
+  std::function<void(const std::string& line)> onSaveTrouble;
 
   // Another copy of the game holds the data folder: this session has opened neither the
   // stored settings nor the log, and open() refuses.
@@ -32,12 +43,18 @@ class GameSession {
   std::string lockRefusal() const;
 
   // Opens the hand history and the lobby; false (after saying why) when the data folder is
-  // another copy's or the history cannot be written.
+  // another copy's, its settings cannot be opened on a headless run given the folder, or the
+  // history cannot be written.
   bool open();
-  // The rounds asked for have ended, or the autoplayed user has no gold and can get none.
+  // Once a frame (a keep-alive object calls it): the hand history reads the new ledger
+  // entries. False once the history file could not be written (said in one line); the run
+  // then finishes.
+  bool afterFrame();
+  // The rounds asked for have ended, the autoplayed user has no gold and can get none, or
+  // the hand history cannot be written.
   bool finished() const;
   // Prints the run's summary; returns the exit status: 0 when every round asked for was
-  // played and every round's money added up.
+  // played, every round's money added up and the gold was saved.
   int summarise(double wallSeconds, bool stoppedEarly);
 
   platform::Engine& engine() { return *engine_; }
@@ -48,6 +65,10 @@ class GameSession {
 
  private:
   void printRound(const nlohmann::ordered_json& record);
+  // A settings file that cannot be opened is explained in the log and on stderr, and left as
+  // it is; headless with a data folder given, the run is refused.
+  void openSettings();
+  void writesFailing(const std::string& reason);
 
   AppOptions options_;
   std::ostream& out_;
@@ -58,7 +79,11 @@ class GameSession {
   std::unique_ptr<platform::Engine> engine_;
   HandHistory history_;
   int listener_ = 0;
+  int visits_ = 0;
+  bool historyFailed_ = false;
   bool outOfGold_ = false;
+  bool settingsRefused_ = false;
+  std::string saveTrouble_;
 };
 
 // The folder for the settings and the log when none is given: the platform's own.

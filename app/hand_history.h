@@ -1,63 +1,52 @@
 #pragma once
-// The hand history: one JSON object per finished round, appended to a file as a line.
-// Players of card games keep one; this one also lets anyone audit a run's money.
+// The hand history: every entry of the gold ledger written in this run (a finished round, a
+// round settled after the table closed or the game was killed, a grant), one JSON line each,
+// appended to a file. It also audits the run's money as it reads: every seat of every round
+// adds up, and each entry starts where the one before it ended.
 
-#include <array>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "round/round_observer.h"
+namespace platform {
+class SettingsStore;
+}
 
 namespace razuzo {
 
-class HandHistory : public RoundObserver {
+class HandHistory {
  public:
-  // Empty path: rounds are kept track of, nothing is written.
-  bool open(const std::string& path);
-  void beginVisit() { ++visit_; }
+  // Empty path: entries are counted and audited, nothing is written. Entries already in the
+  // ledger belong to earlier runs and are skipped.
+  bool open(const std::string& path, platform::SettingsStore& store);
+  // Reads the entries written since the last call. False once a line could not be written.
+  bool catchUp(platform::SettingsStore& store);
 
-  int roundsEnded() const { return round_; }
-  int visits() const { return visit_; }
-  // Rounds whose money did not add up: start - stakes + credits != end for some seat.
+  int roundsEnded() const { return rounds_; }
+  int entries() const { return entries_; }
+  // Rounds whose money did not add up, and entries that did not start where the one before
+  // them ended.
   int auditFailures() const { return auditFailures_; }
-  // Called with each finished round's record (after it is written).
+  int chainBreaks() const { return chainBreaks_; }
+  bool writeFailed() const { return writeFailed_; }
+  // Called with each finished round's entry.
   std::function<void(const nlohmann::ordered_json&)> onRound;
 
-  void onBettingOpened() override;
-  void onQuickBets(int playerId, const std::vector<std::int64_t>& amounts) override;
-  void onBet(int playerId, std::int64_t amount, bool forced) override;
-  void onShuffled(const std::vector<Card>& deck) override;
-  void onHit(int playerId, const std::optional<Card>& card) override;
-  void onStand(int playerId) override;
-  void onDouble(int playerId, std::int64_t amount, const std::optional<Card>& card) override;
-  void onInsurance(int playerId, std::int64_t amount) override;
-  void onReveal() override;
-  void onDealerDraw(const std::optional<Card>& card) override;
-  void onCredit(int playerId, std::int64_t amount) override;
-  void onSettled(const CardUtils::ResultMap& bets, const CardUtils::ResultMap& insurances) override;
-
  private:
-  struct Seat {
-    std::int64_t moneyStart = 0;
-    std::int64_t staked = 0;
-    std::int64_t credited = 0;
-    std::vector<std::int64_t> quickBets;
-  };
-  void addEvent(const char* type, int playerId, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
-  void stake(int playerId, std::int64_t amount);
-
+  std::string path_;
   std::ofstream file_;
-  int round_ = 0;
-  int visit_ = 0;
+  std::int64_t lastId_ = 0;
+  std::uint64_t seenCommits_ = 0;
+  std::optional<std::int64_t> lastEnd_;
+  int rounds_ = 0;
+  int entries_ = 0;
   int auditFailures_ = 0;
-  std::array<Seat, 5> seats_{};
-  nlohmann::ordered_json deck_ = nlohmann::ordered_json::array();
-  nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
+  int chainBreaks_ = 0;
+  bool writeFailed_ = false;
 };
 
 }  // namespace razuzo

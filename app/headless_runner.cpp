@@ -6,6 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "app/ledger_audit.h"
+#include "round/razuzo_manager.h"
+
 namespace razuzo {
 
 namespace {
@@ -54,7 +57,14 @@ int HeadlessRunner::run() {
     out_ << fmt::format("screenshots {} ({}x{}) in {}\n", shooter_->written(), options_.width, options_.height,
                         options_.screenshotDir);
   }
-  const int status = session_.summarise(wall, !session_.finished());
+  int status = session_.summarise(wall, !session_.finished());
+  if (options_.auditLedger) {
+    // The table closes first, as it would when the user leaves: no round stays in play.
+    if (RazuzoManager::Instance) RazuzoManager::Instance->settleOnLeave();
+    const LedgerAudit audit = LedgerAudit::of(engine().settings());
+    out_ << audit.summary() << "\n";
+    if (!audit.sound() && status == 0) status = 9;
+  }
   if (shooter_ && shooter_->failed()) {
     out_ << "a screenshot could not be written\n";
     return 2;

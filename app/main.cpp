@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <iostream>
 
 #include "app/app_options.h"
@@ -24,5 +26,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   razuzo::WindowRunner runner(options, std::cout);
-  return runner.run();
+  const int status = runner.run();
+  if (status == razuzo::GameSession::ALREADY_RUNNING_STATUS) {
+    // Started from a desktop there is nobody reading the terminal: say it where it is seen.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Razuzo", runner.lockRefusal().c_str(), nullptr);
+  }
+  return status;
 }

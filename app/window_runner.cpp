@@ -5,7 +5,12 @@
 #include <fstream>
 #include <ostream>
 
-#include "shell/table_key_map.h"
+#include "shell/admod_manager.h"
+#include "shell/lobby_manager.h"
+#include "shell/lobby_key_map.h"
+#include "shell/local_ad_network.h"
+#include "table/popup_notice_controller.h"
+#include "table/razuzo_animation_manager.h"
 #include "table/shell_views.h"
 
 namespace razuzo {
@@ -60,7 +65,7 @@ bool WindowRunner::openWindow() {
 }
 
 void WindowRunner::onKey(const platform::sdl::KeyPress& key) {
-  for (platform::GameObject* button : tableButtonsForKey(engine(), key.key)) {
+  for (platform::GameObject* button : sceneButtonsForKey(engine(), key.key)) {
     if (window_->input().pressKey(button)) return;
   }
 }
@@ -82,13 +87,53 @@ void WindowRunner::onActiveChanged(bool active) {
   if (!(settings && settings->isShown())) game.setTimeScale(1.0f);
 }
 
+// The ads' full-screen pictures are drawn ahead, on worker threads, once the first frame is
+// on screen and again whenever the window's size changes their pixels: the frame that first
+// shows an ad does not wait for them, nor takes them in.
+void WindowRunner::warmAdArt() {
+  if (window_->framesShown() == 0) return;
+  window_->renderer().collectWarmed();
+  const platform::Viewport& view = window_->camera().viewport();
+  if (view.width == warmedWidth_ && view.height == warmedHeight_) return;
+  AdmodManager* ads = AdmodManager::Instance.get();
+  auto* network = ads ? dynamic_cast<LocalAdNetwork*>(&ads->network()) : nullptr;
+  if (!network) return;
+  warmedWidth_ = view.width;
+  warmedHeight_ = view.height;
+  window_->renderer().warm(network->overlayArt(), window_->camera());
+}
+
+// Trouble with the stored gold is told in the scene's notice popup, once one is free to show it.
+void WindowRunner::showNotice() {
+  if (notice_.empty()) return;
+  const auto free = [](platform::GameObject* popup) {
+    auto* notice = popup ? popup->getComponent<PopupNoticeController>() : nullptr;
+    return notice && !notice->isShown();
+  };
+  const std::string text = "Your gold is not being saved. " + notice_;
+  if (LobbyManager* lobby = LobbyManager::Instance.get()) {
+    if (!free(lobby->popupNotice)) return;
+    lobby->onShowPopupAdReward([] {}, text);
+  } else if (RazuzoAnimationManager* table = RazuzoAnimationManager::Instance.get()) {
+    if (!free(table->popupNotice)) return;
+    table->onShowPopupAdReward([] {}, text);
+  } else {
+    return;
+  }
+  notice_.clear();
+}
+
 bool WindowRunner::step() {
   if (!opened_) {
     if (!session_.open()) return false;
     opened_ = true;
+    notice_ = session_.saveTrouble();
+    session_.onSaveTrouble = [this](const std::string& line) { notice_ = line; };
   }
   if (!window_->pollEvents()) return false;
   engine().frame();
+  showNotice();
+  warmAdArt();
   if (mixer_) mixer_->update(engine());
   window_->paceFrame();
   return !session_.finished();

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "app/app_options.h"
 #include "app/game_session.h"
@@ -31,10 +32,14 @@ class WindowRunner {
   // Absent until the window is open; silent without an audio device.
   platform::sdl::AudioMixer* mixer() { return mixer_.get(); }
   const HandHistory& history() const { return session_.history(); }
+  // Why the game did not start: another copy holds the data folder.
+  std::string lockRefusal() const { return session_.lockRefusal(); }
 
  private:
   void onKey(const platform::sdl::KeyPress& key);
   void onActiveChanged(bool active);
+  void warmAdArt();
+  void showNotice();
 
   AppOptions options_;
   std::ostream& out_;
@@ -43,6 +48,9 @@ class WindowRunner {
   std::unique_ptr<platform::sdl::AudioMixer> mixer_;
   bool opened_ = false;
   bool pausedInBackground_ = false;
+  std::string notice_;  // to be shown in the scene's notice popup
+  int warmedWidth_ = 0;  // the view the ads' art was last drawn ahead for
+  int warmedHeight_ = 0;
 };
 
 }  // namespace razuzo

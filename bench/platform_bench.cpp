@@ -10,39 +10,100 @@
 
 namespace {
 
+constexpr int kTasks = 10000;
+// The engine's frame step: 1/64 s, exact in binary, so deadlines land on whole frames.
+constexpr double kFrame = platform::ManualTimeSource::kDefaultStep;
+
 platform::Task everyFrame() {
   while (true) co_await platform::nextFrame();
 }
 
-// One frame resumes every one of the waiting tasks; the figure is the time per resumption.
-void TaskResumption(benchmark::State& state) {
-  const auto tasks = static_cast<int>(state.range(0));
+// The best case: one frame resumes every one of the waiting tasks, the figure per resumption.
+void TaskResumptionAllDue(benchmark::State& state) {
   platform::Engine engine;
   platform::GameObject& holder = engine.createObject("holder");
-  for (int i = 0; i < tasks; ++i) holder.tasks().start(everyFrame());
+  for (int i = 0; i < kTasks; ++i) holder.tasks().start(everyFrame());
   for (auto _ : state) engine.frame();
-  state.SetItemsProcessed(state.iterations() * tasks);
+  state.SetLabel("best case: all due");
   state.counters["ns_per_resumption"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * tasks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      static_cast<double>(state.iterations()) * kTasks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(TaskResumption)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TaskResumptionAllDue)->Unit(benchmark::kMicrosecond);
+
+// Waits of 100 frames, half in game time and half in real time, staggered so that a
+// hundredth of the tasks come due on every frame.
+platform::Task everyHundredFrames(int offset, bool gameTime) {
+  auto wait = [gameTime](double seconds) {
+    return gameTime ? platform::waitGameSeconds(seconds) : platform::waitRealSeconds(seconds);
+  };
+  co_await wait(offset * kFrame);
+  while (true) co_await wait(100 * kFrame);
+}
+
+// The figure is the whole frame: a hundred resumptions and the 9,900 tasks left waiting.
+void TaskResumptionOnePercentDue(benchmark::State& state) {
+  platform::Engine engine;
+  platform::GameObject& holder = engine.createObject("holder");
+  for (int i = 0; i < kTasks; ++i) holder.tasks().start(everyHundredFrames(1 + i % 100, i % 2 == 0));
+  engine.runFrames(200);
+  for (auto _ : state) engine.frame();
+  state.counters["tasks_due_per_frame"] = kTasks / 100;
+}
+BENCHMARK(TaskResumptionOnePercentDue)->Unit(benchmark::kMicrosecond);
+
+platform::Task waitLong() { co_await platform::waitGameSeconds(1e9); }
+
+// What waiting tasks add to a frame when none is due: a whole frame of the engine with
+// 10,000 tasks in a long game-time wait (target: under 5 µs).
+void TaskFrameNoneDue(benchmark::State& state) {
+  platform::Engine engine;
+  platform::GameObject& holder = engine.createObject("holder");
+  for (int i = 0; i < kTasks; ++i) holder.tasks().start(waitLong());
+  engine.frame();
+  for (auto _ : state) engine.frame();
+  state.SetLabel("target: under 5 us");
+}
+BENCHMARK(TaskFrameNoneDue)->Unit(benchmark::kMicrosecond);
+
+struct BenchFolder {
+  std::filesystem::path path;
+  BenchFolder() {
+    char pattern[] = "/var/tmp/razuzo-bench-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~BenchFolder() { std::filesystem::remove_all(path); }
+};
+
+std::string userRecord(std::int64_t money) {
+  return R"({"user_name":"vipPlayer","player_id":"0","money":")" + std::to_string(money) + R"(","avatar":"0"})";
+}
 
 // One committed write of the user's record, as after every change of their money.
 void SettingsWrite(benchmark::State& state) {
-  char pattern[] = "/var/tmp/razuzo-bench-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(pattern);
+  BenchFolder folder;
   platform::Log log;
-  {
-    platform::SqliteSettingsStore store((dir / "settings.db").string(), log);
-    std::int64_t money = 10000;
-    for (auto _ : state) {
-      store.setString("player.0", R"({"user_name":"vipPlayer","player_id":"0","money":")" + std::to_string(++money) +
-                                      R"(","avatar":"0"})");
-    }
-  }
-  std::filesystem::remove_all(dir);
+  platform::SqliteSettingsStore store((folder.path / "settings.db").string(), log);
+  std::int64_t money = 10000;
+  for (auto _ : state) store.setString("player.0", userRecord(++money));
 }
 BENCHMARK(SettingsWrite)->Unit(benchmark::kMicrosecond);
+
+// The user's record and the ledger row of the change, in one transaction, as a round's
+// settlement writes them.
+void SettingsCommitWithLedgerRow(benchmark::State& state) {
+  BenchFolder folder;
+  platform::Log log;
+  platform::SqliteSettingsStore store((folder.path / "settings.db").string(), log);
+  std::int64_t money = 10000;
+  for (auto _ : state) {
+    platform::StoreChange change;
+    change.texts.emplace_back("player.0", userRecord(money + 100));
+    change.ledger = platform::LedgerRow{0, money, money + 100, R"({"kind":"round","bet":100,"result":1})"};
+    money += 100;
+    if (!store.commit(change)) state.SkipWithError("the commit was refused");
+  }
+}
+BENCHMARK(SettingsCommitWithLedgerRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

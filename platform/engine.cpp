@@ -233,12 +233,12 @@ void Engine::changeScene(const std::string& name) {
 void Engine::frame() {
   // 1. Clock.
   const double gameDelta = clock_.advance(time_->nextFrameDelta());
-  scheduler_.beginFrame(clock_.frameCount());
+  scheduler_.beginFrame();
   // 2. Fixed ticks: one per whole fixed step of game time.
   fixedAccumulator_ += gameDelta;
   while (fixedAccumulator_ + 1e-9 >= Clock::kFixedStep) {
     fixedAccumulator_ -= Clock::kFixedStep;
-    scheduler_.resumeFixedTick(++fixedTicks_);
+    scheduler_.resumeFixedTick();
   }
   // 3. Input.
   if (!inputQueue_.empty()) {

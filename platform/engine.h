@@ -141,7 +141,6 @@ class Engine {
   std::function<void(const std::string&)> sceneChanger_;
   FrameRenderer* renderer_ = nullptr;
   int buildDepth_ = 0;
-  std::uint64_t fixedTicks_ = 0;
   double fixedAccumulator_ = 0.0;
   int screenWidth_ = 1920;
   int screenHeight_ = 1080;

@@ -2,69 +2,111 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
 
 #include "platform/log.h"
+#include "platform/memory_settings_store.h"
 
 namespace platform {
 
 namespace {
 
+// Binds the key to a statement and leaves the statement ready for its next use.
 class Statement {
  public:
   Statement(sqlite3_stmt* stmt, const std::string& key) : stmt_(stmt) {
     sqlite3_bind_text(stmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   }
+  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
   ~Statement() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
   }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
   sqlite3_stmt* get() const { return stmt_; }
 
  private:
   sqlite3_stmt* stmt_;
 };
 
+void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string columnText(sqlite3_stmt* row, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))) : std::string();
+}
+
+// SQLite's reasons can run over several lines (a damaged file's report does); a log line is one.
+std::string oneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 }  // namespace
 
-SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log) : log_(log) {
+SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int lockWaitMs)
+    : log_(log), path_(path), lockWaitMs_(lockWaitMs) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw std::runtime_error("a folder stands in its place");
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    db_ = nullptr;
+    close();
     throw std::runtime_error(reason);
   }
   try {
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, lockWaitMs_);
+    // SQLite quietly opens a write-protected file for reading only; every write would then fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) throw std::runtime_error("the file is read-only");
+    // Before anything is written: a file that is not a whole database is left as it is.
+    checkIntact();
     // The write-ahead log commits by appending, so a killed process leaves the old value or
     // the new one; NORMAL sync is enough for that and keeps a write well under a millisecond.
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value)");
-    // Opening does not prove we may write: take the write lock once.
-    exec("BEGIN IMMEDIATE");
-    exec("COMMIT");
-    if (sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1", -1, &select_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_,
-                           "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                           -1, &upsert_, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(sqlite3_errmsg(db_));
+    // The gold ledger: one row per change of the user's gold, written with the record.
+    exec("CREATE TABLE IF NOT EXISTS ledger (id INTEGER PRIMARY KEY, money_start INTEGER NOT NULL, "
+         "money_end INTEGER NOT NULL, record TEXT NOT NULL)");
+    // Opening does not prove we may write: take the write lock once. A lock another program
+    // holds is no refusal, though: the first writes wait in memory until it is let go.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      exec("COMMIT");
+    } else if (sqlite3_errcode(db_) != SQLITE_BUSY) {
+      throw std::runtime_error(oneLine(sqlite3_errmsg(db_)));
     }
+    prepare("SELECT value FROM settings WHERE key = ?1", select_);
+    prepare("INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+            upsert_);
+    prepare("DELETE FROM settings WHERE key = ?1", erase_);
+    prepare("INSERT INTO ledger (money_start, money_end, record) VALUES (?1, ?2, ?3)", appendLedger_);
+    prepare("SELECT id, money_start, money_end, record FROM ledger WHERE id > ?1 ORDER BY id LIMIT ?2", readLedger_);
+    prepare("SELECT id, money_start, money_end, record FROM ledger ORDER BY id DESC LIMIT 1", lastLedger_);
+    prepare("SELECT coalesce(max(id), 0) FROM ledger", lastLedgerId_);
   } catch (...) {
-    sqlite3_finalize(select_);
-    sqlite3_finalize(upsert_);
-    sqlite3_close(db_);
+    close();
     throw;
   }
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
-  sqlite3_finalize(select_);
-  sqlite3_finalize(upsert_);
+  // Nobody is left to tell; the log line below says what happened.
+  onWritesFailing = nullptr;
+  if (!flush()) log_.write("stored settings: closed with changes that could not be written to " + path_);
+  close();
+}
+
+void SqliteSettingsStore::close() {
+  for (sqlite3_stmt* statement : {select_, upsert_, erase_, appendLedger_, readLedger_, lastLedger_, lastLedgerId_}) {
+    sqlite3_finalize(statement);
+  }
   sqlite3_close(db_);
+  db_ = nullptr;
 }
 
 void SqliteSettingsStore::exec(const char* sql) {
@@ -72,22 +114,64 @@ void SqliteSettingsStore::exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
     std::string reason = error ? error : sqlite3_errmsg(db_);
     sqlite3_free(error);
-    throw std::runtime_error(reason);
+    throw std::runtime_error(oneLine(reason));
+  }
+}
+
+void SqliteSettingsStore::prepare(const char* sql, sqlite3_stmt*& statement) {
+  if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(oneLine(sqlite3_errmsg(db_)));
+  }
+}
+
+void SqliteSettingsStore::checkIntact() {
+  // A quick check reads every page once (about 10 ms for a thousand rounds of ledger), and a
+  // file cut short or overwritten in part shows here rather than as a missing record later.
+  sqlite3_stmt* check = nullptr;
+  prepare("PRAGMA quick_check(1)", check);
+  const int rc = sqlite3_step(check);
+  std::string verdict = rc == SQLITE_ROW ? columnText(check, 0) : std::string(sqlite3_errmsg(db_));
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) throw std::runtime_error(oneLine(verdict));
+  if (verdict != "ok") throw std::runtime_error("damaged: " + oneLine(verdict));
+}
+
+// ---- reads ------------------------------------------------------------------------------
+
+SqliteSettingsStore::Found SqliteSettingsStore::find(const std::string& key) {
+  if (auto held = held_.find(key); held != held_.end()) {
+    if (!held->second) return {};
+    if (const auto* text = std::get_if<std::string>(&*held->second)) return {Found::Kind::Text, *text, 0};
+    return {Found::Kind::Integer, "", std::get<std::int64_t>(*held->second)};
+  }
+  Statement query(select_, key);
+  sqlite3_stmt* row = query.get();
+  const int rc = sqlite3_step(row);
+  if (rc == SQLITE_DONE) return {};
+  if (rc != SQLITE_ROW) {
+    readFailed(rc);
+    return {};
+  }
+  switch (sqlite3_column_type(row, 0)) {
+    case SQLITE_TEXT:
+      return {Found::Kind::Text, columnText(row, 0), 0};
+    case SQLITE_INTEGER:
+      return {Found::Kind::Integer, "", static_cast<std::int64_t>(sqlite3_column_int64(row, 0))};
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 0));
+      return {Found::Kind::Other, std::string(bytes, bytes + sqlite3_column_bytes(row, 0)), 0};
+    }
+    default:  // a real, or NULL: there, but nothing the game writes
+      return {Found::Kind::Other, columnText(row, 0), 0};
   }
 }
 
 std::string SqliteSettingsStore::getString(const std::string& key, const std::string& defaultValue) {
-  if (unsaved_.hasKey(key)) return unsaved_.getString(key, defaultValue);
-  Statement query(select_, key);
-  if (sqlite3_step(query.get()) != SQLITE_ROW || sqlite3_column_type(query.get(), 0) != SQLITE_TEXT) {
-    return defaultValue;
-  }
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0));
-  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(query.get(), 0)));
+  Found found = find(key);
+  return found.kind == Found::Kind::Text ? std::move(found.text) : defaultValue;
 }
 
 int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) {
-  if (unsaved_.hasKey(key)) return unsaved_.getInt(key, defaultValue);
   const std::optional<std::int64_t> number = getInt64(key, defaultValue);
   if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) {
     return defaultValue;
@@ -96,58 +180,185 @@ int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) {
 }
 
 std::optional<std::int64_t> SqliteSettingsStore::getInt64(const std::string& key, std::int64_t defaultValue) {
-  if (unsaved_.hasKey(key)) return unsaved_.getInt64(key, defaultValue);
-  Statement query(select_, key);
-  if (sqlite3_step(query.get()) != SQLITE_ROW) return defaultValue;
-  if (sqlite3_column_type(query.get(), 0) != SQLITE_INTEGER) return std::nullopt;
-  return static_cast<std::int64_t>(sqlite3_column_int64(query.get(), 0));
+  const Found found = find(key);
+  if (found.kind == Found::Kind::Absent) return defaultValue;
+  if (found.kind == Found::Kind::Integer) return found.number;
+  return std::nullopt;
 }
 
-bool SqliteSettingsStore::hasKey(const std::string& key) {
-  if (unsaved_.hasKey(key)) return true;
-  Statement query(select_, key);
-  return sqlite3_step(query.get()) == SQLITE_ROW;
+bool SqliteSettingsStore::hasKey(const std::string& key) { return find(key).kind != Found::Kind::Absent; }
+
+StoredText SqliteSettingsStore::readText(const std::string& key) {
+  Found found = find(key);
+  switch (found.kind) {
+    case Found::Kind::Absent:
+      return {};
+    case Found::Kind::Text:
+      return {StoredText::State::Text, std::move(found.text)};
+    case Found::Kind::Integer:
+      return {StoredText::State::WrongType, std::to_string(found.number)};
+    case Found::Kind::Other:
+      break;
+  }
+  return {StoredText::State::WrongType, std::move(found.text)};
 }
 
-void SqliteSettingsStore::setString(const std::string& key, const std::string& value) {
-  Statement write(upsert_, key);
-  sqlite3_bind_text(write.get(), 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  if (writeFailed(sqlite3_step(write.get()), key)) unsaved_.setString(key, value);
+LedgerRow SqliteSettingsStore::ledgerRow(sqlite3_stmt* row) {
+  return {sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2),
+          columnText(row, 3)};
 }
 
-void SqliteSettingsStore::setInt(const std::string& key, int value) {
-  Statement write(upsert_, key);
-  sqlite3_bind_int(write.get(), 2, value);
-  if (writeFailed(sqlite3_step(write.get()), key)) unsaved_.setInt(key, value);
+std::int64_t SqliteSettingsStore::storedLastLedgerId() {
+  Statement query(lastLedgerId_);
+  const int rc = sqlite3_step(query.get());
+  if (rc != SQLITE_ROW) {
+    readFailed(rc);
+    return 0;
+  }
+  return sqlite3_column_int64(query.get(), 0);
 }
 
-void SqliteSettingsStore::setInt64(const std::string& key, std::int64_t value) {
-  Statement write(upsert_, key);
-  sqlite3_bind_int64(write.get(), 2, static_cast<sqlite3_int64>(value));
-  if (writeFailed(sqlite3_step(write.get()), key)) unsaved_.setInt64(key, value);
+std::vector<LedgerRow> SqliteSettingsStore::ledgerAfter(std::int64_t afterId, std::size_t limit) {
+  std::vector<LedgerRow> rows;
+  {
+    Statement query(readLedger_);
+    sqlite3_bind_int64(query.get(), 1, static_cast<sqlite3_int64>(afterId));
+    sqlite3_bind_int64(query.get(), 2, static_cast<sqlite3_int64>(std::min<std::size_t>(limit, INT64_MAX)));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) rows.push_back(ledgerRow(query.get()));
+    if (rc != SQLITE_DONE) readFailed(rc);
+  }
+  if (heldLedger_.empty()) return rows;
+  // Rows held in memory follow the stored ones, with the ids they will be written under.
+  std::int64_t id = storedLastLedgerId();
+  for (const LedgerRow& held : heldLedger_) {
+    if (rows.size() >= limit) break;
+    if (++id <= afterId) continue;
+    rows.push_back(held);
+    rows.back().id = id;
+  }
+  return rows;
 }
 
-bool SqliteSettingsStore::writeFailed(int rc, const std::string& key) {
-  if (rc == SQLITE_DONE) return false;
-  if (!reportedWriteFailure_) {
-    reportedWriteFailure_ = true;
-    log_.write("stored settings: cannot write \"" + key + "\" (" + sqlite3_errmsg(db_) +
-               "); keeping unsaved settings in memory");
+std::optional<LedgerRow> SqliteSettingsStore::lastLedgerRow() {
+  if (!heldLedger_.empty()) {
+    LedgerRow last = heldLedger_.back();
+    last.id = storedLastLedgerId() + static_cast<std::int64_t>(heldLedger_.size());
+    return last;
+  }
+  Statement query(lastLedger_);
+  const int rc = sqlite3_step(query.get());
+  if (rc == SQLITE_ROW) return ledgerRow(query.get());
+  if (rc != SQLITE_DONE) readFailed(rc);
+  return std::nullopt;
+}
+
+// ---- writes -----------------------------------------------------------------------------
+
+void SqliteSettingsStore::setString(const std::string& key, const std::string& value) { set(key, value); }
+
+void SqliteSettingsStore::setInt(const std::string& key, int value) { set(key, std::int64_t{value}); }
+
+void SqliteSettingsStore::setInt64(const std::string& key, std::int64_t value) { set(key, value); }
+
+void SqliteSettingsStore::set(const std::string& key, Value value) {
+  held_[key] = std::move(value);
+  flush();
+}
+
+bool SqliteSettingsStore::commit(const StoreChange& change) {
+  for (const auto& [key, value] : change.texts) {
+    held_[key] = value ? std::optional<Value>(*value) : std::nullopt;
+  }
+  if (change.ledger) heldLedger_.push_back(*change.ledger);
+  return flush();
+}
+
+bool SqliteSettingsStore::flush() {
+  if (!hasUnsaved()) return true;
+  if (!readFailure_.empty()) return false;
+  if (const std::optional<std::string> reason = writeHeld()) {
+    startFailing(*reason);
+    return false;
+  }
+  held_.clear();
+  heldLedger_.clear();
+  if (failing_) {
+    failing_ = false;
+    sqlite3_busy_timeout(db_, lockWaitMs_);
+    log_.write("stored settings: " + path_ + " is written again; nothing is left unsaved");
   }
   return true;
 }
 
-std::unique_ptr<SettingsStore> openSettingsStore(const std::string& dataDir, Log& log) {
-  const std::filesystem::path path = std::filesystem::path(dataDir) / "settings.db";
-  try {
-    std::error_code ignored;
-    std::filesystem::create_directories(dataDir, ignored);
-    return std::make_unique<SqliteSettingsStore>(path.string(), log);
-  } catch (const std::exception& error) {
-    log.write("stored settings: cannot use " + path.string() + " (" + error.what() +
-              "); settings are kept in memory for this run");
-    return std::make_unique<MemorySettingsStore>();
+std::optional<std::string> SqliteSettingsStore::writeHeld() {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db_);
+  bool written = true;
+  for (auto entry = held_.begin(); written && entry != held_.end(); ++entry) {
+    const auto& [key, value] = *entry;
+    Statement write(value ? upsert_ : erase_, key);
+    if (value) {
+      if (const auto* text = std::get_if<std::string>(&*value)) {
+        bindText(write.get(), 2, *text);
+      } else {
+        sqlite3_bind_int64(write.get(), 2, static_cast<sqlite3_int64>(std::get<std::int64_t>(*value)));
+      }
+    }
+    written = sqlite3_step(write.get()) == SQLITE_DONE;
   }
+  for (auto row = heldLedger_.begin(); written && row != heldLedger_.end(); ++row) {
+    Statement append(appendLedger_);
+    sqlite3_bind_int64(append.get(), 1, static_cast<sqlite3_int64>(row->moneyStart));
+    sqlite3_bind_int64(append.get(), 2, static_cast<sqlite3_int64>(row->moneyEnd));
+    bindText(append.get(), 3, row->record);
+    written = sqlite3_step(append.get()) == SQLITE_DONE;
+  }
+  if (written && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return std::nullopt;
+  std::string reason = sqlite3_errmsg(db_);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return reason;
+}
+
+void SqliteSettingsStore::startFailing(const std::string& reason) {
+  if (failing_) return;
+  failing_ = true;
+  // A lock that outlasted one full wait is not let go soon: retries only glance at it.
+  sqlite3_busy_timeout(db_, std::min(lockWaitMs_, LOCK_WAIT_WHILE_FAILING_MS));
+  log_.write("stored settings: cannot write to " + path_ + " (" + oneLine(reason) +
+             "); changes are kept in memory and retried");
+  if (onWritesFailing) onWritesFailing(oneLine(reason));
+}
+
+void SqliteSettingsStore::readFailed(int rc) {
+  if (!readFailure_.empty()) return;
+  readFailure_ = oneLine(sqlite3_errstr(rc));
+  log_.write("stored settings: cannot read " + path_ + " (" + readFailure_ +
+             "); nothing more is written to it in this run");
+  startFailing("cannot read the settings: " + readFailure_);
+}
+
+// ---- opening ----------------------------------------------------------------------------
+
+OpenedSettings openSettingsFile(const std::string& dataDir, Log& log) {
+  const std::filesystem::path path = std::filesystem::path(dataDir) / "settings.db";
+  OpenedSettings opened;
+  opened.path = path.string();
+  std::error_code madeFolder;
+  std::filesystem::create_directories(dataDir, madeFolder);
+  try {
+    opened.store = std::make_unique<SqliteSettingsStore>(opened.path, log);
+  } catch (const std::exception& error) {
+    opened.failure = madeFolder ? "the folder cannot be made: " + madeFolder.message() : error.what();
+  }
+  return opened;
+}
+
+std::unique_ptr<SettingsStore> openSettingsStore(const std::string& dataDir, Log& log) {
+  OpenedSettings opened = openSettingsFile(dataDir, log);
+  if (opened.store) return std::move(opened.store);
+  log.write("stored settings: cannot use " + opened.path + " (" + opened.failure +
+            "); it is left as it is and settings are kept in memory for this run");
+  return std::make_unique<MemorySettingsStore>();
 }
 
 }  // namespace platform

@@ -1,9 +1,12 @@
 #pragma once
 
-#include <memory>
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
-#include "platform/memory_settings_store.h"
 #include "platform/settings_store.h"
 
 struct sqlite3;
@@ -13,13 +16,24 @@ namespace platform {
 
 class Log;
 
-// One key-value table in an SQLite file. Every write is its own committed transaction, so a
-// process killed at any moment leaves the old or the new value, and two running copies of
-// the game cannot corrupt the file.
+// One key-value table and the gold ledger in an SQLite file. Every write is a committed
+// transaction, so a process killed at any moment leaves the old or the new value, and two
+// running copies of the game cannot corrupt the file.
+//
+// A write the disk refuses (a lock another program holds, a full disk) is held in memory:
+// reads see it, and it is written, with everything else held, before the next write and by
+// retryUnsaved(). Nothing held is ever shown in place of a newer value.
 class SqliteSettingsStore : public SettingsStore {
  public:
-  // Throws std::runtime_error when the file cannot be opened or written.
-  SqliteSettingsStore(const std::string& path, Log& log);
+  // How long a write waits for a lock another program holds. Once writes fail, each retry
+  // waits only briefly, so that retrying never stalls the game.
+  static constexpr int LOCK_WAIT_MS = 1000;
+  static constexpr int LOCK_WAIT_WHILE_FAILING_MS = 5;
+
+  // Throws std::runtime_error, with the reason in one line, when the file cannot be used: not
+  // a database, damaged, read-only, a folder in its place. Nothing in such a file is changed.
+  SqliteSettingsStore(const std::string& path, Log& log, int lockWaitMs = LOCK_WAIT_MS);
+  // Makes a last try at writing what is held.
   ~SqliteSettingsStore() override;
   SqliteSettingsStore(const SqliteSettingsStore&) = delete;
   SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
@@ -31,18 +45,59 @@ class SqliteSettingsStore : public SettingsStore {
   std::optional<std::int64_t> getInt64(const std::string& key, std::int64_t defaultValue) override;
   void setInt64(const std::string& key, std::int64_t value) override;
   bool hasKey(const std::string& key) override;
+  StoredText readText(const std::string& key) override;
+  bool commit(const StoreChange& change) override;
+  std::vector<LedgerRow> ledgerAfter(std::int64_t afterId, std::size_t limit) override;
+  std::optional<LedgerRow> lastLedgerRow() override;
+  bool retryUnsaved() override { return flush(); }
+  bool hasUnsaved() const override { return !held_.empty() || !heldLedger_.empty(); }
 
  private:
+  using Value = std::variant<std::string, std::int64_t>;
+  // A key's value as the getters need it, from memory or from the file.
+  struct Found {
+    enum class Kind { Absent, Text, Integer, Other };
+    Kind kind = Kind::Absent;
+    std::string text;  // a text, or a value of another kind as SQLite renders it
+    std::int64_t number = 0;
+  };
+
+  Found find(const std::string& key);
+  void set(const std::string& key, Value value);
+  // Writes everything held in one transaction; true when nothing is left held.
+  bool flush();
+  // The reason the write failed, or nothing when it landed.
+  std::optional<std::string> writeHeld();
+  void startFailing(const std::string& reason);
+  void readFailed(int rc);
+  std::int64_t storedLastLedgerId();
+  static LedgerRow ledgerRow(sqlite3_stmt* row);
   void exec(const char* sql);
-  bool writeFailed(int rc, const std::string& key);
+  void prepare(const char* sql, sqlite3_stmt*& statement);
+  void checkIntact();
+  void close();
 
   Log& log_;
+  std::string path_;
+  int lockWaitMs_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
-  // A write the disk refused is kept here, so the running game still sees it.
-  MemorySettingsStore unsaved_;
-  bool reportedWriteFailure_ = false;
+  sqlite3_stmt* erase_ = nullptr;
+  sqlite3_stmt* appendLedger_ = nullptr;
+  sqlite3_stmt* readLedger_ = nullptr;
+  sqlite3_stmt* lastLedger_ = nullptr;
+  sqlite3_stmt* lastLedgerId_ = nullptr;
+
+  // What the disk has refused, as the file will hold it once written: each key's newest value
+  // (nothing: removed) and the ledger rows in order. Writing these in one transaction lands
+  // every refused change whole and in order, since a later change to a key covers an earlier.
+  std::map<std::string, std::optional<Value>> held_;
+  std::vector<LedgerRow> heldLedger_;
+  bool failing_ = false;
+  // Set when the file could not be read: from then on nothing is written to it, since a value
+  // the game took for absent might be written over one that is there.
+  std::string readFailure_;
 };
 
 }  // namespace platform

@@ -44,16 +44,46 @@ void Wait::await_suspend(std::coroutine_handle<Task::promise_type> handle) {
   state.scheduler->suspend(state, *this);
 }
 
+namespace {
+bool isTimed(WaitKind kind) { return kind == WaitKind::GameSeconds || kind == WaitKind::RealSeconds; }
+
+// Moves the entries from `first` on to the end of `to`.
+template <class Entries>
+void moveRest(Entries& from, std::size_t first, Entries& to) {
+  to.insert(to.end(), std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(first)),
+            std::make_move_iterator(from.end()));
+  from.clear();
+}
+
+constexpr auto bySequence = [](const auto& a, const auto& b) { return a.sequence < b.sequence; };
+
+// The heaps' order: the earliest deadline on top, equal deadlines in start order.
+constexpr auto later = [](const auto& a, const auto& b) {
+  return a.deadline != b.deadline ? a.deadline > b.deadline : a.sequence > b.sequence;
+};
+
+// Into start order. Waits mostly begin in start order, as the passes resume tasks in it:
+// then there is nothing to do.
+template <class Iterator>
+void sortBySequence(Iterator first, Iterator last) {
+  if (!std::is_sorted(first, last, bySequence)) std::sort(first, last, bySequence);
+}
+}  // namespace
+
 Scheduler::~Scheduler() {
   // Destroying the frames runs the tasks' destructors; a destructor that starts or stops a
-  // task must not see a half-cleared list, so take the list first.
+  // task must not see a half-cleared list, so take the list first. They end in start order.
   auto tasks = std::move(tasks_);
+  tasks_.clear();
+  std::sort(tasks.begin(), tasks.end(), [](const auto& a, const auto& b) { return bySequence(*a, *b); });
   for (auto& state : tasks) release(*state);
 }
 
 TaskRef Scheduler::start(Task task) {
   std::shared_ptr<TaskState> state = std::move(task.state_);
   state->scheduler = this;
+  state->sequence = nextSequence_++;
+  state->slot = tasks_.size();
   tasks_.push_back(state);
   resume(*state);
   return TaskRef(state);
@@ -72,38 +102,67 @@ void Scheduler::stop(TaskState& state) {
 
 void Scheduler::release(TaskState& state) {
   state.finished = true;
-  hasFinished_ = true;
   state.condition = nullptr;
+  const bool timed = isTimed(state.wait);
+  state.wait = WaitKind::None;
   if (state.handle) {
     auto handle = state.handle;
     state.handle = nullptr;
     handle.destroy();
   }
+  // Out of the live list by swapping in the last task. The caller holds the state. The
+  // destructor has taken the list away, and then this task is not in it.
+  const std::size_t slot = state.slot;
+  if (slot < tasks_.size() && tasks_[slot].get() == &state) {
+    if (slot + 1 != tasks_.size()) {
+      tasks_[slot] = std::move(tasks_.back());
+      tasks_[slot]->slot = slot;
+    }
+    tasks_.pop_back();
+  }
+  if (timed) {
+    --timedWaiting_;
+    // Its entry stays queued. Once most of the queued entries are such, sweep them out, so
+    // that starting and stopping long waits again and again keeps the queues small.
+    if (gameWaits_.size() + realWaits_.size() > 2 * timedWaiting_ + 64) dropStoppedTimedWaits();
+  }
+}
+
+void Scheduler::dropStoppedTimedWaits() {
+  for (Queue* queue : {&gameWaits_, &realWaits_}) {
+    std::erase_if(*queue, [](const Entry& entry) { return !entry.current(); });
+    std::make_heap(queue->begin(), queue->end(), later);
+  }
 }
 
 void Scheduler::suspend(TaskState& state, const Wait& wait) {
   state.wait = wait.kind;
+  Entry entry{0.0, state.sequence, ++state.waitNumber, tasks_[state.slot]};
   switch (wait.kind) {
     case WaitKind::GameSeconds:
-      state.deadline = clock_.gameTime() + wait.seconds;
-      state.dueFrame = frame_ + 1;
+      entry.deadline = clock_.gameTime() + wait.seconds;
+      ++timedWaiting_;
+      newWaits_.push_back(std::move(entry));
       break;
     case WaitKind::RealSeconds:
-      state.deadline = clock_.realTime() + wait.seconds;
-      state.dueFrame = frame_ + 1;
-      break;
-    case WaitKind::NextFrame:
-      state.dueFrame = frame_ + 1;
+      entry.deadline = clock_.realTime() + wait.seconds;
+      ++timedWaiting_;
+      newWaits_.push_back(std::move(entry));
       break;
     case WaitKind::Until:
       state.condition = wait.condition;
-      state.dueFrame = frame_ + 1;
+      newWaits_.push_back(std::move(entry));
+      break;
+    case WaitKind::NextFrame:
+      nextFrameWaits_.push_back(std::move(entry));
       break;
     case WaitKind::EndOfFrame:
-      state.dueFrame = endOfFrameDone_ ? frame_ + 1 : frame_;
+      // Begun before this frame's end-of-frame pass: resumed by it; during or after it: by
+      // the next frame's.
+      endOfFrameWaits_.push_back(std::move(entry));
       break;
     case WaitKind::FixedTick:
-      state.dueFrame = tick_ + 1;
+      fixedTickWaits_.push_back(std::move(entry));
       break;
     case WaitKind::None:
       break;
@@ -111,6 +170,7 @@ void Scheduler::suspend(TaskState& state, const Wait& wait) {
 }
 
 void Scheduler::resume(TaskState& state) {
+  if (isTimed(state.wait)) --timedWaiting_;
   state.wait = WaitKind::None;
   state.running = true;
   state.handle.resume();
@@ -123,65 +183,119 @@ void Scheduler::resume(TaskState& state) {
   }
 }
 
-void Scheduler::beginFrame(std::uint64_t frame) {
-  frame_ = frame;
-  endOfFrameDone_ = false;
-}
-
-bool Scheduler::isDue(const TaskState& state, Pass pass, std::uint64_t tick) const {
-  switch (state.wait) {
-    case WaitKind::GameSeconds:
-      return pass == Pass::Frame && frame_ >= state.dueFrame && clock_.gameTime() + kTimeEpsilon >= state.deadline;
-    case WaitKind::RealSeconds:
-      return pass == Pass::Frame && frame_ >= state.dueFrame && clock_.realTime() + kTimeEpsilon >= state.deadline;
-    case WaitKind::NextFrame:
-      return pass == Pass::Frame && frame_ >= state.dueFrame;
-    case WaitKind::Until:
-      return pass == Pass::Frame && frame_ >= state.dueFrame && state.condition();
-    case WaitKind::EndOfFrame:
-      return pass == Pass::EndOfFrame && frame_ >= state.dueFrame;
-    case WaitKind::FixedTick:
-      return pass == Pass::FixedTick && tick >= state.dueFrame;
-    case WaitKind::None:
-      return false;
+void Scheduler::beginFrame() {
+  // The waits begun since the last frame began may end from this frame on.
+  if (frameWaits_.empty()) {
+    frameWaits_.swap(nextFrameWaits_);
+  } else {
+    moveRest(nextFrameWaits_, 0, frameWaits_);
   }
-  return false;
-}
-
-void Scheduler::runPass(Pass pass, std::uint64_t tick) {
-  // Tasks started during the pass are appended and wait for a later pass.
-  const std::size_t count = tasks_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    TaskState* state = tasks_[i].get();
-    if (state->finished || state->running || !isDue(*state, pass, tick)) continue;
-    std::shared_ptr<TaskState> keep = tasks_[i];
-    resume(*state);
+  const std::size_t oldUntil = untilWaits_.size();
+  for (Entry& entry : newWaits_) {
+    if (!entry.current()) continue;
+    switch (entry.task->wait) {
+      case WaitKind::GameSeconds:
+        gameWaits_.push_back(std::move(entry));
+        std::push_heap(gameWaits_.begin(), gameWaits_.end(), later);
+        break;
+      case WaitKind::RealSeconds:
+        realWaits_.push_back(std::move(entry));
+        std::push_heap(realWaits_.begin(), realWaits_.end(), later);
+        break;
+      case WaitKind::Until:
+        untilWaits_.push_back(std::move(entry));
+        break;
+      default:  // the other waits have lists of their own
+        break;
+    }
   }
-  if (hasFinished_) {
-    hasFinished_ = false;
-    std::erase_if(tasks_, [](const std::shared_ptr<TaskState>& state) { return state->finished; });
+  newWaits_.clear();
+  // Conditions stay in start order: the pass tests each one where its task stands.
+  const auto middle = untilWaits_.begin() + static_cast<std::ptrdiff_t>(oldUntil);
+  sortBySequence(middle, untilWaits_.end());
+  if (middle != untilWaits_.begin() && middle != untilWaits_.end() && bySequence(*middle, *(middle - 1))) {
+    std::inplace_merge(untilWaits_.begin(), middle, untilWaits_.end(), bySequence);
   }
 }
 
-void Scheduler::resumeFixedTick(std::uint64_t tick) {
-  tick_ = tick;
-  runPass(Pass::FixedTick, tick);
+void Scheduler::takeDue(Queue& queue, double now, std::vector<Entry>& due) {
+  while (!queue.empty() && queue.front().deadline <= now + kTimeEpsilon) {
+    std::pop_heap(queue.begin(), queue.end(), later);
+    if (queue.back().current()) due.push_back(std::move(queue.back()));
+    queue.pop_back();
+  }
 }
 
-void Scheduler::resumeFrame() { runPass(Pass::Frame, tick_); }
-
-void Scheduler::resumeEndOfFrame() {
-  endOfFrameDone_ = true;
-  runPass(Pass::EndOfFrame, tick_);
+void Scheduler::resumeFrame() {
+  // What is due now, in start order; the waits this pass begins are kept for the next frame.
+  due_.swap(frameWaits_);
+  takeDue(gameWaits_, clock_.gameTime(), due_);
+  takeDue(realWaits_, clock_.realTime(), due_);
+  sortBySequence(due_.begin(), due_.end());
+  untilTested_.swap(untilWaits_);
+  std::size_t next = 0;
+  std::size_t tested = 0;
+  try {
+    // The due tasks and the conditions together, in start order: a condition sees what the
+    // tasks before it did in this pass.
+    while (next < due_.size() || tested < untilTested_.size()) {
+      const bool condition = tested < untilTested_.size() &&
+                             (next == due_.size() || untilTested_[tested].sequence < due_[next].sequence);
+      if (!condition) {
+        Entry& entry = due_[next++];
+        if (entry.current()) resume(*entry.task);
+        continue;
+      }
+      Entry& entry = untilTested_[tested];
+      const bool met = entry.current() && entry.task->condition();
+      ++tested;
+      if (met) {
+        resume(*entry.task);
+      } else if (entry.current()) {
+        untilWaits_.push_back(std::move(entry));
+      }
+    }
+  } catch (...) {
+    // What the pass did not reach stays due for the next one.
+    moveRest(due_, next, frameWaits_);
+    moveRest(untilTested_, tested, untilWaits_);
+    throw;
+  }
+  due_.clear();
+  untilTested_.clear();
 }
 
-std::size_t Scheduler::taskCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(tasks_.begin(), tasks_.end(), [](const auto& state) { return !state->finished; }));
+void Scheduler::runList(std::vector<Entry>& waiting) {
+  // Waits begun during the pass go to the emptied list: they are for the next pass.
+  due_.swap(waiting);
+  sortBySequence(due_.begin(), due_.end());
+  std::size_t next = 0;
+  try {
+    while (next < due_.size()) {
+      Entry& entry = due_[next++];
+      if (entry.current()) resume(*entry.task);
+    }
+  } catch (...) {
+    moveRest(due_, next, waiting);
+    throw;
+  }
+  due_.clear();
+}
+
+void Scheduler::resumeFixedTick() { runList(fixedTickWaits_); }
+
+void Scheduler::resumeEndOfFrame() { runList(endOfFrameWaits_); }
+
+std::size_t Scheduler::queuedWaitCount() const {
+  return gameWaits_.size() + realWaits_.size() + untilWaits_.size() + frameWaits_.size() + newWaits_.size() +
+         nextFrameWaits_.size() + endOfFrameWaits_.size() + fixedTickWaits_.size();
 }
 
 TaskRef TaskScope::start(Task task) {
-  if (tasks_.size() >= 16) std::erase_if(tasks_, [](const TaskRef& ref) { return ref.done(); });
+  if (tasks_.size() >= tidyAt_) {
+    std::erase_if(tasks_, [](const TaskRef& ref) { return ref.done(); });
+    tidyAt_ = std::max<std::size_t>(16, 2 * tasks_.size());
+  }
   task.state_->scope = this;
   TaskRef ref = scheduler_->start(std::move(task));
   if (!ref.done()) tasks_.push_back(ref);
@@ -195,7 +309,8 @@ void TaskScope::stopAll() {
 }
 
 std::size_t TaskScope::liveCount() const {
-  return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const TaskRef& ref) { return !ref.done(); }));
+  return static_cast<std::size_t>(
+      std::count_if(tasks_.begin(), tasks_.end(), [](const TaskRef& ref) { return !ref.done(); }));
 }
 
 }  // namespace platform

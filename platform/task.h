@@ -35,9 +35,10 @@ struct TaskState {
   std::coroutine_handle<> handle;
   Scheduler* scheduler = nullptr;
   TaskScope* scope = nullptr;  // the owner's scope, where the task's own sub-tasks go
+  std::uint64_t sequence = 0;  // start order: tasks due in one pass resume in this order
+  std::uint64_t waitNumber = 0;  // counts the task's waits: a queue entry holds the one it is for
+  std::size_t slot = 0;  // place in the scheduler's list of live tasks
   WaitKind wait = WaitKind::None;
-  double deadline = 0.0;
-  std::uint64_t dueFrame = 0;  // frame (or fixed tick) from which the wait may end
   std::function<bool()> condition;
   std::exception_ptr error;
   bool running = false;
@@ -120,6 +121,9 @@ inline Wait waitUntil(std::function<bool()> condition) { return {WaitKind::Until
 class Clock;
 
 // Owns the started tasks and resumes them in a stable order: the order they were started.
+// Each pass touches only what may be due: game-time and real-time waits stand in queues
+// ordered by deadline, the other waits in lists of their own. A stopped task's entry may
+// stay queued until it comes up, and then resumes nothing.
 class Scheduler {
  public:
   explicit Scheduler(const Clock& clock) : clock_(clock) {}
@@ -131,27 +135,49 @@ class Scheduler {
   void stop(TaskState& state);
 
   // The frame's passes, called by the engine in frame order.
-  void beginFrame(std::uint64_t frame);
-  void resumeFixedTick(std::uint64_t tick);
+  void beginFrame();
+  void resumeFixedTick();
   void resumeFrame();
   void resumeEndOfFrame();
 
-  std::size_t taskCount() const;
+  std::size_t taskCount() const { return tasks_.size(); }
+  // Entries in the wait queues, stopped tasks' included: stays within about twice the
+  // waiting tasks however many are stopped.
+  std::size_t queuedWaitCount() const;
   void suspend(TaskState& state, const Wait& wait);
 
  private:
-  enum class Pass { FixedTick, Frame, EndOfFrame };
-  void runPass(Pass pass, std::uint64_t tick);
-  bool isDue(const TaskState& state, Pass pass, std::uint64_t tick) const;
+  struct Entry {
+    double deadline = 0.0;
+    std::uint64_t sequence = 0;
+    std::uint64_t waitNumber = 0;
+    std::shared_ptr<TaskState> task;
+    // The wait the task is in: it was not stopped, and began no later wait.
+    bool current() const { return !task->finished && task->waitNumber == waitNumber; }
+  };
+  using Queue = std::vector<Entry>;  // a binary heap, earliest deadline on top
+
+  static void takeDue(Queue& queue, double now, std::vector<Entry>& due);
+  void runList(std::vector<Entry>& waiting);
   void resume(TaskState& state);
   void release(TaskState& state);
+  void dropStoppedTimedWaits();
 
   const Clock& clock_;
-  std::vector<std::shared_ptr<TaskState>> tasks_;
-  std::uint64_t frame_ = 0;
-  std::uint64_t tick_ = 0;
-  bool endOfFrameDone_ = false;  // this frame's end-of-frame pass has begun
-  bool hasFinished_ = false;
+  std::vector<std::shared_ptr<TaskState>> tasks_;  // live tasks, in no particular order
+  std::uint64_t nextSequence_ = 0;
+  Queue gameWaits_;
+  Queue realWaits_;
+  std::size_t timedWaiting_ = 0;  // tasks in a game-time or real-time wait
+  std::vector<Entry> untilWaits_;  // in start order
+  std::vector<Entry> frameWaits_;  // next-frame waits, due at this frame's task pass
+  // Waits begun since this frame began: they may end from the next frame on.
+  std::vector<Entry> newWaits_;  // in game or real time, or until a condition holds
+  std::vector<Entry> nextFrameWaits_;
+  std::vector<Entry> endOfFrameWaits_;
+  std::vector<Entry> fixedTickWaits_;
+  std::vector<Entry> due_;  // the pass at work; kept to reuse its memory
+  std::vector<Entry> untilTested_;
 };
 
 // The tasks of one scene object. Killing them destroys their coroutine frames.
@@ -169,6 +195,7 @@ class TaskScope {
  private:
   Scheduler* scheduler_;
   std::vector<TaskRef> tasks_;
+  std::size_t tidyAt_ = 16;  // the list drops its ended tasks when it grows to this
 };
 
 }  // namespace platform

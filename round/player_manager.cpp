@@ -6,7 +6,9 @@
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "round/razuzo_manager.h"
 #include "round/round_views.h"
+#include "round/user_account.h"
 #include "rules/const.h"
 #include "rules/player_ids.h"
 
@@ -56,29 +58,19 @@ void PlayerManager::start() {
 }
 
 User PlayerManager::loadRecord(int playerId) {
-  platform::SettingsStore& settings = engine().settings();
+  if (playerId == 0) return UserAccount(engine().settings(), engine().log()).load();
+  // A bot's record is only ever read: an absent or unreadable one is the default player.
   const std::string key = Const::keyPlayer(playerId);
-  std::string text = settings.getString(key, "");
-  if (text.empty()) {
-    text = Const::USER_DUMMY;
-    if (playerId == 0) settings.setString(key, text);
-  }
+  const std::string text = engine().settings().getString(key, "");
   bool nameCut = false;
-  if (std::optional<User> record = User::fromStoredText(text, &nameCut)) {
+  if (std::optional<User> record = User::fromStoredText(text.empty() ? Const::USER_DUMMY : text, &nameCut)) {
     if (nameCut) {
       engine().log().write(key + ": stored name longer than " + std::to_string(User::MAX_NAME_LENGTH) +
                            " characters, cut");
     }
     return *record;
   }
-
-  // A record without readable money cannot be used. The user's text is set aside under a key
-  // of its own before the default record takes its place; a bot's record is only ever read.
   engine().log().write(key + ": stored record unreadable, using the default record");
-  if (playerId == 0) {
-    settings.setString(key + ".unreadable", text);
-    settings.setString(key, Const::USER_DUMMY);
-  }
   return User::fromStoredText(Const::USER_DUMMY).value_or(User());
 }
 
@@ -87,8 +79,10 @@ SeatView* PlayerManager::seatView(int playerId) const {
   return listGamePlayer[playerId];
 }
 
-void PlayerManager::saveUser() {
-  engine().settings().setString(Const::keyPlayer(0), mapPlayer.at(0).toJson());
+void PlayerManager::grantMoneyUser(std::int64_t amount, const std::string& kind) {
+  addMoneyUser(0, amount);
+  if (RazuzoManager* round = RazuzoManager::Instance.get()) round->journal().onGrant(amount);
+  UserAccount(engine().settings(), engine().log()).grant(mapPlayer.at(0), amount, kind);
 }
 
 User& PlayerManager::getUserByPlayerId(int playerId) { return mapPlayer.at(playerId); }
@@ -137,13 +131,11 @@ void PlayerManager::addMoneyUser(int playerId, std::int64_t moneyAdd) {
   const std::int64_t money = addSaturating(record.money, moneyAdd);
   if (SeatView* seat = seatView(playerId)) seat->updateMoneyWithAnimation(money);
   record.money = money;
-  if (playerId == 0) saveUser();
 }
 
 void PlayerManager::settleMoneyUser(int playerId, std::int64_t moneyAdd) {
   User& record = mapPlayer.at(playerId);
   record.money = addSaturating(record.money, moneyAdd);
-  if (playerId == 0) saveUser();
 }
 
 std::int64_t PlayerManager::subMoneyUser(int playerId, std::int64_t moneySub) {
@@ -154,7 +146,6 @@ std::int64_t PlayerManager::subMoneyUser(int playerId, std::int64_t moneySub) {
   const std::int64_t money = record.money - taken;
   if (SeatView* seat = seatView(playerId)) seat->updateMoneyWithAnimation(money);
   record.money = money;
-  if (playerId == 0) saveUser();
   return taken;
 }
 

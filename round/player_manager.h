@@ -1,9 +1,11 @@
 #pragma once
 // The five seats of the table and their records: the only place where a seat's money
-// changes, and the one that writes the user's record back to stored settings.
+// changes. The round writes the user's record with the round in play (UserAccount); a grant
+// outside a round is written here.
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -44,6 +46,8 @@ class PlayerManager : public platform::Component, public SeatRoster {
   // Adds to a seat's money as addMoneyUser does, but shows nothing: for the table's last
   // settlement, when the seat views may already be gone.
   void settleMoneyUser(int playerId, std::int64_t moneyAdd);
+  // Gold given to the user outside a round (a rewarded video), stored with its ledger entry.
+  void grantMoneyUser(std::int64_t amount, const std::string& kind);
 
  protected:
   void awake() override;
@@ -51,7 +55,6 @@ class PlayerManager : public platform::Component, public SeatRoster {
 
  private:
   User loadRecord(int playerId);
-  void saveUser();
   // The seat view of a player id, or none when the scene has no view there.
   SeatView* seatView(int playerId) const;
 };

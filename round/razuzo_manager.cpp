@@ -81,6 +81,8 @@ void RazuzoManager::awake() {
   // setting up, since the scene change only comes at the end of the frame.
   if (!GameSound::Instance) onBackToLobby();
   Instance = selfRef(this);
+  // The journal hears every round first, so the entry it keeps is whole when others hear.
+  addObserver(&journal_);
   mapBet.clear();
   mapInsurance.clear();
   moneyReq = readMoneyReq(engine());
@@ -191,7 +193,7 @@ void RazuzoManager::showFreeGoldOffer(const std::shared_ptr<FreeGoldOffer>& offe
           if (!video) return;
           video->ShowRewardBasedVideo([] {
             if (PlayerManager* seatManager = PlayerManager::Instance.get()) {
-              seatManager->addMoneyUser(0, Const::MONEY_REWARD_VIDEO_ADS);
+              seatManager->grantMoneyUser(Const::MONEY_REWARD_VIDEO_ADS, "video_reward");
             }
           });
         },
@@ -254,6 +256,7 @@ platform::Task RazuzoManager::onPlayerBetTask(float timeWaitStart) {
     const std::int64_t amount = seatManager->subMoneyUser(id, moneyReq);
     mapBet.emplace(id, amount);
     notify([&](RoundObserver& observer) { observer.onBet(id, amount, true); });
+    if (id == 0) keepRound();
     if (RoundTableView* view = table()) view->onDrawMoneyBet(id, amount, false, false);
   }
   co_await platform::waitRealSeconds(1.0);
@@ -267,6 +270,7 @@ platform::Task RazuzoManager::onDealCardsTask(float timeWaitStart) {
     CardUtils::giveHoleCards(deckCard, mapUserCards, id);
     CardUtils::giveHoleCards(deckCard, mapUserCards, id);
   }
+  keepRound();
   co_await platform::waitGameSeconds(0.5);
   if (RoundTableView* view = table()) view->onDealCardDraw();
   co_await platform::waitRealSeconds(timeWaitStart);
@@ -329,6 +333,7 @@ platform::Task RazuzoManager::onDealerMoreCardTask(float timeWaitStart) {
     const std::optional<Card> card = deckCard.getCard();
     dealer[CardHandRanking::totalNumberHandCards(dealer)] = card;
     notify([&](RoundObserver& observer) { observer.onDealerDraw(card); });
+    keepRound();
     if (RoundTableView* view = table()) view->onDrawDealerHitCard();
     co_await platform::waitGameSeconds(2.0);
   }
@@ -342,6 +347,7 @@ void RazuzoManager::credit(int playerId, std::int64_t amount) {
   // What the seat really gained, so that the books balance even where a credit is capped.
   const std::int64_t credited = seatManager->getUserByPlayerId(playerId).money - before;
   notify([&](RoundObserver& observer) { observer.onCredit(playerId, credited); });
+  if (playerId == 0) keepRound();
 }
 
 void RazuzoManager::creditBet(int playerId, std::int64_t amount) {
@@ -424,6 +430,7 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
     creditBet(id, mapBet.at(id));
   }
   notify([&](RoundObserver& observer) { observer.onSettled(bets, insurances); });
+  settleRound(journal_.finished());
 
   co_await platform::waitRealSeconds(timeWaitStart);
   engine().log().write("show down");
@@ -509,8 +516,8 @@ void RazuzoManager::settleOnLeave() {
   const std::map<int, std::int64_t> owed = RoundSettlement::owed(roundRecord());
   for (const auto& [id, stake] : mapBet) paidBets.insert(id);
   for (const auto& [id, stake] : mapInsurance) paidInsurances.insert(id);
-  if (owed.empty()) return;
   PlayerManager* seatManager = seats();
+  std::optional<User> user;
   for (const auto& [seat, amount] : owed) {
     const int id = seat;
     if (seatManager) {
@@ -520,14 +527,36 @@ void RazuzoManager::settleOnLeave() {
       notify([&](RoundObserver& observer) { observer.onCredit(id, credited); });
     } else if (id == 0) {
       // The seats went first: the user's record is settled where the lobby reads it.
-      platform::SettingsStore& settings = engine().settings();
-      const std::string key = Const::keyPlayer(0);
-      if (std::optional<User> user = User::fromStoredText(settings.getString(key, ""))) {
-        user->money = addSaturating(user->money, amount);
-        settings.setString(key, user->toJson());
-      }
+      user = account().load();
+      user->money = addSaturating(user->money, amount);
     }
   }
+  if (!userRoundOpen_) return;
+  nlohmann::ordered_json entry = journal_.entry();
+  entry["kind"] = "left";
+  if (user) {
+    account().settleRound(*user, entry);
+    userRoundOpen_ = false;
+  } else {
+    settleRound(entry);
+  }
+}
+
+UserAccount RazuzoManager::account() { return UserAccount(engine().settings(), engine().log()); }
+
+void RazuzoManager::keepRound() {
+  PlayerManager* seatManager = seats();
+  if (!seatManager || !mapBet.contains(0)) return;
+  userRoundOpen_ = true;
+  const nlohmann::ordered_json kept{{"round", roundRecord().toJson()}, {"entry", journal_.entry()}};
+  account().keepRound(seatManager->getUserByPlayerId(0), kept);
+}
+
+void RazuzoManager::settleRound(const nlohmann::ordered_json& entry) {
+  PlayerManager* seatManager = seats();
+  if (!seatManager) return;
+  account().settleRound(seatManager->getUserByPlayerId(0), entry);
+  userRoundOpen_ = false;
 }
 
 // ---- player actions --------------------------------------------------------------------
@@ -560,6 +589,7 @@ void RazuzoManager::onPlayerBet(int playerId, std::int64_t moneyBet) {
   const std::int64_t amount = seatManager->subMoneyUser(playerId, moneyBet);
   mapBet.emplace(playerId, amount);
   notify([&](RoundObserver& observer) { observer.onBet(playerId, amount, false); });
+  if (playerId == 0) keepRound();
   if (RoundTableView* view = table()) view->onDrawMoneyBet(playerId, amount, false, false);
   if (mapBet.size() == static_cast<std::size_t>(kSeatCount)) setGameState(GameStates::DEAL_CARDS);
 }
@@ -573,6 +603,7 @@ void RazuzoManager::onPlayerHit(int playerId) {
   const std::optional<Card> card = deckCard.getCard();
   hand[CardHandRanking::totalNumberHandCards(hand)] = card;
   notify([&](RoundObserver& observer) { observer.onHit(playerId, card); });
+  keepRound();
   if (RoundTableView* view = table()) view->onDrawHitMoreCard(playerId);
 }
 
@@ -598,6 +629,7 @@ void RazuzoManager::onPlayerDouble(int playerId) {
   mapBet[playerId] = addSaturating(bet, bet);
   const std::int64_t amount = seats()->subMoneyUser(playerId, bet);
   notify([&](RoundObserver& observer) { observer.onDouble(playerId, amount, card); });
+  keepRound();
   if (RoundTableView* view = table()) view->onDrawMoneyBet(playerId, amount, false, true);
 }
 
@@ -610,6 +642,7 @@ void RazuzoManager::onPlayerInsurance(int playerId) {
   mapInsurance.emplace(playerId, insurance);
   const std::int64_t amount = seats()->subMoneyUser(playerId, insurance);
   notify([&](RoundObserver& observer) { observer.onInsurance(playerId, amount); });
+  if (playerId == 0) keepRound();
   if (RoundTableView* view = table()) view->onDrawMoneyBet(playerId, amount, true, false);
 }
 

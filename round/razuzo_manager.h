@@ -13,6 +13,8 @@
 #include "platform/ref.h"
 #include "platform/task.h"
 #include "round/game_states.h"
+#include "round/round_journal.h"
+#include "round/user_account.h"
 #include "round/round_settlement.h"
 #include "round/state_runner.h"
 #include "rules/card.h"
@@ -72,6 +74,9 @@ class RazuzoManager : public platform::Component {
   bool showingAd() const { return isShowingAd; }
   int roundsWithoutAd() const { return countRoundNotAd; }
 
+  // The entry of the round in play, as the ledger will keep it.
+  RoundJournal& journal() { return journal_; }
+
   void addObserver(RoundObserver* observer);
   void removeObserver(RoundObserver* observer);
   const std::vector<RoundObserver*>& roundObservers() const { return observers; }
@@ -83,6 +88,11 @@ class RazuzoManager : public platform::Component {
 
  private:
   void setGameState(GameStates state);
+  UserAccount account();
+  // The user's stake is in this round: the record and the round's state are written together.
+  void keepRound();
+  // The round's ledger entry is written with the record, and the round is no longer in play.
+  void settleRound(const nlohmann::ordered_json& entry);
   void timerGameStart();
   platform::Task onStartGameTask(float timeWaitStart);
   platform::Task onDealerBetTask(float timeWaitStart);
@@ -120,6 +130,8 @@ class RazuzoManager : public platform::Component {
   std::set<int> paidBets;
   std::set<int> paidInsurances;
   std::vector<RoundObserver*> observers;
+  RoundJournal journal_;
+  bool userRoundOpen_ = false;
 };
 
 }  // namespace razuzo

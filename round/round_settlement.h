@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "rules/card.h"
 
@@ -23,6 +26,11 @@ struct RoundRecord {
   std::set<int> paidBets;                  // bets already settled, won or drawn or lost
   std::set<int> paidInsurances;            // insurances already settled
   friend bool operator==(const RoundRecord&, const RoundRecord&) = default;
+
+  // As kept in the stored settings while the round is in play; fromJson gives nothing for a
+  // value of any other shape (a card that is not one, a seat that is not a number).
+  nlohmann::ordered_json toJson() const;
+  static std::optional<RoundRecord> fromJson(const nlohmann::ordered_json& value);
 };
 
 class RoundSettlement {

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Sets everything up on a Debian machine (missing packages, configure, build), then plays
-# the game or runs every test.
+# the game or runs every test: once in the normal build, then again in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors in both.
 #   bash scripts/dev.sh play [razuzo options]
 #   bash scripts/dev.sh test
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${RAZUZO_BUILD_DIR:-$root/build}"
+sanitize_build="${RAZUZO_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+jobs="$(nproc)"
 packages=(cmake ninja-build clang libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libfmt-dev libcli11-dev libsqlite3-dev libsdl2-dev
           libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont sox
@@ -25,23 +28,52 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build_all() {
+# configure_and_build DIR [cmake options]
+configure_and_build() {
+  local dir="$1"
+  shift
   # Clang: GCC 12 destroys some temporaries of a co_await expression twice.
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-  cmake --build "$build" -j "$(nproc)"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DRAZUZO_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+# The checking build: -O1 and line tables only build in a third of the time of -O2 -g, and
+# still give every report its file and line. No benchmarks: timings under ASan mean nothing.
+build_sanitize() {
+  configure_and_build "$sanitize_build" -DRAZUZO_SANITIZE=ON -DRAZUZO_BENCH=OFF \
+                      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
+}
+
+# ctest in DIR; its summary is the last thing it prints.
+run_tests() {
+  echo "== tests in $1"
+  (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300)
+}
+
+# Leaks that system libraries keep on purpose are suppressed by scripts/lsan.supp, which says
+# why for each. Undefined behaviour stops the test with a stack.
+run_sanitized_tests() {
+  ASAN_OPTIONS="check_initialization_order=1:strict_string_checks=1" \
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    run_tests "$sanitize_build"
 }
 
 command="${1:-play}"
 shift || true
 install_missing
-build_all
+configure_and_build "$build"
 case "$command" in
   play)
     exec "$build/app/razuzo" "$@"
     ;;
   test)
-    cd "$build"
-    ctest --output-on-failure -j "$(nproc)" --timeout 300
+    failed=0
+    run_tests "$build" || failed=1
+    build_sanitize
+    run_sanitized_tests || failed=1
+    exit "$failed"
     ;;
   *)
     echo "usage: bash scripts/dev.sh play|test" >&2

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "round/player_manager.h"
 #include "round/round_views.h"
+#include "round/user_account.h"
 #include "rules/const.h"
 #include "rules/money_text.h"
 #include "shell/table_scene.h"
@@ -26,15 +27,13 @@ void grantReward(std::int64_t amount, platform::Engine& engine) {
     return;
   }
   if (PlayerManager* seats = PlayerManager::Instance.get()) {
-    seats->addMoneyUser(0, amount);
+    seats->grantMoneyUser(amount, "video_reward");
     return;
   }
-  auto& settings = engine.settings();
-  const std::string key = Const::keyPlayer(0);
-  if (std::optional<User> user = User::fromStoredText(settings.getString(key, Const::USER_DUMMY))) {
-    user->money += amount;
-    settings.setString(key, user->toJson());
-  }
+  UserAccount account(engine.settings(), engine.log());
+  User user = account.load();
+  user.money += amount;
+  account.grant(user, amount, "video_reward");
 }
 
 }  // namespace
@@ -53,26 +52,16 @@ void LobbyManager::start() {
   if (tx_name) tx_name->text = userMeInfo.userName;
   if (img_avatar) img_avatar->sprite = {"avatar/" + std::to_string(userMeInfo.avatar)};
   moneyCurrent = userMeInfo.money;
+  // A round the game could not finish last time was settled at this start: say how.
+  platform::SettingsStore& settings = engine().settings();
+  const platform::StoredText notice = settings.readText(UserAccount::KEY_LOBBY_NOTICE);
+  if (notice.state == platform::StoredText::State::Text) {
+    settings.commit(platform::StoreChange{{{UserAccount::KEY_LOBBY_NOTICE, std::nullopt}}, std::nullopt});
+    onShowPopupAdReward([] {}, notice.text);
+  }
 }
 
-void LobbyManager::loadUser() {
-  auto& settings = engine().settings();
-  const std::string key = Const::keyPlayer(0);
-  std::string text = settings.getString(key, "");
-  if (text.empty()) {
-    text = Const::USER_DUMMY;
-    settings.setString(key, text);
-  }
-  if (std::optional<User> user = User::fromStoredText(text)) {
-    userMeInfo = *user;
-    return;
-  }
-  // As the table does: a damaged record is set aside, never lost, and the default takes its place.
-  engine().log().write(key + ": stored record unreadable, using the default record");
-  settings.setString(key + ".unreadable", text);
-  settings.setString(key, Const::USER_DUMMY);
-  userMeInfo = User::fromStoredText(Const::USER_DUMMY).value_or(User());
-}
+void LobbyManager::loadUser() { userMeInfo = UserAccount(engine().settings(), engine().log()).load(); }
 
 void LobbyManager::onClickPlayNow() { onLoadLevelDeck(); }
 
@@ -111,6 +100,17 @@ void LobbyManager::onClickFreeChip() {
       message);
 }
 
+// The lobby does not pause: nothing runs in it that the switches would hold up.
+void LobbyManager::onClickSetting() {
+  if (animatorSetting) animatorSetting->setBool("isshow", true);
+}
+
+void LobbyManager::onHideSetting() {
+  if (animatorSetting) animatorSetting->setBool("isshow", false);
+}
+
+bool LobbyManager::isSettingShown() const { return animatorSetting && animatorSetting->getBool("isshow"); }
+
 void LobbyManager::onShowPopupAdReward(std::function<void()> actionCallBack, const std::string& msg) {
   if (!popupNotice) return;
   auto* popup = popupNotice->getComponent<PopupNoticeController>();
@@ -123,7 +123,7 @@ void LobbyManager::addMoneyUser(std::int64_t moneyAdd) {
   const std::int64_t newMoney = userMeInfo.money + moneyAdd;
   updateMoneyWithAnimation(newMoney);
   userMeInfo.money = newMoney;
-  engine().settings().setString(Const::keyPlayer(0), userMeInfo.toJson());
+  UserAccount(engine().settings(), engine().log()).grant(userMeInfo, moneyAdd, "video_reward");
 }
 
 void LobbyManager::updateMoneyWithAnimation(std::int64_t newMoney) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/image_element.h"
@@ -29,6 +30,8 @@ class LobbyManager : public platform::Component {
   std::vector<platform::ImageElement*> listChoseCity;  // one highlight per table background
   platform::ImageElement* img_avatar = nullptr;
   platform::TextLabel* tx_name = nullptr;
+  // The lobby's settings panel, the music and effects switches, on its bool "isshow".
+  platform::Animator* animatorSetting = nullptr;
 
   void onClickPlayNow();
   void onLoadLevelDeck();
@@ -37,6 +40,9 @@ class LobbyManager : public platform::Component {
   void addMoneyUser(std::int64_t moneyAdd);
   void onShowPopupAdReward(std::function<void()> actionCallBack, const std::string& msg);
   void updateMoneyWithAnimation(std::int64_t newMoney);
+  void onClickSetting();
+  void onHideSetting();
+  bool isSettingShown() const;
 
  protected:
   void awake() override;

@@ -5,11 +5,13 @@
 
 #include "platform/button.h"
 #include "platform/canvas_group.h"
+#include "platform/draw_list.h"
 #include "platform/drawable.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/image_element.h"
 #include "platform/text_label.h"
+#include "shell/scene_parts.h"
 
 namespace razuzo {
 
@@ -106,42 +108,41 @@ class LocalRewardedVideo : public platform::RewardedVideoAd {
   std::shared_ptr<LocalAdNetwork::LoadState> state_;
 };
 
-GameObject& place(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at) {
-  GameObject& object = engine.createObject(name, &parent);
-  object.setLocalPosition(at);
-  return object;
-}
-
 // A picture that takes the presses on it, so nothing under an ad is reached through it.
 platform::ImageElement& addPicture(GameObject& object, const std::string& sprite, Vec2 size) {
-  auto& image = object.addComponent<platform::ImageElement>();
-  image.sprite = {sprite};
-  image.size = size;
+  auto& image = addImage(object, sprite, size);
   image.raycastTarget = true;
   return image;
 }
 
-platform::TextLabel& addText(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at,
-                             const std::string& text, float fontSize, Vec2 box, bool bold) {
-  auto& label = place(engine, parent, name, at).addComponent<platform::TextLabel>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.size = box;
+// The ads' words break into lines to fit their boxes.
+platform::TextLabel& addWords(platform::Engine& engine, GameObject& parent, const std::string& name, Vec3 at,
+                              const std::string& text, float fontSize, Vec2 box, bool bold) {
+  auto& label = addText(engine, parent, name, at, text, fontSize, box);
   label.bold = bold;
   label.wrap = true;
-  label.shadowOffset = {0.0f, -0.04f};
   return label;
 }
 
 GameObject& addCloseButton(platform::Engine& engine, GameObject& parent, Vec3 at, std::function<void()> onClick) {
-  GameObject& object = place(engine, parent, "close", at);
-  auto& image = object.addComponent<platform::ImageElement>();
-  image.sprite = {"button/close"};
-  image.size = kCloseSize;
-  auto& button = object.addComponent<platform::Button>();
-  button.hitSize = kCloseSize;
-  button.onClick = std::move(onClick);
-  return object;
+  return addButton(engine, parent, "close", at, "button/close", kCloseSize, std::move(onClick)).gameObject();
+}
+
+// Every picture under an overlay, as a frame that shows it would draw it.
+void collectPictures(const GameObject& object, platform::DrawList& list) {
+  const platform::Vec3 scale = object.worldScale();
+  const platform::Vec3 at = object.position();
+  for (const auto& component : object.components()) {
+    const auto* image = dynamic_cast<const platform::ImageElement*>(component.get());
+    if (!image || image->sprite.name.empty()) continue;
+    platform::DrawItem& item = list.items.emplace_back();
+    item.object = &object;
+    item.position = {at.x, at.y};
+    item.sprite = image->sprite.name;
+    item.artSize = image->size;
+    item.size = {image->size.x * scale.x, image->size.y * scale.y};
+  }
+  for (std::size_t index = 0; index < object.childCount(); ++index) collectPictures(*object.child(index), list);
 }
 
 // An overlay: hidden until shown, and while shown a dimmed screen under it takes every press.
@@ -174,8 +175,7 @@ void LocalAdNetwork::buildBanner() {
   banner_ = &place(e, gameObject(), "ad_banner", kBannerPlace);
   addPicture(*banner_, "ad/banner", kBannerSize);
   addText(e, *banner_, "tx_banner", {}, "Razuzo Gold Club: a fresh shoe daily", 0.36f,
-          {kBannerSize.x - 0.4f, kBannerSize.y - 0.2f}, true)
-      .wrap = false;
+          {kBannerSize.x - 0.4f, kBannerSize.y - 0.2f});
   banner_->setActive(false);
 }
 
@@ -184,15 +184,15 @@ void LocalAdNetwork::buildInterstitial() {
   interstitial_ = &addOverlay(e, gameObject(), "ad_interstitial");
   GameObject& card = place(e, *interstitial_, "picture", {});
   addPicture(card, "ad/interstitial", kInterstitialSize);
-  addText(e, card, "tx_badge", {-7.0f, 4.4f, 0}, "Ad", 0.36f, {1.2f, 0.5f}, true);
+  addWords(e, card, "tx_badge", {-7.0f, 4.4f, 0}, "Ad", 0.36f, {1.2f, 0.5f}, true);
   // The words stand right of the picture's card fan, which fills the left third.
   constexpr float kWordsX = 2.6f;
   constexpr float kWordsWidth = 9.6f;
-  addText(e, card, "tx_title", {kWordsX, 2.4f, 0}, "Razuzo Gold Club", 1.0f, {kWordsWidth, 1.3f}, true);
-  addText(e, card, "tx_body", {kWordsX, -0.2f, 0},
-          "The dealer is waiting: four rivals, a fresh shoe and your lucky seat, every day.", 0.55f,
-          {kWordsWidth, 2.0f}, false);
-  addText(e, card, "tx_call", {kWordsX, -3.0f, 0}, "Take your seat", 0.6f, {8.0f, 0.8f}, true);
+  addWords(e, card, "tx_title", {kWordsX, 2.4f, 0}, "Razuzo Gold Club", 1.0f, {kWordsWidth, 1.3f}, true);
+  addWords(e, card, "tx_body", {kWordsX, -0.2f, 0},
+           "The dealer is waiting: four rivals, a fresh shoe and your lucky seat, every day.", 0.55f,
+           {kWordsWidth, 2.0f}, false);
+  addWords(e, card, "tx_call", {kWordsX, -3.0f, 0}, "Take your seat", 0.6f, {8.0f, 0.8f}, true);
   interstitialClose_ = &addCloseButton(e, card, {kInterstitialSize.x * 0.5f - 0.7f, kInterstitialSize.y * 0.5f - 0.7f, 0},
                                        [this] { closeInterstitial(); });
 }
@@ -202,21 +202,24 @@ void LocalAdNetwork::buildVideo() {
   video_ = &addOverlay(e, gameObject(), "ad_video");
   GameObject& frame = place(e, *video_, "picture", {});
   addPicture(frame, "ad/video", kVideoSize);
-  addText(e, frame, "tx_badge", {0.0f, 3.6f, 0}, "Rewarded video", 0.6f, {10.0f, 0.8f}, true);
-  addText(e, frame, "tx_title", {0.0f, 1.0f, 0}, "Razuzo: the table never sleeps", 0.8f, {14.0f, 1.2f}, true);
+  addWords(e, frame, "tx_badge", {0.0f, 3.6f, 0}, "Rewarded video", 0.6f, {10.0f, 0.8f}, true);
+  addWords(e, frame, "tx_title", {0.0f, 1.0f, 0}, "Razuzo: the table never sleeps", 0.8f, {14.0f, 1.2f}, true);
   GameObject& bar = place(e, frame, "progress", {0.0f, -2.4f, 0});
-  auto& back = bar.addComponent<platform::ImageElement>();
-  back.sprite = {"ad/progress_back"};
-  back.size = kProgressSize;
+  addImage(bar, "ad/progress_back", kProgressSize);
   videoFill_ = &place(e, bar, "fill", {-kProgressSize.x * 0.5f, 0.0f, 0});
-  auto& fill = videoFill_->addComponent<platform::ImageElement>();
-  fill.sprite = {"ad/progress_fill"};
-  fill.size = kProgressSize;
-  fill.pivot = {0.0f, 0.5f};
-  videoStatus_ = &addText(e, frame, "tx_status", {0.0f, -3.4f, 0}, kWatching, 0.42f, {14.0f, 0.6f}, false);
+  addImage(*videoFill_, "ad/progress_fill", kProgressSize).pivot = {0.0f, 0.5f};
+  videoStatus_ = &addWords(e, frame, "tx_status", {0.0f, -3.4f, 0}, kWatching, 0.42f, {14.0f, 0.6f}, false);
   videoClose_ = &addCloseButton(e, frame, {kVideoSize.x * 0.5f - 0.7f, kVideoSize.y * 0.5f - 0.7f, 0},
                                 [this] { closeVideo(); });
   setVideoProgress(0.0f);
+}
+
+platform::DrawList LocalAdNetwork::overlayArt() const {
+  platform::DrawList list;
+  for (const GameObject* overlay : {interstitial_, video_}) {
+    if (overlay) collectPictures(*overlay, list);
+  }
+  return list;
 }
 
 platform::RewardedVideoAd& LocalAdNetwork::rewardedVideo() { return *rewardedVideo_; }

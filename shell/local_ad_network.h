@@ -12,6 +12,7 @@
 
 #include "platform/ad_network.h"
 #include "platform/component.h"
+#include "platform/draw_list.h"
 #include "platform/geometry.h"
 
 namespace platform {
@@ -56,6 +57,11 @@ class LocalAdNetwork : public platform::Component, public platform::AdNetwork {
   bool videoShown() const;
   bool bannerShown() const;
   float videoProgress() const { return videoProgress_; }
+
+  // Every picture of the interstitial and of the video, at the sizes a frame showing them
+  // draws: a renderer makes them ahead from this, so that the frame of a first show does not
+  // wait for the drawing of a full-screen picture.
+  platform::DrawList overlayArt() const;
 
   // The overlays and their close buttons, as a finger finds them.
   platform::GameObject* bannerView() const { return banner_; }

@@ -4,7 +4,9 @@
 #include "round/razuzo_manager.h"
 #include "rules/const.h"
 #include "shell/background_manager.h"
+#include "shell/scene_parts.h"
 #include "table/razuzo_audio_manager.h"
+#include "table/table_layout.h"
 
 namespace razuzo {
 
@@ -13,12 +15,36 @@ void SettingManager::awake() {
   SettingsPanel::Instance = platform::Ref<SettingsPanel>(this, gameObject().life());
 }
 
-void SettingManager::start() {
+void SoundSwitches::start() {
   auto& settings = engine().settings();
   const bool on = settings.getInt(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON;
   if (img_setting_sound) img_setting_sound->sprite = on ? spriteSoundOn : spriteSoundOff;
   const bool effectsOn = settings.getInt(RazuzoAudioManager::KEY_EFFECTS, Const::SWITCH_ON) == Const::SWITCH_ON;
   if (img_setting_effects) img_setting_effects->sprite = effectsOn ? spriteSoundOn : spriteSoundOff;
+}
+
+void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, platform::Vec3 musicPlace,
+                      platform::Vec3 effectsPlace) {
+  platform::Engine& engine = panel.engine();
+  switches.spriteSoundOn = {"button/sound_on"};
+  switches.spriteSoundOff = {"button/sound_off"};
+  // The label starts just right of its button and reads from its left edge.
+  const platform::Vec3 labelOffset{TableSizes::soundButton.x * 0.5f + 1.8f, 0.0f, 0.0f};
+  const platform::Vec2 labelBox{3.0f, 0.7f};
+  auto& sound = addButton(engine, panel, "sound", musicPlace, "button/sound_on", TableSizes::soundButton,
+                          [&switches] { switches.onClickSoundSetting(); });
+  switches.img_setting_sound = sound.getComponent<platform::ImageElement>();
+  addText(engine, panel, "tx_music", musicPlace + labelOffset, "Music", 0.5f, labelBox).alignment =
+      platform::TextAlign::MiddleLeft;
+  auto& effects = addButton(engine, panel, "effects", effectsPlace, "button/sound_on", TableSizes::soundButton,
+                            [&switches] { switches.onClickEffectsSetting(); });
+  switches.img_setting_effects = effects.getComponent<platform::ImageElement>();
+  addText(engine, panel, "tx_effects", effectsPlace + labelOffset, "Effects", 0.5f, labelBox).alignment =
+      platform::TextAlign::MiddleLeft;
+}
+
+void SettingManager::start() {
+  SoundSwitches::start();
   markChosenBg(engine().settings().getInt(Const::KEY_BG_SETTING, 0));
 }
 
@@ -45,7 +71,7 @@ void SettingManager::onHideSetting() {
 
 void SettingManager::onClickExitGame() { onHideSetting(); }
 
-void SettingManager::onClickSoundSetting() {
+void SoundSwitches::onClickSoundSetting() {
   auto& settings = engine().settings();
   if (settings.getInt(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON) {
     if (img_setting_sound) img_setting_sound->sprite = spriteSoundOff;
@@ -57,7 +83,7 @@ void SettingManager::onClickSoundSetting() {
   if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->onChangeOnOffSoundNew();
 }
 
-void SettingManager::onClickEffectsSetting() {
+void SoundSwitches::onClickEffectsSetting() {
   auto& settings = engine().settings();
   const bool wasOn = settings.getInt(RazuzoAudioManager::KEY_EFFECTS, Const::SWITCH_ON) == Const::SWITCH_ON;
   if (img_setting_effects) img_setting_effects->sprite = wasOn ? spriteSoundOff : spriteSoundOn;

@@ -94,20 +94,8 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   auto slide = makeSlideClips("isshow", layout.settingsPanel, layout.settingsPanel + Vec3{0.0f, 20.0f, 0});
   PanelClips& clips = *slide;
   settings.animatorControl->setClips(std::move(slide));
-  settings.spriteSoundOn = {"button/sound_on"};
-  settings.spriteSoundOff = {"button/sound_off"};
-  auto& sound = addButton(engine, panel, "sound", kSoundPlace, "button/sound_on", TableSizes::soundButton,
-                          [&settings] { settings.onClickSoundSetting(); });
-  settings.img_setting_sound = sound.getComponent<platform::ImageElement>();
-  addText(engine, panel, "tx_music", kSoundPlace + Vec3{2.6f, 0.0f, 0}, "Music", 0.5f, {3.0f, 0.7f}).alignment =
-      platform::TextAlign::MiddleLeft;
-  // The effects switch stands beside the music's, on the same line, its label to its right.
-  const Vec3 effectsPlace{1.8f, kSoundPlace.y, 0};
-  auto& effects = addButton(engine, panel, "effects", effectsPlace, "button/sound_on", TableSizes::soundButton,
-                            [&settings] { settings.onClickEffectsSetting(); });
-  settings.img_setting_effects = effects.getComponent<platform::ImageElement>();
-  addText(engine, panel, "tx_effects", effectsPlace + Vec3{2.6f, 0.0f, 0}, "Effects", 0.5f, {3.0f, 0.7f}).alignment =
-      platform::TextAlign::MiddleLeft;
+  // The effects switch stands beside the music's, on the same line.
+  addSoundSwitches(panel, settings, kSoundPlace, {1.8f, kSoundPlace.y, 0});
   addText(engine, panel, "tx_table", {0.0f, kPreviewsY + 1.5f, 0}, "Table", 0.45f, {4.0f, 0.6f});
   for (int index = 0; index < static_cast<int>(kTableBackgrounds.size()); ++index) {
     const float x = (static_cast<float>(index) - 1.0f) * kPreviewStep;

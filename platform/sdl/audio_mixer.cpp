@@ -62,14 +62,15 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options) : log_(log), options_(std
   }
   channelSerials_.assign(static_cast<std::size_t>(Mix_AllocateChannels(options_.channels)), 0);
   bank_ = options_.bank ? options_.bank : std::make_shared<SoundBank>(kDefaultSoundFont, options_.cacheDir);
-  bank_->start();
 }
 
 AudioMixer::~AudioMixer() {
   if (open_) {
     Mix_HaltChannel(-1);
-    for (auto& [name, chunks] : chunks_) {
-      for (Mix_Chunk* chunk : chunks.takes) Mix_FreeChunk(chunk);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [name, sound] : loaded_) {
+      for (Mix_Chunk* chunk : sound.takes) Mix_FreeChunk(chunk);
     }
     Mix_CloseAudio();
   }
@@ -78,8 +79,14 @@ AudioMixer::~AudioMixer() {
 
 int AudioMixer::channelsPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
 
+bool AudioMixer::seekMusic(double seconds) {
+  return open_ && music_ && Mix_PlayingMusic() && Mix_SetMusicPosition(seconds) == 0;
+}
+
 void AudioMixer::update(Engine& engine) {
   if (!open_) return;
+  // Only now, after the first frame: the workers that make the sounds do not compete with it.
+  bank_->start();
   const DeviceLock lock(device_);
   ++pass_;
   for (GameObject* root : engine.roots()) visit(*root, true);
@@ -131,13 +138,9 @@ void AudioMixer::handle(AudioSource& source, bool active) {
   if (fresh) {
     cut(voice.main);
     // Not made yet (the music takes a few seconds): tried again next frame, from its start.
-    Mix_Chunk* chunk = chunkFor(source.clip.name);
-    if (!chunk) {
-      voice.started = false;
-      return;
-    }
-    voice.main = play(chunk, source.loop, volume);
-    voice.started = voice.main.channel >= 0;
+    voice.main = start(source.clip.name, source.loop, volume);
+    voice.started = voice.main.started();
+    if (!voice.started) return;
     voice.playCount = source.playCount();
     voice.clip = source.clip.name;
     voice.volume = volume;
@@ -145,11 +148,12 @@ void AudioMixer::handle(AudioSource& source, bool active) {
   }
   if (source.loop && !sounding(voice.main)) {
     // Looping was turned on after a single play had ended.
-    if (Mix_Chunk* chunk = chunkFor(source.clip.name)) voice.main = play(chunk, true, volume);
+    cut(voice.main);
+    voice.main = start(source.clip.name, true, volume);
     voice.volume = volume;
   }
   if (volume != voice.volume && sounding(voice.main)) {
-    Mix_Volume(voice.main.channel, volume);
+    setVolume(voice.main, volume);
     voice.volume = volume;
   }
 }
@@ -172,32 +176,70 @@ void AudioMixer::startOneShots() {
   starting_.clear();
 }
 
-Mix_Chunk* AudioMixer::chunkFor(const std::string& name) {
-  auto found = chunks_.find(name);
-  if (found == chunks_.end()) {
-    if (!SoundBank::knows(name)) {
-      if (reported_.insert(name).second) log_.write("sound: no sound named " + name);
-      return nullptr;
-    }
-    std::shared_ptr<const BankSound> sound = bank_->find(name);
-    if (!sound) return nullptr;
-    Chunks chunks;
-    for (const auto& take : sound->takes) {
-      // The chunk plays the bank's memory in place; the bank's sound is kept while it lives.
-      auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(take.data()));
-      if (Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(take.size() * sizeof(std::int16_t)))) {
-        chunks.takes.push_back(chunk);
-      }
-    }
-    chunks.sound = std::move(sound);
-    found = chunks_.emplace(name, std::move(chunks)).first;
+AudioMixer::Loaded* AudioMixer::loaded(const std::string& name) {
+  auto found = loaded_.find(name);
+  if (found != loaded_.end()) return &found->second;
+  if (!SoundBank::knows(name)) {
+    reportOnce("sound: no sound named " + name);
+    return nullptr;
   }
-  Chunks& chunks = found->second;
-  if (chunks.takes.empty()) return nullptr;
+  std::shared_ptr<const BankSound> sound = bank_->find(name);
+  if (!sound) return nullptr;
+  Loaded made;
+  for (const auto& take : sound->takes) {
+    // The chunk plays the bank's memory in place; the bank's sound is kept while it lives.
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(take.data()));
+    if (Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(take.size() * sizeof(std::int16_t)))) {
+      made.takes.push_back(chunk);
+    }
+  }
+  made.sound = std::move(sound);
+  return &loaded_.emplace(name, std::move(made)).first->second;
+}
+
+Mix_Chunk* AudioMixer::chunkFor(const std::string& name) {
+  Loaded* sound = loaded(name);
+  if (!sound) return nullptr;
+  if (sound->takes.empty()) {
+    if (!sound->sound->file.empty()) reportOnce("sound: " + name + " is streamed, not played as a one-shot");
+    return nullptr;
+  }
   // Takes in turn, so a run of chips never repeats one sound.
-  Mix_Chunk* chunk = chunks.takes[chunks.next % chunks.takes.size()];
-  ++chunks.next;
+  Mix_Chunk* chunk = sound->takes[sound->next % sound->takes.size()];
+  ++sound->next;
   return chunk;
+}
+
+AudioMixer::Playing AudioMixer::start(const std::string& name, bool loop, int volume) {
+  Loaded* sound = loaded(name);
+  if (sound && !sound->sound->file.empty()) return stream(name, *sound->sound, loop, volume);
+  Mix_Chunk* chunk = chunkFor(name);
+  return chunk ? play(chunk, loop, volume) : Playing{};
+}
+
+AudioMixer::Playing AudioMixer::stream(const std::string& name, const BankSound& sound, bool loop, int volume) {
+  // One piece at a time: a second one asked for waits until the first is cut.
+  if (music_ && Mix_PlayingMusic()) {
+    reportOnce("sound: " + name + " waits: " + musicName_ + " is the music playing");
+    return {};
+  }
+  if (music_) Mix_FreeMusic(music_);
+  // Opened afresh at each start, so nothing of an earlier play is still buffered.
+  music_ = Mix_LoadMUS(sound.file.c_str());
+  musicName_.clear();
+  if (!music_) {
+    reportOnce("sound: cannot stream " + sound.file + " (" + Mix_GetError() + ")");
+    return {};
+  }
+  Mix_VolumeMusic(volume);
+  if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+    return {};
+  }
+  musicName_ = name;
+  musicSerial_ = ++serial_;
+  return {.streamed = true, .serial = musicSerial_};
 }
 
 AudioMixer::Playing AudioMixer::play(Mix_Chunk* chunk, bool loop, int volume) {
@@ -218,16 +260,35 @@ AudioMixer::Playing AudioMixer::play(Mix_Chunk* chunk, bool loop, int volume) {
   Mix_Volume(channel, volume);
   if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return {};
   channelSerials_[static_cast<std::size_t>(channel)] = ++serial_;
-  return {channel, serial_};
+  return {.channel = channel, .serial = serial_};
 }
 
 bool AudioMixer::sounding(const Playing& playing) const {
+  if (playing.streamed) return music_ && playing.serial == musicSerial_ && Mix_PlayingMusic();
   return playing.channel >= 0 && channelSerials_[static_cast<std::size_t>(playing.channel)] == playing.serial &&
          Mix_Playing(playing.channel);
 }
 
+void AudioMixer::setVolume(const Playing& playing, int volume) {
+  if (playing.streamed) {
+    Mix_VolumeMusic(volume);
+  } else {
+    Mix_Volume(playing.channel, volume);
+  }
+}
+
 void AudioMixer::cut(Playing& playing) {
-  if (sounding(playing)) Mix_HaltChannel(playing.channel);
+  if (playing.streamed) {
+    // The piece is closed with its play, ended or not: only the one playing is open.
+    if (music_ && playing.serial == musicSerial_) {
+      Mix_HaltMusic();
+      Mix_FreeMusic(music_);
+      music_ = nullptr;
+      musicName_.clear();
+    }
+  } else if (sounding(playing)) {
+    Mix_HaltChannel(playing.channel);
+  }
   playing = {};
 }
 
@@ -235,6 +296,10 @@ void AudioMixer::silence(Voice& voice) {
   cut(voice.main);
   for (Playing& playing : voice.oneShots) cut(playing);
   voice.oneShots.clear();
+}
+
+void AudioMixer::reportOnce(const std::string& line) {
+  if (reported_.insert(line).second) log_.write(line);
 }
 
 void AudioMixer::reportProblems() {

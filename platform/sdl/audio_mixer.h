@@ -3,8 +3,10 @@
 // source: a playing one has its clip on a channel (looped or once, at its volume), one that
 // stopped, was disabled, went inactive or was destroyed is cut at that update, and each
 // one-shot it queued starts on a free channel of its own, so none cuts another; what one
-// update starts begins on one sample. Without an
-// audio device the game plays on silent; the first frame never waits for a sound.
+// update starts begins on one sample. The music is not held in memory: it is streamed from
+// its file through SDL_mixer's music stream, one piece at a time, and a piece is opened when
+// it starts and closed when it is cut. Without an audio device the game plays on silent;
+// the first frame never waits for a sound, and the sounds begin to be made after it.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -47,11 +49,18 @@ class AudioMixer {
   // Counts for measuring: one-shots started on a channel, channels sounding now.
   std::uint64_t oneShotsStarted() const { return oneShotsStarted_; }
   int channelsPlaying() const;
+  // The piece of music streamed now; empty when none is.
+  const std::string& streamedMusic() const { return musicName_; }
+  // Moves the music streamed now to a moment of its piece, so that tests and tools can hear
+  // a loop's join without waiting minutes for it. False when there is none to move.
+  bool seekMusic(double seconds);
 
  private:
   struct Playing {
     int channel = -1;
+    bool streamed = false;  // on the music stream rather than a channel
     std::uint64_t serial = 0;
+    bool started() const { return streamed || channel >= 0; }
   };
   struct Voice {
     std::shared_ptr<const Life> life;  // tells a new source from a gone one at the same address
@@ -63,7 +72,8 @@ class AudioMixer {
     int volume = -1;
     std::vector<Playing> oneShots;
   };
-  struct Chunks {
+  // A bank sound as the mixer plays it: its takes as chunks, or nothing for a streamed one.
+  struct Loaded {
     std::shared_ptr<const BankSound> sound;
     std::vector<Mix_Chunk*> takes;
     std::size_t next = 0;
@@ -78,11 +88,16 @@ class AudioMixer {
   void visit(GameObject& object, bool active);
   void startOneShots();
   void handle(AudioSource& source, bool active);
+  Loaded* loaded(const std::string& name);
   Mix_Chunk* chunkFor(const std::string& name);
+  Playing start(const std::string& name, bool loop, int volume);
   Playing play(Mix_Chunk* chunk, bool loop, int volume);
+  Playing stream(const std::string& name, const BankSound& sound, bool loop, int volume);
   bool sounding(const Playing& playing) const;
+  void setVolume(const Playing& playing, int volume);
   void cut(Playing& playing);
   void silence(Voice& voice);
+  void reportOnce(const std::string& line);
   void reportProblems();
 
   Log& log_;
@@ -92,7 +107,10 @@ class AudioMixer {
   SDL_AudioDeviceID device_ = 0;
   std::shared_ptr<SoundBank> bank_;
   std::unordered_map<const AudioSource*, Voice> voices_;
-  std::unordered_map<std::string, Chunks> chunks_;
+  std::unordered_map<std::string, Loaded> loaded_;
+  Mix_Music* music_ = nullptr;
+  std::uint64_t musicSerial_ = 0;
+  std::string musicName_;
   std::vector<Starting> starting_;
   std::vector<std::uint64_t> channelSerials_;
   std::set<std::string> reported_;

@@ -476,7 +476,8 @@ struct Renderer::Impl {
     text.endFrame();
   }
 
-  int prepare(const DrawList& list, const Camera& view) {
+  // The pictures of a list at the sizes draw() would ask for.
+  std::vector<ArtRequest> requestsFor(const DrawList& list, const Camera& view) {
     begin(view);
     std::vector<ArtRequest> requests;
     for (const DrawItem& item : list.items) {
@@ -485,7 +486,7 @@ struct Renderer::Impl {
       const int texH = texturePixels(item.artSize.y, item.size.y, artDensity, maxTextureHeight);
       requests.push_back({item.sprite, item.look, texW, texH});
     }
-    return art.prepare(requests);
+    return requests;
   }
 };
 
@@ -496,7 +497,17 @@ Renderer::~Renderer() = default;
 
 void Renderer::draw(const DrawList& list, const Camera& camera) { impl_->draw(list, camera); }
 
-int Renderer::prepare(const DrawList& list, const Camera& camera) { return impl_->prepare(list, camera); }
+int Renderer::prepare(const DrawList& list, const Camera& camera) {
+  return impl_->art.prepare(impl_->requestsFor(list, camera));
+}
+
+int Renderer::warm(const DrawList& list, const Camera& camera) {
+  return impl_->art.warm(impl_->requestsFor(list, camera));
+}
+
+void Renderer::collectWarmed() { impl_->art.collectWarmed(); }
+
+std::size_t Renderer::warming() const { return impl_->art.warming(); }
 
 void Renderer::clearCache() {
   impl_->art.clear();

@@ -29,6 +29,15 @@ class Renderer {
   // Draws the art of every sprite in the list now, so the first frame that shows it does
   // not wait; returns how many pictures were made.
   int prepare(const DrawList& list, const Camera& camera);
+  // The same without waiting: the pictures are drawn on worker threads and come into the
+  // cache over the next frames. For art a later frame will show (an ad's full-screen card);
+  // returns how many pictures were started.
+  int warm(const DrawList& list, const Camera& camera);
+  // Puts the pictures warm() has finished in the cache, as a drawn frame does at its end: for
+  // a loop that does not draw a frame that changes nothing.
+  void collectWarmed();
+  // Pictures warm() started that have not reached the cache yet.
+  std::size_t warming() const;
   // Forgets every picture, e.g. when the pixel density changes.
   void clearCache();
 

@@ -1,26 +1,34 @@
 #include "platform/sdl/sound_bank.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <numbers>
 
 #include <fmt/format.h>
 
 #include "platform/sdl/biquad.h"
 #include "platform/sdl/music_pieces.h"
+#include "platform/sdl/peak_limiter.h"
 #include "platform/sdl/sound_effects.h"
 
 namespace platform::sdl {
 
 namespace {
 
-// Loudness of the music as made; the table's source plays it lower still, under the effects.
+// Loudness of the music as made: the synth's output raised to about -16.5 dBFS RMS at the
+// table and -18.5 in the lobby (the table's source plays it lower still, under the effects).
 // Its attacks are held under the ceiling, which leaves the mix room for a sting and a pile
 // of chips on top without clipping.
-constexpr double kTableMusicRmsDb = -16.0;
-constexpr double kLobbyMusicRmsDb = -18.0;
+constexpr double kTableMusicGainDb = 11.0;
+constexpr double kLobbyMusicGainDb = 21.3;
 constexpr double kMusicCeilingDb = -4.0;
 constexpr double kLimiterLookaheadSeconds = 0.005;
 constexpr double kLimiterReleaseSeconds = 0.08;
@@ -29,7 +37,8 @@ constexpr double kStingPeakDb = -5.0;
 // Parts of a piece rendered at once, each on its own thread.
 constexpr int kTableMusicParts = 4;
 constexpr int kLobbyMusicParts = 2;
-// The last notes and the reverb ring this long past a piece's end, into its start.
+// The last notes and the reverb ring this long: past a sting's end, and from a loop's end
+// into its start.
 constexpr double kMusicTailSeconds = 4.0;
 constexpr double kStingTailSeconds = 1.5;
 constexpr int kChipTakes = 4;
@@ -57,27 +66,60 @@ void trimSting(SoundBuffer& sound) {
   }
 }
 
-// The sound font's cymbals and hi-hats reach up to the top of the band as hiss; a lounge
-// sounds warmer without it. Filtered as a loop: a first pass round it leaves the filters in
-// the state of its end, so its start goes on from there without a seam.
-void warmLoop(SoundBuffer& sound, double cutoffHz) {
-  Biquad left(Biquad::Shape::LowPass, cutoffHz, std::numbers::sqrt2 / 2.0);
-  Biquad right = left;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < sound.frames(); ++i) {
-      const double l = left(sound.samples[2 * i]);
-      const double r = right(sound.samples[2 * i + 1]);
-      if (pass == 1) {
-        sound.samples[2 * i] = static_cast<float>(l);
-        sound.samples[2 * i + 1] = static_cast<float>(r);
-      }
+// The music as it streams out of the synth: the sound font's cymbals and hi-hats reach up
+// to the top of the band as hiss, and a lounge sounds warmer without it; then the piece is
+// brought to its loudness and its attacks are held under the ceiling.
+class MusicShaper : public StreamShaper {
+ public:
+  explicit MusicShaper(double gainDb)
+      : gain_(fromDb(gainDb)), limiter_(kMusicCeilingDb, kLimiterLookaheadSeconds, kLimiterReleaseSeconds) {}
+  std::size_t latency() const override { return limiter_.latency(); }
+  void process(float* samples, std::size_t frames) override {
+    for (std::size_t i = 0; i < frames; ++i) {
+      samples[2 * i] = static_cast<float>(left_(samples[2 * i])) * gain_;
+      samples[2 * i + 1] = static_cast<float>(right_(samples[2 * i + 1])) * gain_;
     }
+    limiter_.process(samples, frames);
+  }
+
+ private:
+  Biquad left_{Biquad::Shape::LowPass, kMusicCutoffHz, std::numbers::sqrt2 / 2.0};
+  Biquad right_ = left_;
+  float gain_;
+  PeakLimiter limiter_;
+};
+
+bool writeAt(int file, const void* data, std::size_t bytes, std::size_t at) {
+  const auto* from = static_cast<const char*>(data);
+  while (bytes > 0) {
+    const ssize_t written = ::pwrite(file, from, bytes, static_cast<off_t>(at));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    from += written;
+    bytes -= static_cast<std::size_t>(written);
+    at += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// The frames as a WAV keeps them: little-endian.
+bool writeFramesAt(int file, std::size_t frame, const std::int16_t* pcm, std::size_t frames) {
+  const std::size_t at = kWavHeaderBytes + frame * 2 * sizeof(std::int16_t);
+  if constexpr (std::endian::native == std::endian::little) {
+    return writeAt(file, pcm, frames * 2 * sizeof(std::int16_t), at);
+  } else {
+    std::vector<std::int16_t> swapped(pcm, pcm + frames * 2);
+    for (std::int16_t& sample : swapped) {
+      const auto bits = static_cast<std::uint16_t>(sample);
+      sample = static_cast<std::int16_t>(static_cast<std::uint16_t>(bits << 8 | bits >> 8));
+    }
+    return writeAt(file, swapped.data(), swapped.size() * sizeof(std::int16_t), at);
   }
 }
 
 // Changes with anything that changes what the sound font's pieces sound like besides
 // their notes: the processing after the render, the cache's own layout.
-constexpr std::uint64_t kMakingVersion = 3;
+constexpr std::uint64_t kMakingVersion = 4;
 // A new build of the program may make them differently in ways no number here tells.
 constexpr const char* kThisProgram = "/proc/self/exe";
 
@@ -124,6 +166,28 @@ std::string cacheStem(const std::string& name) {
   return stem;
 }
 
+std::filesystem::path cachePath(const std::filesystem::path& dir, const std::string& name, std::uint64_t fingerprint) {
+  return dir / fmt::format("{}-{:016x}.wav", cacheStem(name), fingerprint);
+}
+
+// Written beside where it goes, then renamed into place: another copy of the game starting
+// meanwhile finds the file whole or not at all.
+std::filesystem::path partialPath(const std::filesystem::path& path) {
+  return path.string() + fmt::format(".part-{}-{}", ::getpid(), std::hash<std::thread::id>{}(std::this_thread::get_id()));
+}
+
+// Older versions of a sound go once its new one is in place (and partial ones left by a
+// copy of the game that was killed while making it).
+void removeOtherVersions(const std::filesystem::path& path, const std::string& name) {
+  std::error_code ignored;
+  const std::string stem = cacheStem(name) + "-";
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ignored)) {
+    if (entry.path().filename().string().starts_with(stem) && entry.path() != path) {
+      std::filesystem::remove(entry.path(), ignored);
+    }
+  }
+}
+
 }  // namespace
 
 SoundBank::SoundBank(std::string soundFont, std::string cacheDir)
@@ -132,6 +196,8 @@ SoundBank::SoundBank(std::string soundFont, std::string cacheDir)
 SoundBank::~SoundBank() {
   cancel_ = true;
   for (std::thread& worker : workers_) worker.join();
+  std::error_code ignored;
+  if (!ownFolder_.empty()) std::filesystem::remove_all(ownFolder_, ignored);
 }
 
 const std::vector<std::string>& SoundBank::names() { return kNames; }
@@ -141,13 +207,14 @@ bool SoundBank::knows(const std::string& name) { return std::find(kNames.begin()
 void SoundBank::start() {
   if (!workers_.empty()) return;
   started_ = std::chrono::steady_clock::now();
-  // The table's music is the longest to make and the first to be heard: it has a worker to
-  // itself; the effects come first on the other, then the stings and the lobby's music.
+  // The table's music is the longest to make: it has a worker to itself. On the other the
+  // effects come first, then the lobby's music (the game opens in the lobby), then the
+  // stings, which are not heard before a round has been played.
   workers_.emplace_back([this] { makeMusic("music/background", true); });
   workers_.emplace_back([this] {
     makeEffects();
-    makeStings();
     makeMusic("music/lobby", false);
+    makeStings();
   });
 }
 
@@ -168,20 +235,22 @@ void SoundBank::put(const std::string& name, std::shared_ptr<BankSound> sound) {
   changed_.notify_all();
 }
 
-bool SoundBank::loadCached(const std::string& name, std::uint64_t fingerprint, bool loops) {
+std::filesystem::path SoundBank::musicFolder() {
+  if (!cacheDir_.empty()) return cacheDir_;
+  std::call_once(ownFolderMade_, [this] {
+    std::error_code failed;
+    std::string pattern = (std::filesystem::temp_directory_path(failed) / "razuzo-music-XXXXXX").string();
+    if (!failed && ::mkdtemp(pattern.data())) ownFolder_ = pattern;
+  });
+  return ownFolder_;
+}
+
+bool SoundBank::loadCached(const std::string& name, std::uint64_t fingerprint) {
   if (cacheDir_.empty()) return false;
-  const std::filesystem::path path =
-      std::filesystem::path(cacheDir_) / fmt::format("{}-{:016x}.pcm", cacheStem(name), fingerprint);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::error_code ignored;
-  const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path, ignored));
-  if (ignored || bytes == 0 || bytes % 4 != 0) return false;
+  std::vector<std::int16_t> pcm = readWav(cachePath(cacheDir_, name, fingerprint).string());
+  if (pcm.empty()) return false;
   auto sound = std::make_shared<BankSound>();
-  sound->loops = loops;
-  sound->takes.emplace_back(bytes / sizeof(std::int16_t));
-  in.read(reinterpret_cast<char*>(sound->takes.back().data()), static_cast<std::streamsize>(bytes));
-  if (static_cast<std::size_t>(in.gcount()) != bytes) return false;
+  sound->takes.push_back(std::move(pcm));
   put(name, std::move(sound));
   return true;
 }
@@ -190,25 +259,15 @@ void SoundBank::saveCached(const std::string& name, std::uint64_t fingerprint,
                            const std::vector<std::int16_t>& pcm) const {
   if (cacheDir_.empty()) return;
   std::error_code ignored;
-  const std::filesystem::path dir(cacheDir_);
-  std::filesystem::create_directories(dir, ignored);
-  // Older versions of this sound go; the new one appears whole or not at all, so another
-  // copy of the game starting meanwhile never reads half of it.
-  const std::string stem = cacheStem(name) + "-";
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
-    if (entry.path().filename().string().starts_with(stem)) std::filesystem::remove(entry.path(), ignored);
-  }
-  const std::filesystem::path path = dir / fmt::format("{}{:016x}.pcm", stem, fingerprint);
-  const std::filesystem::path partial = path.string() + fmt::format(".{}", std::hash<std::thread::id>{}(std::this_thread::get_id()));
-  {
-    std::ofstream out(partial, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * sizeof(std::int16_t)));
-    if (!out) {
-      std::filesystem::remove(partial, ignored);
-      return;
-    }
+  std::filesystem::create_directories(cacheDir_, ignored);
+  const std::filesystem::path path = cachePath(cacheDir_, name, fingerprint);
+  const std::filesystem::path partial = partialPath(path);
+  if (!writeWav(partial.string(), pcm, kSampleRate)) {
+    std::filesystem::remove(partial, ignored);
+    return;
   }
   std::filesystem::rename(partial, path, ignored);
+  removeOtherVersions(path, name);
 }
 
 void SoundBank::fail(const std::string& name, const std::string& why) {
@@ -244,7 +303,7 @@ void SoundBank::makeStings() {
     fingerprint.add(kStingPeakDb);
     fingerprint.addFile(soundFont_);
     fingerprint.addFile(kThisProgram);
-    if (loadCached(name, fingerprint.value(), false)) continue;
+    if (loadCached(name, fingerprint.value())) continue;
     ScoreRender render = renderScore(score, kStingTailSeconds, soundFont_, &cancel_);
     if (!render) {
       fail(name, render.error);
@@ -258,27 +317,64 @@ void SoundBank::makeStings() {
 
 void SoundBank::makeMusic(const std::string& name, bool table) {
   const Score score = table ? composeTableMusic() : composeLobbyMusic();
-  const double rmsDb = table ? kTableMusicRmsDb : kLobbyMusicRmsDb;
+  const double gainDb = table ? kTableMusicGainDb : kLobbyMusicGainDb;
   Fingerprint fingerprint;
   fingerprint.add(kMakingVersion);
   fingerprint.add(score);
-  for (double value : {kMusicTailSeconds, rmsDb, kMusicCeilingDb, kLimiterLookaheadSeconds, kLimiterReleaseSeconds,
+  for (double value : {kMusicTailSeconds, gainDb, kMusicCeilingDb, kLimiterLookaheadSeconds, kLimiterReleaseSeconds,
                        kMusicCutoffHz}) {
     fingerprint.add(value);
   }
   fingerprint.addFile(soundFont_);
   fingerprint.addFile(kThisProgram);
-  if (loadCached(name, fingerprint.value(), true)) return;
-  ScoreRender render =
-      renderLoop(score, kMusicTailSeconds, soundFont_, &cancel_, table ? kTableMusicParts : kLobbyMusicParts);
+  const std::filesystem::path folder = musicFolder();
+  if (folder.empty()) {
+    fail(name, "no folder to keep the music in");
+    return;
+  }
+  const std::filesystem::path path = cachePath(folder, name, fingerprint.value());
+  auto sound = std::make_shared<BankSound>();
+  sound->file = path.string();
+  sound->loops = true;
+  const std::size_t frames = loopFrames(score);
+  if (wavFrames(sound->file) == frames) {
+    put(name, std::move(sound));
+    return;
+  }
+
+  // Made straight into its file, part by part, a block at a time.
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  const std::filesystem::path partial = partialPath(path);
+  const int file = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0) {
+    fail(name, "cannot write " + partial.string() + ": " + std::strerror(errno));
+    return;
+  }
+  const std::string header = wavHeader(frames, kSampleRate);
+  const PcmSink sink = [file](std::size_t frame, const std::int16_t* pcm, std::size_t count) {
+    return writeFramesAt(file, frame, pcm, count);
+  };
+  const ShaperMaker shaper = [gainDb] { return std::make_unique<MusicShaper>(gainDb); };
+  LoopRender render = writeAt(file, header.data(), header.size(), 0)
+                          ? renderLoop(score, kMusicTailSeconds, sink, shaper, soundFont_, &cancel_,
+                                       table ? kTableMusicParts : kLobbyMusicParts)
+                          : LoopRender{.error = "cannot write the sound"};
+  if (::close(file) != 0 && render) render.error = "cannot write the sound";
   if (!render) {
+    std::filesystem::remove(partial, ignored);
     fail(name, render.error);
     return;
   }
-  warmLoop(render.sound, kMusicCutoffHz);
-  render.sound.scale(fromDb(rmsDb - render.sound.rmsDb()));
-  render.sound.limitLoop(kMusicCeilingDb, kLimiterLookaheadSeconds, kLimiterReleaseSeconds);
-  saveCached(name, fingerprint.value(), put(name, {std::move(render.sound)}, true)->takes.front());
+  std::filesystem::rename(partial, path, ignored);
+  // Another copy of the game may have made the same file meanwhile, and taken ours away.
+  if (wavFrames(sound->file) != frames) {
+    std::filesystem::remove(partial, ignored);
+    fail(name, "cannot keep " + path.string());
+    return;
+  }
+  removeOtherVersions(path, name);
+  put(name, std::move(sound));
 }
 
 std::shared_ptr<const BankSound> SoundBank::find(const std::string& name) const {

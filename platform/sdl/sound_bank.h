@@ -1,14 +1,17 @@
 #pragma once
-// Every sound the game names, made at start on worker threads: the effects in a few
+// Every sound the game names, made on worker threads once started: the effects in a few
 // milliseconds, the stings and the music from the sound font in a few seconds. Sounds
 // become available one by one as they are done; nobody waits for them. What the sound font
 // made is kept in a cache folder, when there is one, under a fingerprint of its score and
-// of the sound font, so a later start loads it instead of playing it again.
+// of the sound font, so a later start finds it instead of playing it again. The music is
+// never held in memory: it is written to a WAV file as it is made (in the cache folder, or
+// in a folder of the bank's own that goes with it) and streamed from there.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,8 +25,10 @@
 namespace platform::sdl {
 
 struct BankSound {
-  // Interleaved 16-bit stereo at kSampleRate; an effect may have several takes.
+  // Interleaved 16-bit stereo at kSampleRate, held in memory; an effect may have several takes.
   std::vector<std::vector<std::int16_t>> takes;
+  // Or the 16-bit stereo WAV the sound is streamed from, when it is too long to hold.
+  std::string file;
   bool loops = false;          // made to be played round without a seam
   double secondsToMake = 0.0;  // wall time from the start of the bank until it was ready
 };
@@ -37,6 +42,7 @@ class SoundBank {
 
   // Starts the workers; later calls do nothing.
   void start();
+  bool started() const { return !workers_.empty(); }
 
   static const std::vector<std::string>& names();
   static bool knows(const std::string& name);
@@ -58,11 +64,15 @@ class SoundBank {
   void makeEffects();
   void makeStings();
   void makeMusic(const std::string& name, bool table);
-  bool loadCached(const std::string& name, std::uint64_t fingerprint, bool loops);
+  // Where the music's files go: the cache folder, or one of the bank's own.
+  std::filesystem::path musicFolder();
+  bool loadCached(const std::string& name, std::uint64_t fingerprint);
   void saveCached(const std::string& name, std::uint64_t fingerprint, const std::vector<std::int16_t>& pcm) const;
 
   std::string soundFont_;
   std::string cacheDir_;
+  std::once_flag ownFolderMade_;
+  std::filesystem::path ownFolder_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::map<std::string, std::shared_ptr<const BankSound>> sounds_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -68,91 +68,86 @@ void SoundBuffer::normalisePeak(double peakDbWanted) {
   if (std::isfinite(peak)) scale(fromDb(peakDbWanted - peak));
 }
 
-void SoundBuffer::limitLoop(double ceilingDb, double lookaheadSeconds, double releaseSeconds) {
-  const std::size_t n = frames();
-  if (n == 0) return;
-  const float ceiling = fromDb(ceilingDb);
-  std::vector<float> needed(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const float level = std::max(std::abs(samples[2 * i]), std::abs(samples[2 * i + 1]));
-    needed[i] = level > ceiling ? ceiling / level : 1.0f;
-  }
-  const std::size_t window = std::clamp<std::size_t>(frameAt(lookaheadSeconds), 1, n);
-  // The least gain needed over the coming window, then its average over the window behind:
-  // each frame's gain averages minima that all include that frame's own need, so it never
-  // lets a peak through, and it moves in ramps rather than steps.
-  std::vector<float> ahead(n);
-  std::deque<std::size_t> minima;
-  for (std::size_t j = 0; j < n + window; ++j) {
-    while (!minima.empty() && needed[minima.back() % n] >= needed[j % n]) minima.pop_back();
-    minima.push_back(j);
-    if (j + 1 >= window) {
-      const std::size_t start = j + 1 - window;
-      while (minima.front() < start) minima.pop_front();
-      ahead[start % n] = needed[minima.front() % n];
-    }
-  }
-  std::vector<float> gain(n);
-  double sum = 0.0;
-  for (std::size_t k = 0; k < window; ++k) sum += ahead[(n - window + k) % n];
-  for (std::size_t i = 0; i < n; ++i) {
-    sum += ahead[i] - ahead[(i + n - window) % n];
-    gain[i] = static_cast<float>(sum / static_cast<double>(window));
-  }
-  // Recovery is slow and never faster than the average allows; twice round the loop, so
-  // its start continues from its end.
-  const float recover = 1.0f - static_cast<float>(std::exp(-1.0 / (std::max(releaseSeconds, 1e-3) * rate)));
-  float level = 1.0f;
-  for (std::size_t pass = 0; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < n; ++i) {
-      level = std::min(gain[i], level + (1.0f - level) * recover);
-      if (pass == 1) {
-        samples[2 * i] *= level;
-        samples[2 * i + 1] *= level;
-      }
-    }
-  }
+std::int16_t pcm16(float sample) {
+  return static_cast<std::int16_t>(std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
 }
 
 std::vector<std::int16_t> SoundBuffer::toPcm16() const {
   std::vector<std::int16_t> pcm(samples.size());
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const float clamped = std::clamp(samples[i], -1.0f, 1.0f);
-    pcm[i] = static_cast<std::int16_t>(std::lrint(clamped * 32767.0f));
-  }
+  std::transform(samples.begin(), samples.end(), pcm.begin(), pcm16);
   return pcm;
 }
 
 namespace {
-void put32(std::ofstream& out, std::uint32_t value) {
-  const char bytes[4] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff),
-                         static_cast<char>((value >> 16) & 0xff), static_cast<char>((value >> 24) & 0xff)};
-  out.write(bytes, 4);
+
+constexpr int kChannels = 2;
+constexpr int kBytesPerFrame = 4;
+
+void put32(std::string& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
 }
-void put16(std::ofstream& out, std::uint16_t value) {
-  const char bytes[2] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)};
-  out.write(bytes, 2);
+void put16(std::string& out, std::uint16_t value) {
+  out.push_back(static_cast<char>(value & 0xff));
+  out.push_back(static_cast<char>((value >> 8) & 0xff));
 }
+
 }  // namespace
+
+std::string wavHeader(std::size_t frames, int rate) {
+  const auto dataBytes = static_cast<std::uint32_t>(frames * kBytesPerFrame);
+  std::string header = "RIFF";
+  put32(header, 36 + dataBytes);
+  header += "WAVEfmt ";
+  put32(header, 16);
+  put16(header, 1);  // integer PCM
+  put16(header, kChannels);
+  put32(header, static_cast<std::uint32_t>(rate));
+  put32(header, static_cast<std::uint32_t>(rate) * kBytesPerFrame);
+  put16(header, kBytesPerFrame);
+  put16(header, 16);
+  header += "data";
+  put32(header, dataBytes);
+  return header;
+}
 
 bool writeWav(const std::string& path, const std::vector<std::int16_t>& pcm, int rate) {
   std::ofstream out(path, std::ios::binary);
   if (!out) return false;
-  const auto dataBytes = static_cast<std::uint32_t>(pcm.size() * 2);
-  out.write("RIFF", 4);
-  put32(out, 36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  put32(out, 16);
-  put16(out, 1);  // integer PCM
-  put16(out, 2);
-  put32(out, static_cast<std::uint32_t>(rate));
-  put32(out, static_cast<std::uint32_t>(rate) * 4);
-  put16(out, 4);
-  put16(out, 16);
-  out.write("data", 4);
-  put32(out, dataBytes);
-  for (std::int16_t sample : pcm) put16(out, static_cast<std::uint16_t>(sample));
+  std::string bytes = wavHeader(pcm.size() / kChannels, rate);
+  bytes.reserve(bytes.size() + pcm.size() * 2);
+  for (std::int16_t sample : pcm) put16(bytes, static_cast<std::uint16_t>(sample));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+std::size_t wavFrames(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string header(kWavHeaderBytes, '\0');
+  if (!in.read(header.data(), static_cast<std::streamsize>(header.size()))) return 0;
+  const auto dataBytes = static_cast<unsigned char>(header[40]) | static_cast<unsigned char>(header[41]) << 8 |
+                         static_cast<unsigned char>(header[42]) << 16 |
+                         static_cast<std::uint32_t>(static_cast<unsigned char>(header[43])) << 24;
+  const std::size_t frames = dataBytes / kBytesPerFrame;
+  if (header != wavHeader(frames, kSampleRate) || frames == 0) return 0;
+  std::error_code failed;
+  const auto size = std::filesystem::file_size(path, failed);
+  return !failed && size == kWavHeaderBytes + dataBytes ? frames : 0;
+}
+
+std::vector<std::int16_t> readWav(const std::string& path) {
+  const std::size_t frames = wavFrames(path);
+  if (frames == 0) return {};
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(kWavHeaderBytes));
+  std::string bytes(frames * kBytesPerFrame, '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return {};
+  std::vector<std::int16_t> pcm(frames * kChannels);
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    const auto low = static_cast<unsigned char>(bytes[2 * i]);
+    const auto high = static_cast<unsigned char>(bytes[2 * i + 1]);
+    pcm[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | high << 8));
+  }
+  return pcm;
 }
 
 }  // namespace platform::sdl

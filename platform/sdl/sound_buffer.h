@@ -1,6 +1,7 @@
 #pragma once
 // Sound as the game makes it: interleaved stereo float samples at one rate, worked on
-// (mixed, folded into a loop, normalised) before it becomes the 16-bit PCM that is played.
+// (mixed, folded into a loop, normalised) before it becomes the 16-bit PCM that is played,
+// and the WAV files that PCM is kept in.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,17 +37,23 @@ struct SoundBuffer {
   // Scales to the loudness asked for, unless that would lift the peak over the ceiling.
   void normalise(double rmsDb, double ceilingDb);
   void normalisePeak(double peakDb);
-  // Holds every peak under the ceiling with a gain that dips just ahead of a peak and
-  // recovers over the release, reading the buffer as a loop so its join stays seamless.
-  void limitLoop(double ceilingDb, double lookaheadSeconds, double releaseSeconds);
 
   std::vector<std::int16_t> toPcm16() const;
 };
 
 double toDb(double amplitude);
 float fromDb(double db);
+// A sample as played: clipped to full scale.
+std::int16_t pcm16(float sample);
 
-// A 16-bit stereo WAV; false when the file cannot be written.
+// 16-bit stereo WAV files: the header comes first, then the frames, little-endian.
+inline constexpr std::size_t kWavHeaderBytes = 44;
+std::string wavHeader(std::size_t frames, int rate);
+// False when the file cannot be written.
 bool writeWav(const std::string& path, const std::vector<std::int16_t>& pcm, int rate);
+// The frames of a 16-bit stereo WAV at kSampleRate as writeWav writes it, whole; 0 (or
+// nothing) when the file is missing, cut short or of another kind.
+std::size_t wavFrames(const std::string& path);
+std::vector<std::int16_t> readWav(const std::string& path);
 
 }  // namespace platform::sdl

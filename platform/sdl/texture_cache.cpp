@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
 #include <thread>
@@ -90,6 +91,8 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Log* log, BlendSetup blend)
 TextureCache::~TextureCache() { clear(); }
 
 void TextureCache::clear() {
+  // Pictures on their way were made for what is being forgotten; each worker is waited for.
+  warming_.clear();
   for (auto& [key, entry] : entries_) {
     if (entry.art.texture) SDL_DestroyTexture(entry.art.texture);
   }
@@ -139,6 +142,7 @@ const ArtTexture* TextureCache::install(std::string_view base, std::string_view 
       std::all_of(made.pixels.begin(), made.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
   entry.art.texture = uploadPremultiplied(renderer_, blend_, made.pixels.data(), width, height);
   auto [it, inserted] = entries_.emplace(Key{std::string(full), width, height}, entry);
+  if (!inserted && entry.art.texture) SDL_DestroyTexture(entry.art.texture);  // the picture was there already
   return &it->second.art;
 }
 
@@ -153,7 +157,8 @@ const ArtTexture* TextureCache::get(std::string_view name, ButtonLook look, int 
     it->second.epoch = epoch_;
     return it->second.art.texture ? &it->second.art : nullptr;
   }
-  // `full` may live in nameBuffer_, which make() does not touch.
+  // `full` may live in nameBuffer_, which neither adoptWarmed() nor make() touches.
+  if (const ArtTexture* warmed = adoptWarmed(full, width, height)) return warmed->texture ? warmed : nullptr;
   const ArtTexture* art = install(name, full, width, height, make(name, full, look, width, height));
   return art && art->texture ? art : nullptr;
 }
@@ -164,6 +169,7 @@ int TextureCache::prepare(const std::vector<ArtRequest>& requests) {
     std::string full;
     Made made;
   };
+  adoptWarmed(true);  // so that nothing is made twice
   std::vector<Job> jobs;
   for (const ArtRequest& request : requests) {
     std::string full(fullName(request.name, request.look));
@@ -196,6 +202,48 @@ int TextureCache::prepare(const std::vector<ArtRequest>& requests) {
   return static_cast<int>(jobs.size());
 }
 
+int TextureCache::warm(const std::vector<ArtRequest>& requests) {
+  int started = 0;
+  for (const ArtRequest& request : requests) {
+    std::string full(fullName(request.name, request.look));
+    if (entries_.count(KeyView{full, request.width, request.height})) continue;
+    const bool onItsWay = std::any_of(warming_.begin(), warming_.end(), [&](const Warming& job) {
+      return job.full == full && job.width == request.width && job.height == request.height;
+    });
+    if (onItsWay) continue;
+    Warming job{request.name, std::move(full), request.width, request.height, {}};
+    job.made = std::async(std::launch::async, [base = job.base, name = job.full, look = request.look,
+                                               width = job.width, height = job.height] {
+      return make(base, name, look, width, height);
+    });
+    warming_.push_back(std::move(job));
+    ++started;
+  }
+  return started;
+}
+
+void TextureCache::adoptWarmed(bool wait) {
+  for (auto it = warming_.begin(); it != warming_.end();) {
+    if (!wait && it->made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    // Textures belong to the renderer's thread: made there, from the worker's pixels.
+    install(it->base, it->full, it->width, it->height, it->made.get());
+    it = warming_.erase(it);
+  }
+}
+
+const ArtTexture* TextureCache::adoptWarmed(std::string_view full, int width, int height) {
+  const auto it = std::find_if(warming_.begin(), warming_.end(), [&](const Warming& job) {
+    return job.full == full && job.width == width && job.height == height;
+  });
+  if (it == warming_.end()) return nullptr;
+  Warming job = std::move(*it);
+  warming_.erase(it);
+  return install(job.base, job.full, width, height, job.made.get());
+}
+
 void TextureCache::setDensity(float density) {
   if (density == density_) return;
   density_ = density;
@@ -204,6 +252,7 @@ void TextureCache::setDensity(float density) {
 }
 
 void TextureCache::endFrame() {
+  adoptWarmed(false);
   // Counting stops at the sweep, so the count never overflows.
   if (framesSinceDensityChange_ > kFramesBeforeStaleSweep) return;
   if (++framesSinceDensityChange_ != kFramesBeforeStaleSweep) return;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,15 @@ class TextureCache {
   const ArtTexture* get(std::string_view name, ButtonLook look, int width, int height);
   // Makes what is missing, the pictures drawn on worker threads; returns how many were made.
   int prepare(const std::vector<ArtRequest>& requests);
+  // Starts making what is missing on worker threads and returns at once: for pictures a
+  // later frame will need, made without holding up this one. Each is put in the cache at
+  // the end of the frame in which it is done; a get() for one still being made waits for
+  // it rather than making it twice. Returns how many were started.
+  int warm(const std::vector<ArtRequest>& requests);
+  // Puts the pictures warm() has finished in the cache, at once; endFrame() does it as well.
+  void collectWarmed() { adoptWarmed(false); }
+  // Pictures started by warm() and not yet in the cache.
+  std::size_t warming() const { return warming_.size(); }
   bool has(std::string_view name, ButtonLook look, int width, int height);
 
   // The pixels per world unit pictures are drawn for. Pictures not used since it last
@@ -88,15 +98,27 @@ class TextureCache {
     std::vector<std::uint32_t> pixels;
     bool known = false;
   };
+  struct Warming {
+    std::string base;
+    std::string full;
+    int width;
+    int height;
+    std::future<Made> made;
+  };
 
   std::string_view fullName(std::string_view name, ButtonLook look);
   static Made make(std::string_view base, std::string_view full, ButtonLook look, int width, int height);
   const ArtTexture* install(std::string_view base, std::string_view full, int width, int height, Made made);
+  // Puts warmed pictures in the cache: those done, or with `wait` every one.
+  void adoptWarmed(bool wait);
+  // The warmed picture of this key, waited for and put in the cache; null when none is on its way.
+  const ArtTexture* adoptWarmed(std::string_view full, int width, int height);
 
   SDL_Renderer* renderer_;
   Log* log_;
   BlendSetup blend_;
   std::unordered_map<Key, Entry, Hash, Equal> entries_;
+  std::vector<Warming> warming_;
   std::unordered_set<std::string> reported_;  // unknown names already logged
   std::string nameBuffer_;
   std::uint32_t epoch_ = 0;

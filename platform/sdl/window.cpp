@@ -17,6 +17,8 @@ std::string keyName(SDL_Keycode key) {
   if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
   if (key == SDLK_ESCAPE) return "escape";
+  if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return "return";
+  if (key == SDLK_SPACE) return "space";
   return {};
 }
 

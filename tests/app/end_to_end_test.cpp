@@ -8,7 +8,11 @@
 #include "app/game_session.h"
 #include "platform/button.h"
 #include "platform/text_label.h"
+#include "platform/log.h"
+#include "platform/settings_store.h"
 #include "round/razuzo_manager.h"
+#include "round/round_settlement.h"
+#include "round/user_account.h"
 #include "rules/money_text.h"
 #include "rules/user.h"
 #include "shell/lobby_manager.h"
@@ -133,6 +137,30 @@ TEST_F(EndToEnd, fromAnEmptyFolderThroughTheTableAndBackTheGoldLasts) {
   }
   auto again = start();
   EXPECT_EQ(lobbyGoldText(), MoneyText::full(goldAtTheEnd)) << "the next start shows the same gold";
+}
+
+// A game killed with a round in play: the next start settles it before the lobby opens, and
+// the lobby says how.
+TEST_F(EndToEnd, aRoundLeftInPlayByAKillIsSettledAtTheNextStartAndTheLobbySaysSo) {
+  {
+    platform::Log quiet;
+    auto store = platform::openSettingsStore(dir.path.string(), quiet);
+    UserAccount account(*store, quiet);
+    User user = account.load();  // 10,000
+    user.money -= 1500;          // the stake, taken before any card was dealt
+    RoundRecord round;
+    round.bets[0] = 1500;
+    account.keepRound(user, nlohmann::ordered_json{{"round", round.toJson()}});
+  }
+  auto session = start();
+  EXPECT_NE(out.str().find("your last round was settled: +1,500 gold"), std::string::npos) << out.str();
+  session->engine().runFrames(4);
+  ASSERT_TRUE(LobbyManager::Instance);
+  EXPECT_EQ(lobbyGoldText(), "10,000");
+  PopupNoticeController* notice = LobbyManager::Instance->popupNotice->getComponent<PopupNoticeController>();
+  ASSERT_TRUE(notice->isShown());
+  EXPECT_EQ(notice->tx_msg->text, "Your last round was settled: +1,500");
+  EXPECT_FALSE(session->engine().settings().hasKey(UserAccount::KEY_LOBBY_NOTICE)) << "said once";
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless_runner.h"
+#include "platform/log.h"
+#include "platform/settings_store.h"
+#include "rules/user.h"
 #include "tests/support/temp_dir.h"
 
 using namespace razuzo;
@@ -23,7 +26,8 @@ namespace {
 struct RunResult {
   int status = -1;
   std::string summary;
-  std::vector<Json> rounds;
+  std::vector<Json> rounds;   // the entries that are rounds
+  std::vector<Json> entries;  // every entry of the gold ledger written in the run
 };
 
 RunResult play(const testing_support::TempDir& dir, int rounds, std::uint64_t seed, const std::string& log = "rounds.jsonl",
@@ -44,7 +48,10 @@ RunResult play(const testing_support::TempDir& dir, int rounds, std::uint64_t se
   }
   run.summary = out.str();
   std::ifstream file(options.roundLog);
-  for (std::string line; std::getline(file, line);) run.rounds.push_back(Json::parse(line));
+  for (std::string line; std::getline(file, line);) {
+    run.entries.push_back(Json::parse(line));
+    if (!run.entries.back().contains("kind")) run.rounds.push_back(run.entries.back());
+  }
   return run;
 }
 
@@ -101,6 +108,30 @@ TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
   }
   EXPECT_GT(forcedBets, 0) << "the user should sometimes let the betting time run out";
   EXPECT_GT(doublesAfterInsurance, 0) << "autoplay should sometimes double after insuring";
+
+  // The ledger's chain: each entry starts where the one before ended, a round moves the
+  // user's gold by what its seat staked and was credited, and the last entry ends on the
+  // stored gold.
+  std::set<std::string> kinds;
+  for (std::size_t i = 0; i < run.entries.size(); ++i) {
+    const Json& entry = run.entries[i];
+    if (i > 0) EXPECT_EQ(entry["goldBefore"], run.entries[i - 1]["goldAfter"]) << "entry " << entry["entry"];
+    if (entry.contains("kind")) {
+      kinds.insert(entry["kind"]);
+      continue;
+    }
+    const Json& user = entry["seats"][0];
+    EXPECT_EQ(entry["goldAfter"].get<std::int64_t>() - entry["goldBefore"].get<std::int64_t>(),
+              user["credited"].get<std::int64_t>() - user["staked"].get<std::int64_t>())
+        << "round " << entry["round"];
+  }
+  EXPECT_TRUE(kinds.contains("new_player") && kinds.contains("video_reward")) << "kinds seen: " << kinds.size();
+  platform::Log quiet;
+  auto store = platform::openSettingsStore(dir.path.string(), quiet);
+  const auto stored = User::fromStoredText(store->getString("player.0", ""));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(run.entries.back()["goldAfter"], stored->money);
+  EXPECT_FALSE(store->hasKey("round_in_play"));
 }
 
 TEST(HeadlessRun, theSameSeedReplaysTheSameRun) {

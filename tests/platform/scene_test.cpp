@@ -5,6 +5,7 @@
 
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "tests/support/counted.h"
 
 using namespace platform;
 
@@ -131,6 +132,40 @@ TEST(SceneObject, delayedDestroyCountsGameTime) {
   EXPECT_TRUE(ref);
   engine.frame();
   EXPECT_FALSE(ref);
+}
+
+// Its memory is counted: the object's destruction is seen when it is freed, not when it goes.
+struct Held : Component {
+  testing_support::Counted counted;
+};
+
+TEST(SceneObject, aDestroyedObjectIsFreedAtTheEndOfItsFrameNotBefore) {
+  using testing_support::Counted;
+  Counted::reset();
+  Engine engine;
+  GameObject& now = engine.createObject("destroyed at once");
+  now.addComponent<Held>();
+  GameObject& later = engine.createObject("destroyed after a delay");
+  later.addComponent<Held>();
+  engine.destroy(later, 0.25);
+  int heldAtEndOfFrame = -1;
+  auto destroyer = [](Engine& e, GameObject& doomed, int& held) -> Task {
+    co_await nextFrame();
+    e.destroy(doomed);
+    co_await endOfFrame();
+    held = Counted::alive();  // running code may still stand on it until the frame ends
+  };
+  engine.createObject("destroyer").tasks().start(destroyer(engine, now, heldAtEndOfFrame));
+  engine.frame();
+  EXPECT_EQ(engine.find("destroyed at once"), nullptr);
+  EXPECT_EQ(heldAtEndOfFrame, 2);
+  EXPECT_EQ(Counted::alive(), 1) << "freed at the end of the frame, with no scene change";
+  engine.runFrames(14);
+  EXPECT_EQ(Counted::alive(), 1);
+  engine.frame();  // frame 16: 0.25 s of game time
+  EXPECT_EQ(engine.find("destroyed after a delay"), nullptr);
+  EXPECT_EQ(Counted::alive(), 0);
+  EXPECT_EQ(Counted::constructed, 2);
 }
 
 struct CountingClips : AnimatorClips {

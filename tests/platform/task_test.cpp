@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ Task waitThenMark(std::vector<std::string>& events, Wait wait, std::string mark)
   events.push_back("start " + mark);
   co_await std::move(wait);
   events.push_back(mark);
+}
+
+// Runs its waits one after the other, then logs its name.
+Task afterWaits(std::vector<std::string>& log, std::string name, std::vector<Wait> waits) {
+  for (Wait& wait : waits) co_await std::move(wait);
+  log.push_back(std::move(name));
 }
 
 struct TaskFixture : ::testing::Test {
@@ -83,6 +90,56 @@ TEST_F(TaskFixture, timeScaleZeroStopsGameTimeAndFixedTicksButNotRealTime) {
   EXPECT_EQ(ticks, 25);  // 0.5 s of game time in 0.02 s ticks
 }
 
+TEST_F(TaskFixture, everyGameTimeWaitOfASequenceStandsStillWhilePaused) {
+  auto threeWaits = [](std::vector<std::string>& log) -> Task {
+    for (const char* mark : {"first", "second", "third"}) {
+      co_await waitGameSeconds(0.5);
+      log.push_back(mark);
+    }
+  };
+  recorder.startTask(threeWaits(events));
+  EXPECT_EQ(framesUntil("first"), 32u);
+  engine.runFrames(16);  // halfway through the second wait
+  engine.setTimeScale(0.0f);
+  engine.runFrames(200);
+  EXPECT_EQ(events.back(), "first");
+  engine.setTimeScale(1.0f);
+  EXPECT_EQ(framesUntil("second"), 16u);
+  engine.setTimeScale(0.0f);  // as the third wait begins
+  engine.runFrames(200);
+  EXPECT_EQ(events.back(), "second");
+  engine.setTimeScale(0.5f);
+  EXPECT_EQ(framesUntil("third"), 64u);
+}
+
+Task markNow(std::vector<std::string>& log, std::string mark) {
+  log.push_back(std::move(mark));
+  co_return;
+}
+
+TEST_F(TaskFixture, aChildThatNeverWaitsLetsItsParentGoOnAtOnce) {
+  auto parent = [](std::vector<std::string>& log) -> Task {
+    co_await markNow(log, "child at start");
+    log.push_back("parent at start");
+    co_await nextFrame();
+    co_await markNow(log, "child in frame");
+    co_await markNow(log, "second child in frame");
+    log.push_back("parent in frame");
+    // A child that waits: the parent goes on the frame after the child ends.
+    co_await afterWaits(log, "waiting child", {nextFrame()});
+    log.push_back("parent after waiting child");
+  };
+  recorder.startTask(parent(events));
+  EXPECT_EQ(events, (std::vector<std::string>{"child at start", "parent at start"}));
+  engine.frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"child at start", "parent at start", "child in frame",
+                                              "second child in frame", "parent in frame"}));
+  engine.frame();
+  EXPECT_EQ(events.back(), "waiting child");
+  engine.frame();
+  EXPECT_EQ(events.back(), "parent after waiting child");
+}
+
 TEST_F(TaskFixture, destroyingTheObjectEndsItsTasksAndRunsTheirDestructors) {
   Counted::reset();
   auto holdsCounted = []() -> Task {
@@ -137,6 +194,100 @@ TEST_F(TaskFixture, stopThroughHandleAndStoppingAFinishedTaskIsHarmless) {
   TaskRef never;
   EXPECT_TRUE(never.done());
   never.stop();
+}
+
+TEST_F(TaskFixture, tasksDueInOnePassResumeInStartOrderWhateverTheirWaitOrDeadline) {
+  // All are due on frame 2 (game and real time 2/64 s); the deadlines run the other way
+  // from the start order, and "c" and "f" were woken once on frame 1 and waited again.
+  auto frameTwo = [this] { return engine.clock().frameCount() >= 2; };
+  recorder.startTask(afterWaits(events, "a", {waitGameSeconds(0.03)}));
+  recorder.startTask(afterWaits(events, "b", {waitRealSeconds(0.02)}));
+  recorder.startTask(afterWaits(events, "c", {nextFrame(), nextFrame()}));
+  recorder.startTask(afterWaits(events, "d", {waitGameSeconds(0.02)}));
+  recorder.startTask(afterWaits(events, "e", {waitUntil(frameTwo)}));
+  recorder.startTask(afterWaits(events, "f", {waitGameSeconds(0), waitGameSeconds(0.01)}));
+  recorder.startTask(afterWaits(events, "g", {waitGameSeconds(0.016)}));
+  engine.frame();
+  EXPECT_TRUE(events.empty());
+  engine.frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}));
+}
+
+TEST_F(TaskFixture, aPassSeesWhatTheTasksBeforeItInThePassDid) {
+  bool flag = false;
+  TaskRef victim;
+  auto setter = [](std::vector<std::string>& log, bool& flag, TaskRef& victim, Recorder& recorder) -> Task {
+    co_await nextFrame();
+    flag = true;
+    victim.stop();
+    log.push_back("setter");
+    // Started inside the pass: never resumed by it.
+    recorder.startTask(afterWaits(log, "spawned next frame", {nextFrame()}));
+    recorder.startTask(afterWaits(log, "spawned until", {waitUntil([] { return true; })}));
+    recorder.startTask(afterWaits(log, "spawned end of frame", {endOfFrame()}));
+  };
+  recorder.startTask(afterWaits(events, "watcher before", {waitUntil([&] { return flag; })}));
+  recorder.startTask(setter(events, flag, victim, recorder));
+  recorder.startTask(afterWaits(events, "watcher after", {waitUntil([&] { return flag; })}));
+  victim = recorder.startTask(afterWaits(events, "victim", {nextFrame()}));
+  engine.frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"setter", "watcher after", "spawned end of frame"}));
+  engine.frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"setter", "watcher after", "spawned end of frame", "watcher before",
+                                              "spawned next frame", "spawned until"}));
+  EXPECT_EQ(engine.scheduler().taskCount(), 0u);
+}
+
+TEST_F(TaskFixture, endOfFrameAndFixedTickWaitsResumeInStartOrderNotTheOrderTheyBegan) {
+  // At 1/64 s a frame the first fixed tick comes on frame 2, the second on frame 3. "late"
+  // begins its end-of-frame wait in frame 2's task pass, after "early" began its own in
+  // the fixed tick; the same for the second tick, one frame on.
+  recorder.startTask(afterWaits(events, "late end of frame", {waitGameSeconds(0.03), endOfFrame()}));
+  recorder.startTask(afterWaits(events, "early end of frame", {nextFixedTick(), endOfFrame()}));
+  recorder.startTask(afterWaits(events, "late tick", {nextFrame(), nextFrame(), nextFixedTick()}));
+  recorder.startTask(afterWaits(events, "early tick", {nextFixedTick(), nextFixedTick()}));
+  engine.runFrames(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"late end of frame", "early end of frame"}));
+  engine.frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"late end of frame", "early end of frame", "late tick", "early tick"}));
+}
+
+TEST_F(TaskFixture, aTaskThatThrowsLeavesTheRestOfItsPassDueForTheNextFrame) {
+  auto thrower = []() -> Task {
+    co_await nextFrame();
+    throw std::runtime_error("broken");
+  };
+  recorder.startTask(afterWaits(events, "before", {nextFrame()}));
+  TaskRef broken = recorder.startTask(thrower());
+  recorder.startTask(afterWaits(events, "game time", {waitGameSeconds(0)}));
+  recorder.startTask(afterWaits(events, "condition", {waitUntil([] { return true; })}));
+  recorder.startTask(afterWaits(events, "end of frame", {endOfFrame()}));
+  EXPECT_THROW(engine.frame(), std::runtime_error);
+  EXPECT_TRUE(broken.done());
+  EXPECT_EQ(events, std::vector<std::string>{"before"});
+  engine.frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"before", "game time", "condition", "end of frame"}));
+}
+
+TEST_F(TaskFixture, stoppedWaitsNeverResumeAndDoNotPileUpInTheQueues) {
+  int fired = 0;
+  auto after = [](int& count, Wait wait) -> Task {
+    co_await std::move(wait);
+    ++count;
+  };
+  for (int i = 0; i < 10; ++i) recorder.startTask(after(fired, i % 2 ? waitGameSeconds(60) : waitRealSeconds(60)));
+  // A 30 s timeout started again on every frame, as a panel that closes after a quiet spell.
+  for (int i = 0; i < 2000; ++i) {
+    TaskRef timeout = recorder.startTask(after(fired, i % 2 ? waitGameSeconds(30) : waitRealSeconds(30)));
+    engine.frame();
+    timeout.stop();
+  }
+  EXPECT_EQ(engine.scheduler().taskCount(), 10u);
+  EXPECT_LT(engine.scheduler().queuedWaitCount(), 100u) << "about twice the waiting tasks, not the stopped ones";
+  engine.runFrames(64 * 31);  // past every deadline
+  EXPECT_EQ(fired, 10);
+  EXPECT_EQ(engine.scheduler().taskCount(), 0u);
+  EXPECT_EQ(engine.scheduler().queuedWaitCount(), 0u);
 }
 
 TEST_F(TaskFixture, tasksResumeInTheOrderTheyWereStarted) {

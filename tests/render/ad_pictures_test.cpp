@@ -1,14 +1,19 @@
 // The house ads over the real table, drawn off-screen: pictures for a person to look at, and
-// the one thing a player would notice first, that an ad on screen dims everything under it.
+// the one thing a player would notice first, that an ad on screen dims everything under it;
+// and over the lobby, that their full-screen art is drawn ahead, not by the frame that first
+// shows them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/sdl/renderer.h"
 #include "shell/admod_manager.h"
 #include "shell/local_ad_network.h"
+#include "tests/support/lobby_scene_fixture.h"
 #include "tests/support/table_scene_fixture.h"
 
 namespace {
@@ -69,6 +74,49 @@ TEST_F(AdPictures, anInterstitialOrAVideoOnScreenDimsTheTableBesideIt) {
   runSeconds(network.videoSeconds * 0.4);
   EXPECT_LT(brightnessIn(beside), open * 0.8);
   save("video");
+}
+
+// The lobby stands still, so every picture a frame makes there is the ads' own.
+class AdArtAhead : public testing_support::LobbySceneTest {
+ protected:
+  AdArtAhead() { engine.setScreenSize(kWidth, kHeight); }
+  std::size_t picturesAfterAFrame() {
+    engine.frame();
+    renderer.draw(platform::buildDrawList(engine), camera);
+    return renderer.cacheSizes().pictures;
+  }
+
+  platform::sdl::OffscreenTarget target{kWidth, kHeight};
+  platform::Camera camera{kWidth, kHeight};
+  platform::sdl::Renderer renderer{target.renderer(), &engine.log()};
+};
+
+TEST_F(AdArtAhead, drawnAheadTheInterstitialAndTheVideoShowWithoutMakingAPicture) {
+  razuzo::AdmodManager& ads = razuzo::buildAdvertising(engine, {});
+  auto& network = *ads.gameObject().getComponent<razuzo::LocalAdNetwork>();
+  open();
+  ASSERT_TRUE(engine.runUntil([&] { return ads.isInterstitialLoaded() && ads.IsLoadedVideo(); }, kFps * 3));
+  const std::size_t lobbyOnly = picturesAfterAFrame();
+
+  EXPECT_GT(renderer.warm(network.overlayArt(), camera), 0);
+  EXPECT_EQ(renderer.warm(network.overlayArt(), camera), 0) << "a picture on its way is not started again";
+  EXPECT_EQ(renderer.cacheSizes().pictures, lobbyOnly) << "warming returns before the pictures are made";
+  for (int wait = 0; wait < 2000 && renderer.warming() > 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    picturesAfterAFrame();  // a drawn frame takes in what is done
+  }
+  ASSERT_EQ(renderer.warming(), 0u);
+  const std::size_t warmed = renderer.cacheSizes().pictures;
+  EXPECT_GT(warmed, lobbyOnly);
+
+  ads.ShowInterstitial();
+  ASSERT_TRUE(network.interstitialShown());
+  EXPECT_EQ(picturesAfterAFrame(), warmed) << "the interstitial's first frame drew a picture of its own";
+  engine.queueInput([&] { network.interstitialCloseButton()->getComponent<platform::Button>()->click(); });
+  engine.frame();
+  ads.ShowRewardBasedVideo([] {});
+  ASSERT_TRUE(network.videoShown());
+  EXPECT_EQ(picturesAfterAFrame(), warmed) << "the video's first frame drew a picture of its own";
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // The seats: records from stored settings, their places, and every change of a seat's money.
 
 #include <limits>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/settings_store.h"
 
 #include "tests/round/round_fixture.h"
 
@@ -80,7 +86,9 @@ TEST_P(UnreadableRecord, isSetAsideWithOneLogLineAndTheDefaultRecordTakesItsPlac
   EXPECT_EQ(user.avatar, 0);
   EXPECT_EQ(user.playerId, c.id);
   EXPECT_EQ(user.userName, c.id == 0 ? "vipPlayer" : "vipUser" + std::to_string(c.id));
-  EXPECT_EQ(logLines(), std::vector<std::string>{key + ": stored record unreadable, using the default record"});
+  EXPECT_EQ(logLines(), std::vector<std::string>{
+                            c.id == 0 ? key + ": stored record unreadable, kept as \"" + key + ".unreadable\"; using the default record"
+                                      : key + ": stored record unreadable, using the default record"});
   // Only the user's record is ever written; a bot's stays as it was, visit after visit.
   EXPECT_EQ(engine.settings().getString(key + ".unreadable", ""), c.id == 0 ? std::string(c.text) : "");
   EXPECT_EQ(engine.settings().getString(key, ""), c.id == 0 ? Const::USER_DUMMY : std::string(c.text));
@@ -160,7 +168,7 @@ TEST_P(TakingMoney, takesAtMostWhatTheSeatHoldsAndStoresOnlyTheUser) {
     ASSERT_FALSE(seatViews[id]->moneyShown.empty());
     EXPECT_EQ(seatViews[id]->moneyShown.back().second, c.money - c.taken) << "seat " << id;
   }
-  EXPECT_EQ(storedUser().money, c.money - c.taken);
+  // A stake is stored by the round, with the round it belongs to; a bot is never stored.
   EXPECT_FALSE(engine.settings().hasKey("player.1"));
 }
 
@@ -172,17 +180,21 @@ INSTANTIATE_TEST_SUITE_P(Seats, TakingMoney,
                                            TakeCase{"aNegativeAskTakesNothing", 8000, -100, 0}),
                          ByName());
 
-TEST_F(Seats, creditsAddUpStopAtTheLargestAmountAndStoreOnlyTheUser) {
+TEST_F(Seats, creditsAddUpStopAtTheLargestAmountAndAGrantIsStoredWithItsLedgerEntry) {
   open();
-  seats().addMoneyUser(0, 2500);
+  seats().grantMoneyUser(2500, "video_reward");
   EXPECT_EQ(money(0), 12500);
   EXPECT_EQ(storedUser().money, 12500);
   EXPECT_EQ(seatViews[0]->moneyShown.back().second, 12500);
+  const std::optional<platform::LedgerRow> grant = engine.settings().lastLedgerRow();
+  ASSERT_TRUE(grant);
+  EXPECT_EQ(grant->moneyStart, 10000);
+  EXPECT_EQ(grant->moneyEnd, 12500);
+  EXPECT_EQ(nlohmann::json::parse(grant->record).at("kind"), "video_reward");
   constexpr auto kMost = std::numeric_limits<std::int64_t>::max();
   seats().getUserByPlayerId(0).money = kMost - 5;
   seats().addMoneyUser(0, 100);
   EXPECT_EQ(money(0), kMost);
-  EXPECT_EQ(storedUser().money, kMost);
 
   seats().addMoneyUser(4, 700);
   EXPECT_EQ(money(4), 10700);

@@ -1,11 +1,17 @@
 // The lobby as the user meets it: the gold it shows, the table background it remembers, the
-// free gold of a rewarded video, and the way to the table.
+// free gold of a rewarded video, the sound switches it shares with the table, its keys, and
+// the way to the table.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/image_element.h"
+#include "platform/text_label.h"
+#include "shell/settings_manager.h"
+#include "table/razuzo_audio_manager.h"
+#include "table/razuzo_game_state.h"
 #include "tests/support/lobby_scene_fixture.h"
 
 using namespace razuzo;
@@ -160,6 +166,146 @@ TEST_F(Lobby, aRewardThatArrivesAfterTheLobbyIsGoneStillReachesTheStoredGold) {
   ASSERT_FALSE(LobbyManager::Instance);
   video.shown.front()();
   EXPECT_EQ(storedMoney(), Const::MONEY_REWARD_VIDEO_ADS);
+}
+
+// ---- The sound switches, shared with the table -------------------------------------------
+
+class LobbySound : public Lobby {
+ protected:
+  void SetUp() override {
+    Lobby::SetUp();
+    useRealTable();
+  }
+  RazuzoAudioManager& sound() { return *RazuzoAudioManager::Instance; }
+  // A switch of the scene on screen, pressed as the user would: its panel opened first.
+  void pressSwitch(const char* name) {
+    if (LobbyManager::Instance) {
+      if (!lobby().isSettingShown()) press(button("canvas/bt_setting"));
+    } else if (!SettingManager::Instance->isShown()) {
+      RazuzoGameState::Instance->onClickSetting();
+    }
+    runSeconds(0.5);
+    press(button(std::string("popups/panel_setting/") + name));
+  }
+  std::string picture(const char* name) {
+    return button(std::string("popups/panel_setting/") + name)->getComponent<platform::ImageElement>()->sprite.name;
+  }
+  int stored(const std::string& key) { return engine.settings().getInt(key, Const::SWITCH_ON); }
+};
+
+TEST_F(LobbySound, switchesTurnedOffInTheLobbyAreStoredAndTheTableStartsWithThem) {
+  open();
+  EXPECT_EQ(picture("sound"), "button/sound_on");
+  EXPECT_EQ(picture("effects"), "button/sound_on");
+  pressSwitch("sound");
+  pressSwitch("effects");
+  EXPECT_EQ(stored(Const::KEY_MUSIC), Const::SWITCH_OFF);
+  EXPECT_EQ(stored(RazuzoAudioManager::KEY_EFFECTS), Const::SWITCH_OFF);
+  EXPECT_EQ(picture("sound"), "button/sound_off");
+  EXPECT_EQ(picture("effects"), "button/sound_off");
+  EXPECT_FALSE(sound().isAudioOn) << "the lobby's music stops at once";
+  EXPECT_FALSE(sound().isEffectsOn);
+
+  press(button("canvas/bt_play"));
+  ASSERT_EQ(engine.sceneName(), kTableSceneName);
+  engine.frame();
+  EXPECT_EQ(picture("sound"), "button/sound_off");
+  EXPECT_EQ(picture("effects"), "button/sound_off");
+  EXPECT_FALSE(sound().isAudioOn) << "the table plays no music either";
+  EXPECT_FALSE(sound().isEffectsOn);
+}
+
+TEST_F(LobbySound, aSwitchTurnedAtTheTableIsWhatTheLobbyShowsAndTurnsBack) {
+  engine.settings().setInt(Const::KEY_MUSIC, Const::SWITCH_OFF);
+  open();
+  press(button("canvas/bt_play"));
+  ASSERT_EQ(engine.sceneName(), kTableSceneName);
+  pressSwitch("sound");
+  ASSERT_EQ(stored(Const::KEY_MUSIC), Const::SWITCH_ON);
+  SettingManager::Instance->onClickExit();
+  engine.runUntil([&] { return engine.sceneName() == kLobbySceneName; }, kFps);
+  ASSERT_TRUE(LobbyManager::Instance);
+  engine.frame();
+  EXPECT_EQ(picture("sound"), "button/sound_on");
+  EXPECT_EQ(picture("effects"), "button/sound_on");
+  EXPECT_TRUE(sound().isAudioOn);
+  // And the switch and the music stay in step through a second turn.
+  pressSwitch("sound");
+  EXPECT_EQ(stored(Const::KEY_MUSIC), Const::SWITCH_OFF);
+  EXPECT_FALSE(sound().isAudioOn);
+}
+
+TEST_F(LobbySound, theSettingsPanelClosesAndLeavesTheLobbyRunning) {
+  open();
+  press(button("canvas/bt_setting"));
+  runSeconds(0.5);
+  EXPECT_TRUE(lobby().isSettingShown());
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  press(button("popups/panel_setting/close"));
+  runSeconds(0.5);
+  EXPECT_FALSE(lobby().isSettingShown());
+  press(button("canvas/bt_play"));
+  EXPECT_EQ(tableOpened, 1) << "the closed panel no longer covers the lobby";
+}
+
+// ---- Keys --------------------------------------------------------------------------------
+
+class LobbyPlayKey : public Lobby, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LobbyPlayKey, opensTheTable) {
+  open();
+  engine.frame();
+  EXPECT_TRUE(pressKey(GetParam()));
+  EXPECT_EQ(engine.sceneName(), kTableSceneName);
+  EXPECT_EQ(tableOpened, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LobbyPlayKey, ::testing::ValuesIn(LobbyKeys::PLAY));
+
+TEST_F(Lobby, numberKeysChooseTheTablesAndEachShowsItsKey) {
+  open();
+  engine.frame();
+  for (int index = 0; index < 3; ++index) {
+    const auto* hint = button("canvas/panel_city/bt_city_" + std::to_string(index) + "/hint/tx_hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->getComponent<platform::TextLabel>()->text, std::to_string(index + 1));
+  }
+  EXPECT_EQ(button("canvas/bt_play/hint")->getComponent<platform::TextLabel>()->text, "Enter");
+  EXPECT_TRUE(pressKey("3"));
+  EXPECT_EQ(highlights(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(engine.settings().getInt(Const::KEY_BG_SETTING, -99), 2);
+  EXPECT_TRUE(pressKey("1"));
+  EXPECT_EQ(highlights(), (std::vector<bool>{true, false, false}));
+  EXPECT_FALSE(pressKey("4"));
+}
+
+TEST_F(Lobby, escapeOpensAndClosesTheSettingsAndTheOpenPanelTakesTheOtherKeys) {
+  open();
+  engine.frame();
+  EXPECT_TRUE(pressKey("escape"));
+  runSeconds(0.5);
+  EXPECT_TRUE(lobby().isSettingShown());
+  EXPECT_FALSE(pressKey("2")) << "the panel covers the tables";
+  EXPECT_FALSE(pressKey("return")) << "and Play";
+  EXPECT_EQ(tableOpened, 0);
+  EXPECT_TRUE(pressKey("escape"));
+  runSeconds(0.5);
+  EXPECT_FALSE(lobby().isSettingShown());
+  EXPECT_TRUE(pressKey("2"));
+  EXPECT_EQ(highlights(), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(Lobby, withANoticeUpEnterAnswersTheNoticeAndDoesNotPlay) {
+  storeUserMoney(0);
+  open();
+  engine.frame();
+  EXPECT_TRUE(pressKey("return"));
+  runSeconds(0.5);
+  ASSERT_TRUE(popup().isShown());
+  EXPECT_TRUE(pressKey("space"));
+  runSeconds(0.5);
+  EXPECT_FALSE(popup().isShown());
+  EXPECT_EQ(tableOpened, 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // What the mixer plays, heard through SDL's disk audio driver: it writes the mixed 16-bit
 // stereo stream to a file at the pace of a real device. A test marks where the file is,
 // changes the scene and reads what came after. The sounds are made once for the program.
+// With only the music playing, what is heard is its file's samples at the source's volume,
+// so a test can find where in the piece the stream is.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,11 +14,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/sound_bank.h"
+#include "platform/sdl/sound_buffer.h"
 #include "tests/support/temp_dir.h"
 
 namespace sound_test {
@@ -35,6 +39,12 @@ inline std::shared_ptr<platform::sdl::SoundBank> sharedBank() {
 // Everything the tests hear must exist first: a sound that is not made yet is not played.
 inline void waitForEverySound() { ASSERT_TRUE(sharedBank()->waitForAll(120.0)) << "the sounds were not made"; }
 
+// A sound's takes, read from its file when it is streamed.
+inline std::vector<std::vector<std::int16_t>> takesOf(const platform::sdl::BankSound& sound) {
+  if (sound.file.empty()) return sound.takes;
+  return {platform::sdl::readWav(sound.file)};
+}
+
 struct Samples {
   std::vector<std::int16_t> values;  // interleaved stereo
   double rmsDb() const {
@@ -52,6 +62,17 @@ struct Samples {
     double sum = 0.0;
     for (std::int16_t value : values) sum += static_cast<double>(value) * value;
     return sum;
+  }
+  // Where the sound (interleaved stereo) is heard exactly as the mixer plays it alone at a
+  // volume of 128 steps; nothing when it is not there.
+  std::optional<std::size_t> find(const std::vector<std::int16_t>& sound, int volume) const {
+    std::vector<std::int16_t> played(sound.size());
+    for (std::size_t i = 0; i < sound.size(); ++i) played[i] = static_cast<std::int16_t>(sound[i] * volume / 128);
+    if (played.empty() || values.size() < played.size()) return std::nullopt;
+    for (std::size_t at = 0; at + played.size() <= values.size(); at += 2) {
+      if (std::equal(played.begin(), played.end(), values.begin() + static_cast<std::ptrdiff_t>(at))) return at / 2;
+    }
+    return std::nullopt;
   }
 };
 

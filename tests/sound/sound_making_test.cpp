@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdl/music_score.h"
+#include "platform/sdl/peak_limiter.h"
 #include "platform/sdl/sound_buffer.h"
 #include "platform/sdl/sound_font_render.h"
 #include "tests/sound/sound_fixture.h"
@@ -38,7 +39,9 @@ TEST_F(MadeSounds, everyNamedSoundIsMadeAndNoneComesNearClipping) {
   for (const std::string& name : SoundBank::names()) {
     const auto made = sound(name);
     ASSERT_NE(made, nullptr) << name;
-    for (const auto& take : made->takes) {
+    const auto takes = sound_test::takesOf(*made);
+    ASSERT_FALSE(takes.empty()) << name;
+    for (const auto& take : takes) {
       const SoundBuffer buffer = fromPcm(take);
       EXPECT_GT(buffer.seconds(), 0.03) << name;
       EXPECT_LT(buffer.peakDb(), -2.0) << name;
@@ -48,9 +51,10 @@ TEST_F(MadeSounds, everyNamedSoundIsMadeAndNoneComesNearClipping) {
   EXPECT_TRUE(sound_test::sharedBank()->problems().empty());
 }
 
-TEST_F(MadeSounds, theMusicHasASensibleLoudnessAndLastsAFewMinutes) {
+TEST_F(MadeSounds, theMusicIsKeptInAFileHasASensibleLoudnessAndLastsAFewMinutes) {
   for (const char* name : {"music/background", "music/lobby"}) {
-    const SoundBuffer music = fromPcm(sound(name)->takes.front());
+    EXPECT_TRUE(sound(name)->takes.empty()) << name << " is streamed, not held in memory";
+    const SoundBuffer music = fromPcm(sound_test::takesOf(*sound(name)).front());
     EXPECT_GT(music.rmsDb(), -21.0) << name;
     EXPECT_LT(music.rmsDb(), -14.0) << name;
     EXPECT_GT(music.seconds(), 90.0) << name;
@@ -61,7 +65,7 @@ TEST_F(MadeSounds, theLoopsJoinWithoutAStepAboveTheirOwn) {
   for (const char* name : {"music/background", "music/lobby", "sound/deal"}) {
     const auto made = sound(name);
     ASSERT_TRUE(made->loops) << name;
-    const SoundBuffer loop = fromPcm(made->takes.front());
+    const SoundBuffer loop = fromPcm(sound_test::takesOf(*made).front());
     EXPECT_LT(joinStep(loop), 0.25f * loop.largestStep()) << name;
   }
 }
@@ -72,55 +76,105 @@ TEST_F(MadeSounds, theChipsComeInTakesThatDiffer) {
   for (std::size_t i = 1; i < chips->takes.size(); ++i) EXPECT_NE(chips->takes[i], chips->takes[0]) << "take " << i;
 }
 
-TEST(ScoreRender, partsRenderedApartSoundAsTheWhole) {
+// A short piece for three instruments whose notes are held across the bar lines where the
+// parts are cut, and across its own end when it is played as a loop.
+platform::sdl::Score heldAcrossTheCuts() {
   platform::sdl::Score score;
   score.bpm = 100.0;
   score.lengthBeats = 24.0;
   score.channels = {{0, 0, 4, 100, 40, 40}, {1, 0, 32, 100, 64, 20}, {9, 128, 40, 100, 64, 30}};
   for (int bar = 0; bar < 6; ++bar) {
-    // Held across the bar lines where the parts are cut.
     score.note(bar * 4.0 + 2.0, 5.0, 0, 60 + bar, 70);
     score.note(bar * 4.0 + 2.0, 5.0, 0, 64 + bar, 70);
     score.note(bar * 4.0 + 0.0, 3.5, 1, 36 + bar, 90);
     for (int beat = 0; beat < 4; ++beat) score.note(bar * 4.0 + beat + 0.33, 0.5, 9, 51, 60);
   }
+  return score;
+}
+
+// The difference between two renders of one piece. The notes come out the same; the
+// reverb's delay lines are modulated from each synth's start, so where a part begins its
+// reverb is as good as the whole's but not the same numbers. A part lost, doubled or out
+// of place would leave a difference as loud as the music.
+void expectTheSame(const SoundBuffer& parts, const SoundBuffer& whole) {
+  ASSERT_EQ(parts.frames(), whole.frames());
+  SoundBuffer difference = parts;
+  difference.mixIn(whole, 0, -1.0f);
+  EXPECT_LT(difference.rmsDb(), whole.rmsDb() - 25.0);
+  EXPECT_LT(parts.largestStep(), 1.1f * whole.largestStep()) << "no step where the parts meet";
+}
+
+TEST(ScoreRender, partsRenderedApartSoundAsTheWhole) {
+  const platform::sdl::Score score = heldAcrossTheCuts();
   const auto whole = platform::sdl::renderScore(score, 3.0);
   const auto parts = platform::sdl::renderScore(score, 3.0, platform::sdl::kDefaultSoundFont, nullptr, 3);
   ASSERT_TRUE(whole) << whole.error;
   ASSERT_TRUE(parts) << parts.error;
-  ASSERT_EQ(whole.sound.frames(), parts.sound.frames());
-  SoundBuffer difference = parts.sound;
-  difference.mixIn(whole.sound, 0, -1.0f);
-  // The notes come out the same; the reverb's delay lines are modulated from each synth's
-  // start, so its tail is as good as the whole's but not the same numbers. A part lost,
-  // doubled or out of place would leave a difference as loud as the music.
-  EXPECT_LT(difference.rmsDb(), whole.sound.rmsDb() - 25.0);
-  EXPECT_LT(parts.sound.largestStep(), 1.1f * whole.sound.largestStep()) << "no step where the parts meet";
+  expectTheSame(parts.sound, whole.sound);
 }
 
-TEST(SoundBuffer, limitingALoopHoldsItsPeaksAndKeepsItsJoinSmooth) {
-  SoundBuffer loop(44100);
-  for (std::size_t i = 0; i < loop.frames(); ++i) {
-    const double t = static_cast<double>(i) / 44100.0;
-    // A quiet tone, and a loud one over the join: the last 20 ms and the first 20 ms.
-    const double loud = (t < 0.02 || t > 0.98) ? 0.9 : 0.2;
-    const auto value = static_cast<float>(loud * std::sin(2.0 * std::numbers::pi * 441.0 * t));
-    loop.samples[2 * i] = value;
-    loop.samples[2 * i + 1] = value;
+TEST(ScoreRender, aLoopIsWrittenOnceFrameByFrameInPartsAsWholeAndGoesRoundWithoutAStep) {
+  const platform::sdl::Score score = heldAcrossTheCuts();
+  const std::size_t frames = platform::sdl::loopFrames(score);
+  ASSERT_EQ(frames, 44100u * 24 * 60 / 100);
+  const auto loopIn = [&](int parts) {
+    std::vector<std::int16_t> pcm(frames * 2);
+    std::vector<int> writes(frames);
+    const platform::sdl::PcmSink sink = [&](std::size_t frame, const std::int16_t* samples, std::size_t count) {
+      if (frame + count > frames) {
+        ADD_FAILURE() << "frames " << frame << " to " << frame + count << " are past the loop's end";
+        return false;
+      }
+      std::copy(samples, samples + 2 * count, pcm.begin() + static_cast<std::ptrdiff_t>(2 * frame));
+      for (std::size_t i = frame; i < frame + count; ++i) ++writes[i];
+      return true;
+    };
+    const auto made = platform::sdl::renderLoop(score, 3.0, sink, {}, platform::sdl::kDefaultSoundFont, nullptr, parts);
+    EXPECT_TRUE(made) << made.error;
+    EXPECT_EQ(made.frames, frames);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), 1), static_cast<std::ptrdiff_t>(frames))
+        << "every frame is written once, with " << parts << " parts";
+    return fromPcm(pcm);
+  };
+  const SoundBuffer whole = loopIn(1);
+  const SoundBuffer parts = loopIn(3);
+  expectTheSame(parts, whole);
+  for (const SoundBuffer* loop : {&whole, &parts}) {
+    EXPECT_LT(joinStep(*loop), 0.25f * loop->largestStep());
+    // The chord struck two beats before the end still sounds at the start of the next pass.
+    SoundBuffer start(loop->frameAt(0.2));
+    std::copy(loop->samples.begin(), loop->samples.begin() + static_cast<std::ptrdiff_t>(start.samples.size()),
+              start.samples.begin());
+    EXPECT_GT(start.rmsDb(), loop->rmsDb() - 12.0);
   }
-  const SoundBuffer original = loop;
-  loop.limitLoop(-6.0, 0.005, 0.05);
-  EXPECT_LE(loop.peakDb(), -6.0 + 1e-3);
-  // The gain where the tone is loud, just before the join and just after it: the same, as
-  // the limiter goes on round the loop instead of starting afresh at its start.
-  const auto gainAt = [&](std::size_t frame) { return loop.samples[2 * frame] / original.samples[2 * frame]; };
-  std::size_t first = 0;
-  while (std::abs(original.samples[2 * first]) < 0.8f) ++first;
-  std::size_t last = loop.frames() - 1;
-  while (std::abs(original.samples[2 * last]) < 0.8f) --last;
-  EXPECT_NEAR(gainAt(first), gainAt(last), 0.02);
-  EXPECT_NEAR(loop.samples[2 * 22050 + 20], original.samples[2 * 22050 + 20], 1e-4)
-      << "away from the loud part nothing changes";
+}
+
+TEST(PeakLimiter, holdsPeaksUnderTheCeilingFromBeforeTheyComeAndLeavesTheRestAlone) {
+  // A quiet tone with a loud stretch in its middle; 441 Hz at 44100 is 100 frames a period,
+  // so the loud stretch starts and ends where the tone crosses zero.
+  SoundBuffer tone(44100);
+  for (std::size_t i = 0; i < tone.frames(); ++i) {
+    const double loud = (i >= 6600 && i < 7500) ? 0.9 : 0.2;
+    const auto value = static_cast<float>(loud * std::sin(2.0 * std::numbers::pi * static_cast<double>(i) / 100.0));
+    tone.samples[2 * i] = value;
+    tone.samples[2 * i + 1] = value;
+  }
+  platform::sdl::PeakLimiter limiter(-6.0, 0.005, 0.05);
+  SoundBuffer limited = tone;
+  limiter.process(limited.samples.data(), limited.frames());
+  const std::size_t latency = limiter.latency();
+  ASSERT_EQ(latency, 220u);
+  EXPECT_LE(limited.peakDb(), -6.0 + 1e-3);
+  // The gain moves in ramps: a step in it would be a step in the sound larger than the
+  // tone's own, which are largest where it crosses zero at its loudest.
+  EXPECT_LE(limited.largestStep(), tone.largestStep() * 1.001f);
+  const auto heard = [&](std::size_t frame) { return limited.samples[2 * (frame + latency)]; };
+  for (std::size_t frame : {5025, 6025, 40025}) {
+    EXPECT_NEAR(heard(frame), tone.samples[2 * frame], 1e-4) << "frame " << frame << ", away from the loud stretch";
+  }
+  EXPECT_LT(std::abs(heard(6525)), 0.99f * std::abs(tone.samples[2 * 6525]))
+      << "the gain is already dipping just before the loud stretch";
+  for (std::size_t frame = 0; frame < latency; ++frame) EXPECT_EQ(limited.samples[2 * frame], 0.0f);
 }
 
 }  // namespace

@@ -123,6 +123,48 @@ TEST_F(TableSound, twoOneShotsOfOneSourceInOneFrameAreBothHeardOnOneSample) {
   EXPECT_NEAR(two.peak(), 2.0 * 91.0 / 128.0 * one.peak(), one.peak() / 50.0);
 }
 
+// The music's own samples as the mixer plays the background source: its file, at its volume.
+class TableMusic : public TableSound {
+ protected:
+  void SetUp() override {
+    TableSound::SetUp();
+    pressSetting("effects");  // nothing but the music is heard
+  }
+  std::vector<std::int16_t> piece(const char* name) {
+    return platform::sdl::readWav(sound_test::sharedBank()->find(name)->file);
+  }
+  static constexpr std::size_t kTenth = 4410;  // frames
+  static std::vector<std::int16_t> frames(const std::vector<std::int16_t>& pcm, std::size_t from, std::size_t count) {
+    const auto start = pcm.begin() + static_cast<std::ptrdiff_t>(2 * from);
+    return {start, start + static_cast<std::ptrdiff_t>(2 * count)};
+  }
+  int volume() { return static_cast<int>(std::lround(sound().source_ground->volume * 128.0f)); }
+};
+
+TEST_F(TableMusic, aChangeOfSceneStreamsTheOtherPieceFromItsStartInsteadOfTheOne) {
+  EXPECT_EQ(mixer->streamedMusic(), "music/background");
+  for (const auto& [scene, music] : {std::pair{"lobby", "music/lobby"}, {razuzo::kTableSceneName, "music/background"}}) {
+    disk.mark();
+    engine.loadScene(scene);
+    runSeconds(0.1);
+    EXPECT_EQ(mixer->streamedMusic(), music);
+    const Samples heard = disk.next(sound_test::DiskAudio::kLatencySeconds + 0.5);
+    EXPECT_TRUE(heard.find(frames(piece(music), 0, 2 * kTenth), volume())) << music << " is heard from its first sample";
+  }
+}
+
+TEST_F(TableMusic, goesRoundItsLoopWithoutAGapOrAJump) {
+  const std::vector<std::int16_t> music = piece("music/background");
+  const std::size_t length = music.size() / 2;
+  ASSERT_TRUE(mixer->seekMusic(static_cast<double>(length) / 44100.0 - 0.5));
+  disk.mark();
+  const Samples heard = disk.next(sound_test::DiskAudio::kLatencySeconds + 1.5);
+  std::vector<std::int16_t> join = frames(music, length - kTenth, kTenth);
+  const std::vector<std::int16_t> start = frames(music, 0, kTenth);
+  join.insert(join.end(), start.begin(), start.end());
+  EXPECT_TRUE(heard.find(join, volume())) << "the piece's last 0.1 s and then its first, sample by sample";
+}
+
 TEST_F(TableSound, theDealingLoopGoesRoundUntilItIsStopped) {
   pressSetting("sound");
   sound().startSoundActionDisCards();

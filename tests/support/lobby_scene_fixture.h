@@ -1,7 +1,9 @@
 #pragma once
 // The real lobby scene on the virtual clock, with a rewarded video the test controls and a
-// stand-in table that only records that it was opened. Money text groups by threes with
-// ',' so that amounts read as a player sees them.
+// stand-in table that only records that it was opened (or the real one, with the sound
+// manager made first as a run makes it). Money text groups by threes with ',' so that
+// amounts read as a player sees them. Keys are pressed as the window presses them: through
+// the frame on screen, so that a hidden or covered button takes none.
 
 #include <gtest/gtest.h>
 
@@ -12,14 +14,19 @@
 #include <vector>
 
 #include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/draw_list.h"
 #include "platform/engine.h"
+#include "platform/input_router.h"
 #include "round/round_views.h"
 #include "rules/const.h"
 #include "rules/money_text.h"
 #include "rules/user.h"
+#include "shell/lobby_key_map.h"
 #include "shell/lobby_manager.h"
 #include "shell/lobby_scene.h"
 #include "shell/table_scene.h"
+#include "table/panel_templates.h"
 #include "table/popup_notice_controller.h"
 
 namespace testing_support {
@@ -73,6 +80,14 @@ class LobbySceneTest : public ::testing::Test {
     return razuzo::User::fromStoredText(engine.settings().getString(razuzo::Const::keyPlayer(0), "")).value().money;
   }
   void open() { engine.loadSceneNow(razuzo::kLobbySceneName); }
+  // The real table behind Play, and the sound manager that outlives both scenes.
+  void useRealTable() {
+    engine.registerScene(razuzo::kTableSceneName, [this](platform::Engine& e) {
+      ++tableOpened;
+      razuzo::buildTableScene(e);
+    });
+    razuzo::buildAudioManager(engine.createObject("audio"));
+  }
 
   razuzo::LobbyManager& lobby() { return *razuzo::LobbyManager::Instance; }
   razuzo::PopupNoticeController& popup() { return *lobby().popupNotice->getComponent<razuzo::PopupNoticeController>(); }
@@ -89,6 +104,20 @@ class LobbySceneTest : public ::testing::Test {
     engine.frame();
   }
   void closePopup() { press(lobby().popupNotice->find("bt_close")); }
+  // A key as the window hands it on: to the first of its buttons a finger could press now.
+  // True when one took it; its click lands in the next frame, which this runs.
+  bool pressKey(std::string_view key) {
+    platform::InputRouter router(engine);
+    router.setView(platform::buildDrawList(engine), platform::Camera(engine.screenWidth(), engine.screenHeight()));
+    for (platform::GameObject* target : razuzo::sceneButtonsForKey(engine, key)) {
+      if (router.pressKey(target)) {
+        engine.frame();
+        return true;
+      }
+    }
+    engine.frame();
+    return false;
+  }
   std::vector<bool> highlights() {
     std::vector<bool> on;
     for (const platform::ImageElement* image : lobby().listChoseCity) on.push_back(image->enabled());

@@ -58,8 +58,9 @@ class TableSceneTest : public ::testing::Test {
  protected:
   static constexpr int kFps = 64;
 
-  platform::Engine engine;
+  // Made before the engine and gone after it: closing the table settles the round and tells the log.
   RoundLog roundLog;
+  platform::Engine engine;
 
   void SetUp() override {
     razuzo::MoneyText::useLocale(std::locale::classic());

@@ -9,8 +9,10 @@
 
 #include "app/window_runner.h"
 #include "round/razuzo_manager.h"
+#include "rules/const.h"
 #include "rules/money_text.h"
 #include "rules/user_utils.h"
+#include "shell/admod_manager.h"
 #include "shell/lobby_manager.h"
 #include "table/bt_money_bet_controller.h"
 #include "table/razuzo_card_manager.h"
@@ -33,27 +35,24 @@ struct WindowCase {
 
 void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
-class WindowPlay : public ::testing::TestWithParam<WindowCase> {
+// A window opened on the game, and a player's hands on its mouse and keys.
+class WindowRun : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void openWindow(const WindowCase& window) {
+    name = window.name;
     MoneyText::useLocale(std::locale::classic());
     AppOptions options;
     options.seed = 3;
     options.dataDir = dir.path.string();
-    options.width = GetParam().width;
-    options.height = GetParam().height;
-    options.renderScale = GetParam().renderScale;
+    options.width = window.width;
+    options.height = window.height;
+    options.renderScale = window.renderScale;
     options.maxFramesPerSecond = 1000;  // the virtual clock sets the pace, not the wall
     runner = std::make_unique<WindowRunner>(options, out, std::make_unique<platform::ManualTimeSource>());
     ASSERT_TRUE(runner->openWindow()) << out.str();
-    // The game opens in the lobby: play, as a player would.
+    // The game opens in the lobby.
     ASSERT_TRUE(stepUntil([] { return static_cast<bool>(LobbyManager::Instance); }));
     steps(2);
-    const SDL_Point play = windowPointOf(*runner->engine().find("canvas/bt_play"));
-    pushMouse(SDL_MOUSEBUTTONDOWN, play);
-    steps(1);
-    pushMouse(SDL_MOUSEBUTTONUP, play);
-    steps(1);
   }
   void TearDown() override { runner.reset(); }
 
@@ -113,14 +112,27 @@ class WindowPlay : public ::testing::TestWithParam<WindowCase> {
     return found == bets.end() ? 0 : found->second;
   }
   void save(const std::string& moment) {
-    const WindowCase& c = GetParam();
-    const std::string name = std::string("window_") + c.name + "_" + moment + ".png";
-    EXPECT_TRUE(runner->window().savePng(std::string(RAZUZO_TEST_OUTPUT) + "/" + name)) << SDL_GetError();
+    const std::string file = "window_" + name + "_" + moment + ".png";
+    EXPECT_TRUE(runner->window().savePng(std::string(RAZUZO_TEST_OUTPUT) + "/" + file)) << SDL_GetError();
   }
 
   testing_support::TempDir dir;
   std::ostringstream out;
   std::unique_ptr<WindowRunner> runner;
+  std::string name;
+};
+
+class WindowPlay : public WindowRun, public ::testing::WithParamInterface<WindowCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(openWindow(GetParam()));
+    // Play, as a player would.
+    const SDL_Point play = windowPointOf(*runner->engine().find("canvas/bt_play"));
+    pushMouse(SDL_MOUSEBUTTONDOWN, play);
+    steps(1);
+    pushMouse(SDL_MOUSEBUTTONUP, play);
+    steps(1);
+  }
 };
 
 TEST_P(WindowPlay, aClickOnAQuickBetPlacesItAndTheDealFollows) {
@@ -191,6 +203,47 @@ TEST_P(WindowPlay, inTheBackgroundTheTableStandsStill) {
   pushKey(SDLK_ESCAPE);
   steps(3);
   EXPECT_EQ(runner->engine().timeScale(), 1.0f);
+}
+
+// The lobby from the keyboard: each play key opens the table, as a click on Play does.
+class WindowLobbyKey : public WindowRun, public ::testing::WithParamInterface<SDL_Keycode> {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindow(WindowCase{"1280x720", 1280, 720, 1})); }
+};
+
+TEST_P(WindowLobbyKey, opensTheTable) {
+  pushKey(SDLK_2);
+  steps(3);
+  EXPECT_EQ(runner->engine().settings().getInt(Const::KEY_BG_SETTING, -1), 1) << "a number key chooses the table";
+  pushKey(GetParam());
+  EXPECT_TRUE(stepUntil([] { return static_cast<bool>(RazuzoManager::Instance); }, 64 * 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowLobbyKey, ::testing::Values(SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE),
+                         [](const ::testing::TestParamInfo<SDL_Keycode>& info) {
+                           if (info.param == SDLK_SPACE) return std::string("space");
+                           return std::string(info.param == SDLK_RETURN ? "enter" : "keypadEnter");
+                         });
+
+// The ads' full-screen art is drawn ahead by the window's loop, so the frame of a first show
+// makes no picture of its own.
+class WindowAds : public WindowRun {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindow(WindowCase{"1280x720", 1280, 720, 1})); }
+  std::size_t pictures() { return runner->window().renderer().cacheSizes().pictures; }
+};
+
+TEST_F(WindowAds, theInterstitialsFirstFrameMakesNoPicture) {
+  AdmodManager& ads = *AdmodManager::Instance;
+  ASSERT_TRUE(stepUntil([&] {
+    return ads.isInterstitialLoaded() && ads.hasBanner() && runner->window().renderer().warming() == 0;
+  }));
+  steps(5);
+  const std::size_t before = pictures();
+  ads.ShowInterstitial();
+  steps(2);
+  EXPECT_EQ(pictures(), before);
+  save("interstitial");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowPlay,

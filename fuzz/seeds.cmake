@@ -1,0 +1,31 @@
+# Writes the fuzz targets' seeds into OUT/<target>/: a few player records, and settings files
+# as the game leaves them. PROGRAM is the game, run headless for one round to make its file.
+#   cmake -DPROGRAM=build/app/razuzo -DOUT=seeds -P fuzz/seeds.cmake
+if(NOT PROGRAM OR NOT OUT)
+  message(FATAL_ERROR "usage: cmake -DPROGRAM=<razuzo> -DOUT=<folder> -P seeds.cmake")
+endif()
+
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/user_record ${OUT}/settings_store)
+
+# As the game writes a new player; a long name in several scripts at the top of the gold's
+# range; and odd but readable members, some of which take their defaults.
+file(WRITE ${OUT}/user_record/new_player.json [=[{"user_name":"vipPlayer","player_id":"0","money":"10000","avatar":"0"}]=])
+file(WRITE ${OUT}/user_record/long_name.json
+     [=[{"user_name":"Nguyễn Thị Minh Khai — Ελένη — 李小龍 🂡🂱🃁🃑 and more","player_id":"3","money":"9223372036854775807","avatar":"2"}]=])
+file(WRITE ${OUT}/user_record/odd_members.json
+     [=[{"money":" +42 ","user_name":null,"player_id":7,"avatar":"x","money2":[1,{"a":-0.5e3}],"user_name":"\u00e1\ud83c\udccf"}]=])
+
+# Empty, as a crash at the very first write may leave it.
+file(WRITE ${OUT}/settings_store/empty.db "")
+set(data ${OUT}/game-data)
+execute_process(COMMAND ${PROGRAM} --headless --autoplay --rounds 1 --seed 1 --data-dir ${data}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR NOT EXISTS ${data}/settings.db)
+  message(FATAL_ERROR "the game did not leave a settings file (exit ${result}):\n${output}")
+endif()
+if(EXISTS ${data}/settings.db-wal)
+  message(FATAL_ERROR "the game left its settings in a write-ahead log beside the file")
+endif()
+file(RENAME ${data}/settings.db ${OUT}/settings_store/after_one_round.db)
+file(REMOVE_RECURSE ${data})

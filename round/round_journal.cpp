@@ -1,0 +1,160 @@
+#include "round/round_journal.h"
+
+#include "round/player_manager.h"
+#include "round/razuzo_manager.h"
+
+namespace razuzo {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json cardText(const std::optional<Card>& card) { return card ? Json(card->toString()) : Json(nullptr); }
+
+Json handText(const CardMap& cards, int playerId) {
+  Json list = Json::array();
+  if (auto hand = cards.find(playerId); hand != cards.end()) {
+    for (const auto& slot : hand->second) {
+      if (slot) list.push_back(slot->toString());
+    }
+  }
+  return list;
+}
+
+const UserResult* findResult(const CardUtils::ResultMap& results, int playerId) {
+  for (const auto& [id, result] : results) {
+    if (id == playerId) return &result;
+  }
+  return nullptr;
+}
+
+std::int64_t valueOr(const std::map<int, std::int64_t>& map, int key, std::int64_t fallback) {
+  auto it = map.find(key);
+  return it == map.end() ? fallback : it->second;
+}
+
+}  // namespace
+
+void RoundJournal::onBettingOpened() {
+  seats_ = {};
+  events_ = Json::array();
+  deck_ = Json::array();
+  if (!PlayerManager::Instance) return;
+  for (int id = 0; id < 5; ++id) seats_[id].moneyStart = PlayerManager::Instance->getUserByPlayerId(id).money;
+}
+
+void RoundJournal::onQuickBets(int playerId, const std::vector<std::int64_t>& amounts) {
+  if (playerId >= 0 && playerId < 5) seats_[playerId].quickBets = amounts;
+}
+
+void RoundJournal::addEvent(const char* type, int playerId, Json fields) {
+  Json event = Json::object();
+  event["type"] = type;
+  event["playerId"] = playerId;
+  for (auto& [key, value] : fields.items()) event[key] = value;
+  events_.push_back(std::move(event));
+}
+
+void RoundJournal::stake(int playerId, std::int64_t amount) {
+  if (playerId >= 0 && playerId < 5) seats_[playerId].staked += amount;
+}
+
+void RoundJournal::onBet(int playerId, std::int64_t amount, bool forced) {
+  stake(playerId, amount);
+  addEvent("bet", playerId, {{"amount", amount}, {"forced", forced}});
+}
+
+void RoundJournal::onShuffled(const std::vector<Card>& deck) {
+  deck_ = Json::array();
+  for (const Card& card : deck) deck_.push_back(card.toString());
+}
+
+void RoundJournal::onHit(int playerId, const std::optional<Card>& card) { addEvent("hit", playerId, {{"card", cardText(card)}}); }
+
+void RoundJournal::onStand(int playerId) { addEvent("stand", playerId); }
+
+void RoundJournal::onDouble(int playerId, std::int64_t amount, const std::optional<Card>& card) {
+  stake(playerId, amount);
+  addEvent("double", playerId, {{"amount", amount}, {"card", cardText(card)}});
+}
+
+void RoundJournal::onInsurance(int playerId, std::int64_t amount) {
+  stake(playerId, amount);
+  addEvent("insurance", playerId, {{"amount", amount}});
+}
+
+void RoundJournal::onReveal() { addEvent("reveal", 5); }
+
+void RoundJournal::onDealerDraw(const std::optional<Card>& card) { addEvent("dealerDraw", 5, {{"card", cardText(card)}}); }
+
+void RoundJournal::onCredit(int playerId, std::int64_t amount) {
+  if (playerId >= 0 && playerId < 5) seats_[playerId].credited += amount;
+}
+
+Json RoundJournal::seatEntries(const CardUtils::ResultMap* bets, const CardUtils::ResultMap* insurances) const {
+  Json seats = Json::array();
+  if (!RazuzoManager::Instance || !PlayerManager::Instance) return seats;
+  const RazuzoManager& engine = *RazuzoManager::Instance;
+  PlayerManager& players = *PlayerManager::Instance;
+  for (int id = 0; id < 5; ++id) {
+    const Seat& seat = seats_[id];
+    const User& user = players.getUserByPlayerId(id);
+    Json entry = Json::object();
+    entry["playerId"] = id;
+    entry["name"] = user.userName;
+    entry["moneyStart"] = seat.moneyStart;
+    entry["quickBets"] = seat.quickBets;
+    entry["bet"] = valueOr(engine.mapBet, id, 0);
+    entry["insurance"] = valueOr(engine.mapInsurance, id, 0);
+    entry["cards"] = handText(engine.mapUserCards, id);
+    if (bets) {
+      const UserResult* result = findResult(*bets, id);
+      entry["result"] = result ? Json(result->result) : Json(nullptr);
+      entry["pay"] = result ? Json(result->moneyPay) : Json(nullptr);
+    }
+    if (insurances) {
+      const UserResult* insurance = findResult(*insurances, id);
+      entry["insuranceResult"] = insurance ? Json(insurance->result) : Json(nullptr);
+      entry["insurancePay"] = insurance ? Json(insurance->moneyPay) : Json(nullptr);
+    }
+    entry["staked"] = seat.staked;
+    entry["credited"] = seat.credited;
+    if (seat.granted != 0) entry["granted"] = seat.granted;
+    entry["moneyEnd"] = user.money;
+    seats.push_back(std::move(entry));
+  }
+  return seats;
+}
+
+Json RoundJournal::entry() const {
+  Json record = Json::object();
+  record["round"] = roundsBefore + round_ + 1;
+  record["visit"] = visit;
+  record["moneyReq"] = RazuzoManager::Instance ? RazuzoManager::Instance->moneyReq : 0;
+  record["deck"] = deck_;
+  record["events"] = events_;
+  record["seats"] = seatEntries(nullptr, nullptr);
+  record["dealer"] = {
+      {"cards", RazuzoManager::Instance ? handText(RazuzoManager::Instance->mapUserCards, 5) : Json::array()}};
+  return record;
+}
+
+bool RoundJournal::balances(const Json& entry) {
+  if (!entry.contains("seats")) return true;
+  for (const Json& seat : entry["seats"]) {
+    const auto number = [&seat](const char* key) { return seat.value(key, std::int64_t{0}); };
+    if (number("moneyStart") - number("staked") + number("credited") + number("granted") != number("moneyEnd")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void RoundJournal::onSettled(const CardUtils::ResultMap& bets, const CardUtils::ResultMap& insurances) {
+  Json record = entry();
+  record["seats"] = seatEntries(&bets, &insurances);
+  ++round_;
+  finished_ = std::move(record);
+}
+
+}  // namespace razuzo
