@@ -15,23 +15,15 @@
 
 #include "platform/log.h"
 #include "platform/sqlite_settings_store.h"
+#include "tests/support/temp_dir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    char pattern[] = "/tmp/razuzo-unsaved-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string db() const { return (path / "settings.db").string(); }
+struct Folder : testing_support::TempDir {
+  std::string db() const { return file("settings.db"); }
 };
 
 // A second program on the same file, as the sqlite3 shell or a backup tool would be.

@@ -12,23 +12,14 @@
 #include "platform/log.h"
 #include "platform/memory_settings_store.h"
 #include "platform/settings_store.h"
+#include "tests/support/temp_dir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    char pattern[] = "/tmp/razuzo-wide-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
+using Folder = testing_support::TempDir;
 
 void expectWideNumbers(SettingsStore& store, const char* which) {
   const std::vector<std::int64_t> values{1LL << 31, (1LL << 32) + 500, -(1LL << 40),

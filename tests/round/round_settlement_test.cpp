@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/dealt_round.h"
 #include "tests/support/hand_text.h"
 
 namespace razuzo {
@@ -11,18 +12,7 @@ namespace {
 
 using test::card;
 using test::handOf;
-
-// Seats 1 to 4 hold 20 unless a case says otherwise; every seat bets 1,000.
-RoundRecord dealtRound(const char* user, const char* dealer, std::vector<const char*> deck = {}) {
-  RoundRecord round;
-  for (int id = 0; id < 5; ++id) {
-    round.bets[id] = 1000;
-    round.hands[id] = handOf(id == 0 ? user : "10H KH");
-  }
-  round.hands[5] = handOf(dealer);
-  for (const char* text : deck) round.deck.push_back(card(text));
-  return round;
-}
+using test::dealtRound;
 
 struct OwedCase {
   const char* name;

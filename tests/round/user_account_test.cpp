@@ -12,6 +12,7 @@
 #include "platform/memory_settings_store.h"
 #include "round/round_settlement.h"
 #include "rules/const.h"
+#include "tests/support/dealt_round.h"
 #include "tests/support/hand_text.h"
 
 namespace razuzo {
@@ -20,6 +21,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using test::card;
 using test::handOf;
+using test::dealtRound;
 
 class Account : public ::testing::Test {
  protected:
@@ -115,19 +117,8 @@ struct InterruptedCase {
 
 void PrintTo(const InterruptedCase& c, std::ostream* out) { *out << c.name; }
 
-RoundRecord dealt(const char* user, const char* dealer, std::vector<const char*> deck = {}) {
-  RoundRecord round;
-  for (int id = 0; id < 5; ++id) {
-    round.bets[id] = 1000;
-    round.hands[id] = handOf(id == 0 ? user : "10H KH");
-  }
-  round.hands[5] = handOf(dealer);
-  for (const char* text : deck) round.deck.push_back(card(text));
-  return round;
-}
-
 RoundRecord paidAlready() {
-  RoundRecord round = dealt("10S QS", "10D 7C");
+  RoundRecord round = dealtRound("10S QS", "10D 7C");
   round.dealerDone = true;
   round.paidBets = {0, 1, 2, 3, 4};
   return round;
@@ -164,10 +155,10 @@ TEST_P(Interrupted, isSettledByTheRulesWithOneLedgerEntryAndANotice) {
 INSTANTIATE_TEST_SUITE_P(
     Account, Interrupted,
     ::testing::Values(InterruptedCase{"aStakeBeforeTheDealComesBack", notDealt(), 1000},
-                      InterruptedCase{"aStandingTwentyBeatsTheDealersSeventeen", dealt("10S QS", "10D 7C"), 2000},
-                      InterruptedCase{"theDealerPlaysOutFromTheStoredDeckAndBusts", dealt("10S 2S", "10D 6C", {"KC"}),
+                      InterruptedCase{"aStandingTwentyBeatsTheDealersSeventeen", dealtRound("10S QS", "10D 7C"), 2000},
+                      InterruptedCase{"theDealerPlaysOutFromTheStoredDeckAndBusts", dealtRound("10S 2S", "10D 6C", {"KC"}),
                                       2000},
-                      InterruptedCase{"theDealerPlaysOutFromTheStoredDeckAndWins", dealt("10S 2S", "10D 6C", {"4C"}),
+                      InterruptedCase{"theDealerPlaysOutFromTheStoredDeckAndWins", dealtRound("10S 2S", "10D 6C", {"4C"}),
                                       0},
                       InterruptedCase{"aResultAlreadyPaidIsNotPaidAgain", paidAlready(), 0}),
     [](const auto& info) { return std::string(info.param.name); });
