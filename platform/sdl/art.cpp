@@ -100,6 +100,12 @@ std::optional<Plan> button(std::string_view name) {
   return std::nullopt;
 }
 
+}  // namespace
+
+bool isFlatArt(std::string_view name) { return name == "panel/dim"; }
+
+namespace {
+
 std::optional<Plan> planFor(std::string_view name) {
   // Hover, pressed and disabled looks are left to the caller, which derives them from the base.
   if (name.find(':') != std::string_view::npos) return std::nullopt;

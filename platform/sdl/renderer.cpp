@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "platform/sdl/art.h"
 #include "platform/sdl/render_upload.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"
@@ -246,12 +248,18 @@ struct Renderer::Impl {
     SDL_SetTextureAlphaMod(picture.texture, 255);
   }
 
+  // The pixels a sprite's picture is drawn at: its size on screen, up to what the renderer takes.
+  std::pair<int, int> textureSize(const DrawItem& item) const {
+    if (isFlatArt(item.sprite)) return {kFlatArtPixels, kFlatArtPixels};
+    return {texturePixels(item.artSize.x, item.size.x, artDensity, maxTextureWidth),
+            texturePixels(item.artSize.y, item.size.y, artDensity, maxTextureHeight)};
+  }
+
   void drawSprite(const DrawItem& item) {
     if (item.sprite.empty() || item.colour.a <= 0.0f || item.size.x == 0.0f || item.size.y == 0.0f) return;
     const bool radial = item.fillMethod == FillMethod::Radial360 && item.fillAmount < 1.0f;
     if (radial && !(item.fillAmount > 0.0f)) return;
-    const int texW = texturePixels(item.artSize.x, item.size.x, artDensity, maxTextureWidth);
-    const int texH = texturePixels(item.artSize.y, item.size.y, artDensity, maxTextureHeight);
+    const auto [texW, texH] = textureSize(item);
     const ArtTexture* picture = art.get(item.sprite, item.look, texW, texH);
     if (!picture) return;
     const SDL_Color colour = vertexColour(blend, item.colour);
@@ -482,8 +490,7 @@ struct Renderer::Impl {
     std::vector<ArtRequest> requests;
     for (const DrawItem& item : list.items) {
       if (item.kind != DrawKind::Sprite || item.sprite.empty()) continue;
-      const int texW = texturePixels(item.artSize.x, item.size.x, artDensity, maxTextureWidth);
-      const int texH = texturePixels(item.artSize.y, item.size.y, artDensity, maxTextureHeight);
+      const auto [texW, texH] = textureSize(item);
       requests.push_back({item.sprite, item.look, texW, texH});
     }
     return requests;
