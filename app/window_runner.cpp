@@ -110,7 +110,7 @@ void WindowRunner::showNotice() {
     auto* notice = popup ? popup->getComponent<PopupNoticeController>() : nullptr;
     return notice && !notice->isShown();
   };
-  const std::string text = "Your gold is not being saved. " + notice_;
+  const std::string text = "Your gold is not being saved: " + notice_;
   if (LobbyManager* lobby = LobbyManager::Instance.get()) {
     if (!free(lobby->popupNotice)) return;
     lobby->onShowPopupAdReward([] {}, text);

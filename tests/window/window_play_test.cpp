@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sqlite3.h>
 
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "shell/admod_manager.h"
 #include "shell/lobby_manager.h"
 #include "table/bt_money_bet_controller.h"
+#include "table/popup_notice_controller.h"
 #include "table/razuzo_card_manager.h"
 #include "table/razuzo_game_state.h"
 #include "tests/support/temp_dir.h"
@@ -244,6 +246,34 @@ TEST_F(WindowAds, theInterstitialsFirstFrameMakesNoPicture) {
   steps(2);
   EXPECT_EQ(pictures(), before);
   save("interstitial");
+}
+
+// Another program holds the settings file: the gold cannot be saved, and the player is told in
+// the lobby's notice rather than on a terminal nobody reads.
+TEST(WindowSaveTrouble, isToldInTheLobbysNotice) {
+  testing_support::TempDir dir;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.file("settings.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  AppOptions options;
+  options.seed = 3;
+  options.dataDir = dir.path.string();
+  options.maxFramesPerSecond = 1000;
+  std::ostringstream out;
+  WindowRunner runner(options, out, std::make_unique<platform::ManualTimeSource>());
+  ASSERT_TRUE(runner.openWindow()) << out.str();
+  PopupNoticeController* notice = nullptr;
+  for (int frame = 0; frame < 64 * 10 && !(notice && notice->isShown()); ++frame) {
+    ASSERT_TRUE(runner.step());
+    if (LobbyManager::Instance) notice = LobbyManager::Instance->popupNotice->getComponent<PopupNoticeController>();
+  }
+  ASSERT_TRUE(notice && notice->isShown());
+  EXPECT_EQ(notice->tx_msg->text.rfind("Your gold is not being saved: ", 0), 0u) << notice->tx_msg->text;
+  for (int frame = 0; frame < 30; ++frame) runner.step();
+  const std::string path = std::string(RAZUZO_TEST_OUTPUT) + "/window_1280x720_save_trouble.png";
+  EXPECT_TRUE(runner.window().savePng(path)) << SDL_GetError();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowPlay,
