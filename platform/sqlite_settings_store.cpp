@@ -125,8 +125,14 @@ void SqliteSettingsStore::prepare(const char* sql, sqlite3_stmt*& statement) {
 }
 
 void SqliteSettingsStore::checkIntact() {
-  // A quick check reads every page once (about 10 ms for a thousand rounds of ledger), and a
-  // file cut short or overwritten in part shows here rather than as a missing record later.
+  // A quick check reads every page once (about 10 ms for 8 MB, some two thousand rounds of
+  // ledger), and a file cut short or overwritten in part shows here rather than as a missing
+  // record later. A file grown past tens of thousands of rounds is not read whole at every
+  // start, which would keep the first frame waiting: damage there shows as a failed read,
+  // after which nothing more is written to the file.
+  constexpr std::uintmax_t kCheckedBytes = 32u * 1024 * 1024;
+  std::error_code unknown;
+  if (const auto bytes = std::filesystem::file_size(path_, unknown); !unknown && bytes > kCheckedBytes) return;
   sqlite3_stmt* check = nullptr;
   prepare("PRAGMA quick_check(1)", check);
   const int rc = sqlite3_step(check);
