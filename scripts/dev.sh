@@ -38,8 +38,8 @@ configure_and_build() {
   cmake --build "$dir" -j "$jobs"
 }
 
-# The checking build: -O1 and line tables only build in a third of the time of -O2 -g, and
-# still give every report its file and line. No benchmarks: timings under ASan mean nothing.
+# The checking build: -O1 with line tables only builds its slowest files a fifth faster than
+# -O2 -g, and every report still has its file and line. No benchmarks: under ASan they mean nothing.
 build_sanitize() {
   configure_and_build "$sanitize_build" -DRAZUZO_SANITIZE=ON -DRAZUZO_BENCH=OFF \
                       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
@@ -51,10 +51,11 @@ run_tests() {
   (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
-# Leaks that system libraries keep on purpose are suppressed by scripts/lsan.supp, which says
-# why for each. Undefined behaviour stops the test with a stack.
+# A coroutine that keeps a reference into the frame of a call that has returned is caught by
+# detect_stack_use_after_return. Leaks that system libraries keep on purpose are suppressed by
+# scripts/lsan.supp, which says why for each. Undefined behaviour stops the test with a stack.
 run_sanitized_tests() {
-  ASAN_OPTIONS="check_initialization_order=1:strict_string_checks=1" \
+  ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1" \
   LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     run_tests "$sanitize_build"

@@ -19,7 +19,7 @@ jobs="$(nproc)"
 targets=(user_record settings_store)
 
 # The game, from the normal build, makes the settings seed.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DRAZUZO_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target razuzo
 cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
       -DRAZUZO_FUZZ=ON -DRAZUZO_WERROR=ON -DRAZUZO_TESTS=OFF -DRAZUZO_BENCH=OFF >/dev/null

@@ -39,9 +39,19 @@ void collectNames(const platform::GameObject& object, const std::string& parent,
   for (platform::GameObject* child : object.children()) collectNames(*child, path, into);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RAZUZO_UNDER_SANITIZERS 1
+#endif
+#endif
+
 int roundsWanted() {
-  const char* asked = std::getenv("RAZUZO_MONKEY_ROUNDS");
-  return asked ? std::atoi(asked) : 2000;
+  if (const char* asked = std::getenv("RAZUZO_MONKEY_ROUNDS")) return std::atoi(asked);
+#ifdef RAZUZO_UNDER_SANITIZERS
+  return 500;  // several times slower there; the plain build plays the full 2,000
+#else
+  return 2000;
+#endif
 }
 
 TEST(Monkey, pressesEverythingForThousandsOfRoundsAndNoGoldIsLostOrMade) {
