@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "app/ledger_audit.h"
+#include "round/ledger_audit.h"
 #include "round/razuzo_manager.h"
 
 namespace razuzo {

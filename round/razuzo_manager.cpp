@@ -82,6 +82,7 @@ void RazuzoManager::awake() {
   if (!GameSound::Instance) onBackToLobby();
   Instance = selfRef(this);
   // The journal hears every round first, so the entry it keeps is whole when others hear.
+  journal_.round = this;
   addObserver(&journal_);
   mapBet.clear();
   mapInsurance.clear();
@@ -528,7 +529,10 @@ void RazuzoManager::settleOnLeave() {
     } else if (id == 0) {
       // The seats went first: the user's record is settled where the lobby reads it.
       user = account().load();
+      const std::int64_t before = user->money;
       user->money = addSaturating(user->money, amount);
+      const std::int64_t credited = user->money - before;
+      notify([&](RoundObserver& observer) { observer.onCredit(0, credited); });
     }
   }
   if (!userRoundOpen_) return;

@@ -40,7 +40,11 @@ void RoundJournal::onBettingOpened() {
   events_ = Json::array();
   deck_ = Json::array();
   if (!PlayerManager::Instance) return;
-  for (int id = 0; id < 5; ++id) seats_[id].moneyStart = PlayerManager::Instance->getUserByPlayerId(id).money;
+  for (int id = 0; id < 5; ++id) {
+    const User& user = PlayerManager::Instance->getUserByPlayerId(id);
+    seats_[id].moneyStart = user.money;
+    seats_[id].name = user.userName;
+  }
 }
 
 void RoundJournal::onQuickBets(int playerId, const std::vector<std::int64_t>& amounts) {
@@ -93,20 +97,21 @@ void RoundJournal::onCredit(int playerId, std::int64_t amount) {
 
 Json RoundJournal::seatEntries(const CardUtils::ResultMap* bets, const CardUtils::ResultMap* insurances) const {
   Json seats = Json::array();
-  if (!RazuzoManager::Instance || !PlayerManager::Instance) return seats;
-  const RazuzoManager& engine = *RazuzoManager::Instance;
-  PlayerManager& players = *PlayerManager::Instance;
+  if (!round) return seats;
+  // The seats may have gone before the round (a table closing); then their money is what the
+  // round's own events make of it.
+  PlayerManager* players = PlayerManager::Instance.get();
   for (int id = 0; id < 5; ++id) {
     const Seat& seat = seats_[id];
-    const User& user = players.getUserByPlayerId(id);
+    const User* user = players ? &players->getUserByPlayerId(id) : nullptr;
     Json entry = Json::object();
     entry["playerId"] = id;
-    entry["name"] = user.userName;
+    entry["name"] = user ? user->userName : seat.name;
     entry["moneyStart"] = seat.moneyStart;
     entry["quickBets"] = seat.quickBets;
-    entry["bet"] = valueOr(engine.mapBet, id, 0);
-    entry["insurance"] = valueOr(engine.mapInsurance, id, 0);
-    entry["cards"] = handText(engine.mapUserCards, id);
+    entry["bet"] = valueOr(round->mapBet, id, 0);
+    entry["insurance"] = valueOr(round->mapInsurance, id, 0);
+    entry["cards"] = handText(round->mapUserCards, id);
     if (bets) {
       const UserResult* result = findResult(*bets, id);
       entry["result"] = result ? Json(result->result) : Json(nullptr);
@@ -120,7 +125,7 @@ Json RoundJournal::seatEntries(const CardUtils::ResultMap* bets, const CardUtils
     entry["staked"] = seat.staked;
     entry["credited"] = seat.credited;
     if (seat.granted != 0) entry["granted"] = seat.granted;
-    entry["moneyEnd"] = user.money;
+    entry["moneyEnd"] = user ? user->money : seat.moneyStart - seat.staked + seat.credited + seat.granted;
     seats.push_back(std::move(entry));
   }
   return seats;
@@ -130,12 +135,12 @@ Json RoundJournal::entry() const {
   Json record = Json::object();
   record["round"] = roundsBefore + round_ + 1;
   record["visit"] = visit;
-  record["moneyReq"] = RazuzoManager::Instance ? RazuzoManager::Instance->moneyReq : 0;
+  record["moneyReq"] = round ? round->moneyReq : 0;
   record["deck"] = deck_;
   record["events"] = events_;
   record["seats"] = seatEntries(nullptr, nullptr);
   record["dealer"] = {
-      {"cards", RazuzoManager::Instance ? handText(RazuzoManager::Instance->mapUserCards, 5) : Json::array()}};
+      {"cards", round ? handText(round->mapUserCards, 5) : Json::array()}};
   return record;
 }
 

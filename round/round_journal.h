@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,8 +15,12 @@
 
 namespace razuzo {
 
+class RazuzoManager;
+
 class RoundJournal : public RoundObserver {
  public:
+  // The round it keeps the journal of.
+  const RazuzoManager* round = nullptr;
   // Counted over the run by whoever opens the table: the visit's number and the rounds that
   // ended before it.
   int visit = 0;
@@ -50,6 +55,7 @@ class RoundJournal : public RoundObserver {
     std::int64_t staked = 0;
     std::int64_t credited = 0;
     std::int64_t granted = 0;
+    std::string name;
     std::vector<std::int64_t> quickBets;
   };
   void addEvent(const char* type, int playerId, nlohmann::ordered_json fields = nlohmann::ordered_json::object());

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/game_session.h"
-#include "app/ledger_audit.h"
+#include "round/ledger_audit.h"
 #include "platform/button.h"
 #include "platform/game_object.h"
 #include "round/player_manager.h"

@@ -2,6 +2,7 @@
 // reads the user's record, and nothing is paid twice.
 #include <gtest/gtest.h>
 
+#include "round/ledger_audit.h"
 #include "shell/settings_manager.h"
 #include "tests/support/table_scene_fixture.h"
 
@@ -94,6 +95,9 @@ TEST_P(LeaveTable, paysWhatTheRulesOweBeforeTheLobbyReadsTheRecord) {
   for (const auto& [id, amount] : roundLog.credits) credited += id == 0 ? amount : 0;
   const std::int64_t staked = c.moment == Moment::ForcedBetUnderThePanel ? 500 : 1000;
   EXPECT_EQ(10000 - staked + credited, c.stored);
+  // The ledger says so too: the round's entry ends on the stored gold, and no round is left in play.
+  const LedgerAudit audit = LedgerAudit::of(engine.settings());
+  EXPECT_TRUE(audit.sound()) << audit.summary();
 }
 
 INSTANTIATE_TEST_SUITE_P(

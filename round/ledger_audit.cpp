@@ -1,4 +1,4 @@
-#include "app/ledger_audit.h"
+#include "round/ledger_audit.h"
 
 #include <cstdlib>
 #include <optional>
