@@ -1,11 +1,14 @@
 // Makes every sound as the game does at start and measures it: the time each takes to make
-// on its worker, the levels, and the loop's join. Writes, for a listener and for sox:
+// on its worker, the memory the making takes, the levels, and the loop's join. Writes, for a
+// listener and for sox:
 //   table-mix.wav    30 s of the table's music at its in-game volume with a round's effects
 //   table-join.wav   the last 3 s of the table's loop straight into its first 3 s
 //   lobby-join.wav   the same for the lobby's loop
 //   effects.wav      every effect and sting in turn, a second apart
 // Usage: build/bench/sound_render [output folder, default .]
 //        then e.g. `sox table-mix.wav -n stat`.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -26,6 +29,17 @@ namespace {
 using platform::sdl::BankSound;
 using platform::sdl::SoundBank;
 using platform::sdl::SoundBuffer;
+
+// A take of the sound as it is played: from memory, or read from the file it is streamed from.
+std::vector<std::int16_t> pcmOf(const BankSound& sound, std::size_t take = 0) {
+  return sound.file.empty() ? sound.takes[take] : platform::sdl::readWav(sound.file);
+}
+
+double peakMemoryMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 SoundBuffer fromPcm(const std::vector<std::int16_t>& pcm) {
   SoundBuffer buffer(pcm.size() / 2);
@@ -54,7 +68,7 @@ float joinStep(const std::vector<std::int16_t>& pcm) {
 }
 
 SoundBuffer joinOf(const BankSound& sound, double seconds) {
-  const SoundBuffer loop = fromPcm(sound.takes.front());
+  const SoundBuffer loop = fromPcm(pcmOf(sound));
   const std::size_t frames = std::min(loop.frames(), loop.frameAt(seconds));
   SoundBuffer joined(frames * 2);
   std::copy(loop.samples.end() - static_cast<std::ptrdiff_t>(frames * 2), loop.samples.end(), joined.samples.begin());
@@ -83,24 +97,27 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double allSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  const double makingMiB = peakMemoryMiB();
 
   std::cout << fmt::format("{:<18} {:>7} {:>9} {:>8} {:>8} {:>10} {:>10}\n", "sound", "made s", "length s", "peak dB",
                            "rms dB", "max step", "join step");
   for (const std::string& name : SoundBank::names()) {
     const auto sound = bank.find(name);
-    for (std::size_t take = 0; take < sound->takes.size(); ++take) {
-      const SoundBuffer buffer = fromPcm(sound->takes[take]);
+    for (std::size_t take = 0; take < std::max<std::size_t>(sound->takes.size(), 1); ++take) {
+      const std::vector<std::int16_t> pcm = pcmOf(*sound, take);
+      const SoundBuffer buffer = fromPcm(pcm);
       const Levels levels = levelsOf(buffer);
       std::cout << fmt::format("{:<18} {:>7.2f} {:>9.2f} {:>8.1f} {:>8.1f} {:>10.4f} {:>10}\n",
                                take == 0 ? name : fmt::format("  take {}", take + 1), sound->secondsToMake,
                                buffer.seconds(), levels.peak, levels.rms, levels.step,
-                               sound->loops ? fmt::format("{:.4f}", joinStep(sound->takes[take])) : "-");
+                               sound->loops ? fmt::format("{:.4f}", joinStep(pcm)) : "-");
     }
   }
-  std::cout << fmt::format("everything made in {:.2f} s on the worker threads\n", allSeconds);
+  std::cout << fmt::format("everything made in {:.2f} s on the worker threads, the process at {:.1f} MiB at most\n",
+                           allSeconds, makingMiB);
 
   // A round's sounds over the table's music, at the moments a round makes them.
-  const auto music = fromPcm(bank.find("music/background")->takes.front());
+  const auto music = fromPcm(pcmOf(*bank.find("music/background")));
   SoundBuffer mix(music.frameAt(30.0));
   for (std::size_t at = 0; at < mix.frames(); at += music.frames()) mix.mixIn(music, at, mixGain(musicVolume));
   mix.resize(music.frameAt(30.0));

@@ -2,7 +2,8 @@
 // included (target: under 300 ms); the busiest frame's CPU time at 1280x720 (target:
 // under 4 ms); CPU use of a waiting table (target: under 10 % of one core); peak memory
 // over a few rounds (target: under 80 MB). Needs a display: `xvfb-run -a build/bench/window_bench`.
-// The first start probes the graphics card and makes the music; later starts reuse both.
+// The first start probes the graphics card and makes the music; later starts reuse both: the
+// first frame is timed on both kinds of start, the memory on both.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -109,7 +110,11 @@ int main() {
     _exit(0);
   } else {
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    std::cout << fmt::format("window: peak memory {:.1f} MiB over the first start, which makes the music\n",
+                             static_cast<double>(usage.ru_maxrss) / 1024.0)
+              << std::flush;  // before the next fork, or its child would print it again
   }
 
   // Memory over a few rounds, in a process of its own: the table playing itself as fast as
@@ -134,8 +139,14 @@ int main() {
   }
 
   {
+    // A later start: the renderer known and the music kept from the first.
+    const auto start = Clock::now();
     razuzo::WindowRunner runner(optionsIn(dir), quiet);
     if (!runner.openWindow()) return 1;
+    while (runner.window().framesShown() == 0 && runner.step()) {
+    }
+    std::cout << fmt::format("window: first frame shown after {:.0f} ms on a later start (target: under 300 ms)\n",
+                             seconds(start) * 1000.0);
 
     // A waiting table: betting open, nobody acting.
     playFromTheLobby(runner);

@@ -27,14 +27,14 @@ namespace {
 // table and -18.5 in the lobby (the table's source plays it lower still, under the effects).
 // Its attacks are held under the ceiling, which leaves the mix room for a sting and a pile
 // of chips on top without clipping.
-constexpr double kTableMusicGainDb = 11.0;
+constexpr double kTableMusicGainDb = 11.3;
 constexpr double kLobbyMusicGainDb = 21.3;
 constexpr double kMusicCeilingDb = -4.0;
 constexpr double kLimiterLookaheadSeconds = 0.005;
 constexpr double kLimiterReleaseSeconds = 0.08;
 constexpr double kMusicCutoffHz = 11000.0;
 constexpr double kStingPeakDb = -5.0;
-// Parts of a piece rendered at once, each on its own thread.
+// Parts of a piece rendered at once, each on its own thread with a synth of its own.
 constexpr int kTableMusicParts = 4;
 constexpr int kLobbyMusicParts = 2;
 // The last notes and the reverb ring this long: past a sting's end, and from a loop's end
@@ -173,7 +173,8 @@ std::filesystem::path cachePath(const std::filesystem::path& dir, const std::str
 // Written beside where it goes, then renamed into place: another copy of the game starting
 // meanwhile finds the file whole or not at all.
 std::filesystem::path partialPath(const std::filesystem::path& path) {
-  return path.string() + fmt::format(".part-{}-{}", ::getpid(), std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  const std::size_t thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
+  return path.string() + fmt::format(".part-{}-{}", ::getpid(), thread);
 }
 
 // Older versions of a sound go once its new one is in place (and partial ones left by a
@@ -207,13 +208,14 @@ bool SoundBank::knows(const std::string& name) { return std::find(kNames.begin()
 void SoundBank::start() {
   if (!workers_.empty()) return;
   started_ = std::chrono::steady_clock::now();
-  // The table's music is the longest to make: it has a worker to itself. On the other the
-  // effects come first, then the lobby's music (the game opens in the lobby), then the
-  // stings, which are not heard before a round has been played.
-  workers_.emplace_back([this] { makeMusic("music/background", true); });
+  // The effects come first, then the lobby's music (the game opens in the lobby), then the
+  // table's, then the stings, which are not heard before a round has been played. One
+  // sound at a time: a piece is made in parts on threads of their own, and each part's
+  // synth holds a copy of the sound font.
   workers_.emplace_back([this] {
     makeEffects();
     makeMusic("music/lobby", false);
+    makeMusic("music/background", true);
     makeStings();
   });
 }

@@ -42,7 +42,6 @@ class SoundBank {
 
   // Starts the workers; later calls do nothing.
   void start();
-  bool started() const { return !workers_.empty(); }
 
   static const std::vector<std::string>& names();
   static bool knows(const std::string& name);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -81,15 +82,21 @@ struct SettingsDeleter {
   void operator()(fluid_settings_t* settings) const { delete_fluid_settings(settings); }
 };
 
-void quietFluidLog() {
-  // FluidSynth prints its warnings to stderr by default; the game keeps its own log.
-  static const bool done = [] {
+// FluidSynth fills its shared tables when its first synth is made, and a synth made on
+// another thread meanwhile may start before they are whole (it plays its part several dB
+// too loud). So the first synth is made alone, before any part starts; FluidSynth's
+// warnings are silenced at the same time (it prints them to stderr; the game keeps its own
+// log).
+void readyFluidSynth() {
+  static std::once_flag ready;
+  std::call_once(ready, [] {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
       fluid_set_log_function(level, nullptr, nullptr);
     }
-    return true;
-  }();
-  (void)done;
+    fluid_settings_t* settings = new_fluid_settings();
+    delete_fluid_synth(new_fluid_synth(settings));
+    delete_fluid_settings(settings);
+  });
 }
 
 bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
@@ -102,7 +109,6 @@ std::string renderPart(const Score& score, const std::vector<Event>& events, con
                        const FloatSink& keep, const std::string& soundFont, const std::atomic<bool>* cancel) {
   if (cancelled(cancel)) return "cancelled";
   if (!std::filesystem::exists(soundFont)) return "no sound font at " + soundFont;
-  quietFluidLog();
   std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(new_fluid_settings());
   fluid_settings_setnum(settings.get(), "synth.sample-rate", kSampleRate);
   // The float output is not clipped and its level is set afterwards; the gain only keeps the
@@ -252,6 +258,7 @@ std::string renderParts(const Score& score, const std::vector<Part>& parts, std:
   };
   // Voices and reverb add up, so the parts sound as the whole would; each on a thread of its
   // own divides the wait.
+  readyFluidSynth();
   std::vector<std::thread> helpers;
   for (std::size_t i = 1; i < parts.size(); ++i) helpers.emplace_back(renderOne, i);
   renderOne(0);
@@ -267,7 +274,7 @@ std::string renderParts(const Score& score, const std::vector<Part>& parts, std:
     const auto count = static_cast<std::size_t>(parts[i].fadeIn);
     for (std::size_t k = 0; k < count; ++k) {
       const float in = (static_cast<float>(k) + 0.5f) / static_cast<float>(count);
-      for (std::size_t c = 0; c < 2; ++c) joined[2 * k + c] = before[2 * k + c] * (1.0f - in) + heads[i][2 * k + c] * in;
+      for (std::size_t c = 2 * k; c < 2 * k + 2; ++c) joined[c] = before[c] * (1.0f - in) + heads[i][c] * in;
     }
     // A loop's first part fades in over the end of the loop.
     const std::int64_t at = parts[i].from < 0 ? parts[i].from + frames : parts[i].from;

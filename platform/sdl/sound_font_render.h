@@ -3,8 +3,8 @@
 // without an audio device. A long score is cut at bar lines into parts rendered on threads
 // of their own: each part's synth starts early enough to be ringing as the whole piece
 // would be at the part's start (its lead-in is played but not kept), and neighbouring parts
-// meet in a short crossfade. Nothing holds more than a block of a part at a time but the
-// short piece rendered into memory.
+// meet in a short crossfade. A loop is handed on a block at a time as it is made, in 16-bit;
+// only a short piece is rendered whole, into memory.
 
 #include <atomic>
 #include <cstddef>

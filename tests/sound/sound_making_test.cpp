@@ -113,10 +113,11 @@ TEST(ScoreRender, partsRenderedApartSoundAsTheWhole) {
   expectTheSame(parts.sound, whole.sound);
 }
 
-TEST(ScoreRender, aLoopIsWrittenOnceFrameByFrameInPartsAsWholeAndGoesRoundWithoutAStep) {
-  const platform::sdl::Score score = heldAcrossTheCuts();
+TEST(ScoreRender, aLoopIsWrittenOnceFrameByFrameInPartsAndSoundsAsThePieceComingRoundAgain) {
+  platform::sdl::Score score = heldAcrossTheCuts();
+  score.bpm = 90.0;  // 24 beats are a whole number of the synth's 64-frame blocks
   const std::size_t frames = platform::sdl::loopFrames(score);
-  ASSERT_EQ(frames, 44100u * 24 * 60 / 100);
+  ASSERT_EQ(frames, 44100u * 24 * 60 / 90);
   const auto loopIn = [&](int parts) {
     std::vector<std::int16_t> pcm(frames * 2);
     std::vector<int> writes(frames);
@@ -136,17 +137,24 @@ TEST(ScoreRender, aLoopIsWrittenOnceFrameByFrameInPartsAsWholeAndGoesRoundWithou
         << "every frame is written once, with " << parts << " parts";
     return fromPcm(pcm);
   };
+  // The piece played twice: its second pass starts with the end of the first still
+  // ringing (the chord struck two beats before the end is held into it), as a loop's must.
+  platform::sdl::Score twice = score;
+  twice.lengthBeats = 2 * score.lengthBeats;
+  for (const platform::sdl::ScoreNote& note : score.notes) {
+    twice.note(note.beat + score.lengthBeats, note.beats, note.channel, note.key, note.velocity);
+  }
+  const auto played = platform::sdl::renderScore(twice, 0.0);
+  ASSERT_TRUE(played) << played.error;
+  SoundBuffer second(frames);
+  std::copy(played.sound.samples.begin() + static_cast<std::ptrdiff_t>(2 * frames), played.sound.samples.end(),
+            second.samples.begin());
+
   const SoundBuffer whole = loopIn(1);
   const SoundBuffer parts = loopIn(3);
+  expectTheSame(whole, fromPcm(second.toPcm16()));
   expectTheSame(parts, whole);
-  for (const SoundBuffer* loop : {&whole, &parts}) {
-    EXPECT_LT(joinStep(*loop), 0.25f * loop->largestStep());
-    // The chord struck two beats before the end still sounds at the start of the next pass.
-    SoundBuffer start(loop->frameAt(0.2));
-    std::copy(loop->samples.begin(), loop->samples.begin() + static_cast<std::ptrdiff_t>(start.samples.size()),
-              start.samples.begin());
-    EXPECT_GT(start.rmsDb(), loop->rmsDb() - 12.0);
-  }
+  for (const SoundBuffer* loop : {&whole, &parts}) EXPECT_LT(joinStep(*loop), 0.25f * loop->largestStep());
 }
 
 TEST(PeakLimiter, holdsPeaksUnderTheCeilingFromBeforeTheyComeAndLeavesTheRestAlone) {

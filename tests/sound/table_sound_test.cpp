@@ -43,10 +43,13 @@ class TableSound : public testing_support::TableSceneTest {
     TableSceneTest::TearDown();
   }
 
-  // What is heard from the next frame on: what it started, the moment it started.
+  // What is heard from the next frame on: what it started, the moment it started. Marked
+  // before the frame, as the device may mix and write the start of what it started before
+  // this thread gets to mark.
   Samples heardAfterFrame(double seconds = 0.15) {
+    disk.mark();
     engine.frame();
-    return heardFromNow(seconds);
+    return disk.next(sound_test::DiskAudio::kLatencySeconds + seconds);
   }
   Samples heardFromNow(double seconds = 0.15) {
     disk.mark();
@@ -141,21 +144,25 @@ class TableMusic : public TableSound {
   int volume() { return static_cast<int>(std::lround(sound().source_ground->volume * 128.0f)); }
 };
 
-TEST_F(TableMusic, aChangeOfSceneStreamsTheOtherPieceFromItsStartInsteadOfTheOne) {
+TEST_F(TableMusic, aChangeOfSceneSwapsThePieceStreamedForTheNewScenesFromItsStart) {
   EXPECT_EQ(mixer->streamedMusic(), "music/background");
-  for (const auto& [scene, music] : {std::pair{"lobby", "music/lobby"}, {razuzo::kTableSceneName, "music/background"}}) {
+  const std::pair<const char*, const char*> changes[] = {{"lobby", "music/lobby"},
+                                                         {razuzo::kTableSceneName, "music/background"}};
+  for (const auto& [scene, music] : changes) {
     disk.mark();
     engine.loadScene(scene);
     runSeconds(0.1);
     EXPECT_EQ(mixer->streamedMusic(), music);
     const Samples heard = disk.next(sound_test::DiskAudio::kLatencySeconds + 0.5);
-    EXPECT_TRUE(heard.find(frames(piece(music), 0, 2 * kTenth), volume())) << music << " is heard from its first sample";
+    EXPECT_TRUE(heard.find(frames(piece(music), 0, 2 * kTenth), volume())) << music << " from its first sample";
   }
 }
 
 TEST_F(TableMusic, goesRoundItsLoopWithoutAGapOrAJump) {
   const std::vector<std::int16_t> music = piece("music/background");
   const std::size_t length = music.size() / 2;
+  // SDL_mixer moves a WAV to the whole second before the moment asked for: 1.5 s heard from
+  // half a second before the end cover the join.
   ASSERT_TRUE(mixer->seekMusic(static_cast<double>(length) / 44100.0 - 0.5));
   disk.mark();
   const Samples heard = disk.next(sound_test::DiskAudio::kLatencySeconds + 1.5);
