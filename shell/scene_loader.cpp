@@ -12,8 +12,8 @@ namespace razuzo {
 
 namespace {
 
-// Any opaque picture serves as the cover: the fade's tint makes it one plain colour.
-constexpr const char* kCoverSprite = "background/0";
+// The cover is one plain colour, the fade's tint of an opaque white.
+constexpr const char* kCoverSprite = "panel/plain";
 constexpr const char* kSpinnerSprite = "loader/spinner";
 
 }  // namespace

@@ -74,6 +74,7 @@ std::optional<Plan> named(std::string_view name) {
   if (name == "effect/rays") return Plan{5.0, drawRays};
   if (name == "panel/point") return Plan{0.9, [](const ArtCanvas& c) { drawPill(c, 0.78); }};
   if (name == "panel/dim") return Plan{1.0, drawDim};
+  if (name == "panel/plain") return Plan{1.0, drawPlain};
   if (name == "panel/setting") return Plan{9.0, [](const ArtCanvas& c) { drawFramedPanel(c, 1.3); }};
   if (name == "popup/notice") return Plan{7.0, [](const ArtCanvas& c) { drawFramedPanel(c, 1.1); }};
   if (name == "lobby/coin") return Plan{0.62, drawCoin};
@@ -102,7 +103,7 @@ std::optional<Plan> button(std::string_view name) {
 
 }  // namespace
 
-bool isFlatArt(std::string_view name) { return name == "panel/dim"; }
+bool isFlatArt(std::string_view name) { return name == "panel/dim" || name == "panel/plain"; }
 
 namespace {
 

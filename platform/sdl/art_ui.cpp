@@ -176,6 +176,13 @@ void drawDim(const ArtCanvas& canvas) {
   cairo_paint(cr);
 }
 
+void drawPlain(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+}
+
 void drawFramedPanel(const ArtCanvas& canvas, double titleBand) {
   cairo_t* cr = canvas.context();
   const double w = canvas.width();

@@ -15,6 +15,8 @@ bool drawRoundButton(const ArtCanvas& canvas, std::string_view kind);
 
 void drawPill(const ArtCanvas& canvas, double alpha);
 void drawDim(const ArtCanvas& canvas);
+// Opaque white, for a cover tinted to any colour.
+void drawPlain(const ArtCanvas& canvas);
 void drawFramedPanel(const ArtCanvas& canvas, double titleBand);
 
 void drawMarker(const ArtCanvas& canvas, bool blackjack);

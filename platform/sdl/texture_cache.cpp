@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -184,21 +186,40 @@ int TextureCache::prepare(const std::vector<ArtRequest>& requests) {
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   const std::size_t workers = std::min<std::size_t>(threads, jobs.size());
   std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable madeOne;
+  std::vector<std::size_t> made;  // jobs whose pixels are ready to become textures
   std::vector<std::future<void>> running;
   for (std::size_t w = 0; w < workers; ++w) {
     running.push_back(std::async(std::launch::async, [&] {
       for (std::size_t i = next++; i < jobs.size(); i = next++) {
         Job& job = jobs[i];
         job.made = make(job.request->name, job.full, job.request->look, job.request->width, job.request->height);
+        {
+          const std::lock_guard<std::mutex> lock(mutex);
+          made.push_back(i);
+        }
+        madeOne.notify_one();
       }
     }));
   }
-  for (auto& worker : running) worker.get();
-
-  // Textures belong to the renderer's thread.
-  for (Job& job : jobs) {
-    install(job.request->name, job.full, job.request->width, job.request->height, std::move(job.made));
+  // Textures belong to the renderer's thread. Each picture becomes one as soon as it is made
+  // and its pixels go, so the pixels of every picture of a scene are never held all at once.
+  for (std::size_t installed = 0; installed < jobs.size();) {
+    std::vector<std::size_t> ready;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      madeOne.wait(lock, [&] { return !made.empty(); });
+      ready.swap(made);
+    }
+    for (std::size_t i : ready) {
+      Job& job = jobs[i];
+      install(job.request->name, job.full, job.request->width, job.request->height, std::move(job.made));
+      job.made = {};
+      ++installed;
+    }
   }
+  for (auto& worker : running) worker.get();
   return static_cast<int>(jobs.size());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 #include <future>
 #include <string>
@@ -10,6 +11,7 @@
 
 using platform::sdl::ArtImage;
 using platform::sdl::drawArt;
+using platform::sdl::isFlatArt;
 
 namespace {
 
@@ -34,7 +36,7 @@ std::vector<Named> everyName() {
       {"felt/place", 2.8, 3.6},        {"felt/chip_spot", 1.6, 1.6},      {"marker/blackjack", 2.2, 0.8},
       {"marker/bust", 2.2, 0.8},       {"effect/win", 5.0, 2.0},          {"effect/lose", 5.0, 2.0},
       {"effect/draw", 5.0, 2.0},       {"effect/rays", 5.0, 5.0},         {"panel/point", 1.8, 0.9},
-      {"panel/dim", 3.0, 2.0},         {"panel/setting", 14.0, 9.0},      {"popup/notice", 12.0, 7.0},
+      {"panel/dim", 3.0, 2.0},         {"panel/plain", 3.0, 2.0},         {"panel/setting", 14.0, 9.0},      {"popup/notice", 12.0, 7.0},
       {"preview/selected", 2.6, 1.8},  {"button/bet", 2.4, 1.1},          {"button/allin", 2.4, 1.1},
       {"button/hit", 2.4, 1.1},        {"button/stand", 2.4, 1.1},        {"button/double", 2.4, 1.1},
       {"button/insurance", 2.4, 1.1},  {"button/ok", 2.4, 1.1},           {"button/wide", 2.4, 1.1},
@@ -181,13 +183,24 @@ TEST(CardFace, cornersAreTransparentAndMiddleOpaque) {
   }
 }
 
-TEST(PanelDim, isUniformBlackAtFiftyFivePercent) {
-  const auto image = drawArt("panel/dim", 123, 77);
-  ASSERT_TRUE(image.has_value());
-  const std::uint32_t first = image->pixels.front();
-  EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(), [first](std::uint32_t p) { return p == first; }));
-  EXPECT_NEAR(static_cast<double>(alpha(first)), 0.55 * 255, 1.0);
-  EXPECT_EQ(first & 0xFFFFFFu, 0u);
+// Flat art is drawn a few pixels large and stretched over the screen, which only looks the same
+// if every pixel is the same.
+TEST(FlatArt, isOneUniformColourTheDimmerBlackAtFiftyFivePercentThePlainOpaqueWhite) {
+  for (const char* name : {"panel/dim", "panel/plain"}) {
+    ASSERT_TRUE(isFlatArt(name)) << name;
+    const auto image = drawArt(name, 123, 77);
+    ASSERT_TRUE(image.has_value()) << name;
+    const std::uint32_t first = image->pixels.front();
+    EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(), [first](std::uint32_t p) { return p == first; }))
+        << name;
+    if (std::string_view(name) == "panel/dim") {
+      EXPECT_NEAR(static_cast<double>(alpha(first)), 0.55 * 255, 1.0);
+      EXPECT_EQ(first & 0xFFFFFFu, 0u);
+    } else {
+      EXPECT_EQ(first, 0xFFFFFFFFu);
+    }
+  }
+  EXPECT_FALSE(isFlatArt("background/0"));
 }
 
 TEST(Chip, isTransparentOutsideItsCircle) {
