@@ -57,11 +57,15 @@ bool WindowRunner::openWindow() {
   window_->onKey = [this](const platform::sdl::KeyPress& key) { onKey(key); };
   window_->onActiveChanged = [this](bool active) { onActiveChanged(active); };
   engine().setRenderer(window_.get());
-  // The sounds are made on worker threads from here on; the first frame does not wait.
+  return true;
+}
+
+// Once the first frame is on screen: finding and opening an audio device can take a tenth of a
+// second (longer where there is none to find), and the sounds are then made on worker threads.
+void WindowRunner::openSound() {
   platform::sdl::MixerOptions sound;
   sound.cacheDir = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
   mixer_ = std::make_unique<platform::sdl::AudioMixer>(engine().log(), sound);
-  return true;
 }
 
 void WindowRunner::onKey(const platform::sdl::KeyPress& key) {
@@ -132,6 +136,7 @@ bool WindowRunner::step() {
   }
   if (!window_->pollEvents()) return false;
   engine().frame();
+  if (!mixer_) openSound();
   showNotice();
   warmAdArt();
   if (mixer_) mixer_->update(engine());

@@ -30,6 +30,7 @@ class WindowRunner {
   platform::Engine& engine() { return session_.engine(); }
   platform::sdl::Window& window() { return *window_; }
   // Absent until the window is open; silent without an audio device.
+  // The sound, from the end of the first step on (none before).
   platform::sdl::AudioMixer* mixer() { return mixer_.get(); }
   const HandHistory& history() const { return session_.history(); }
   // Why the game did not start: another copy holds the data folder.
@@ -39,6 +40,7 @@ class WindowRunner {
   void onKey(const platform::sdl::KeyPress& key);
   void onActiveChanged(bool active);
   void warmAdArt();
+  void openSound();
   void showNotice();
 
   AppOptions options_;

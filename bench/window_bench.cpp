@@ -97,7 +97,8 @@ int main() {
     }
     while (runner.window().framesShown() == 0 && runner.step()) {
     }
-    const double firstFrame = seconds(start);
+    // When it was presented: what the step did after that (opening the sound) is not waited for.
+    const double firstFrame = std::chrono::duration<double>(runner.window().firstShown() - start).count();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(runner.window().sdlRenderer(), &info);
     std::cout << fmt::format("window: first frame shown after {:.0f} ms, art included (target: under 300 ms; the {} renderer)\n",
@@ -146,7 +147,7 @@ int main() {
     while (runner.window().framesShown() == 0 && runner.step()) {
     }
     std::cout << fmt::format("window: first frame shown after {:.0f} ms on a later start (target: under 300 ms)\n",
-                             seconds(start) * 1000.0);
+                             std::chrono::duration<double>(runner.window().firstShown() - start).count() * 1000.0);
 
     // A waiting table: betting open, nobody acting.
     playFromTheLobby(runner);

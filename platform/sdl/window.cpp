@@ -1,5 +1,7 @@
 #include "platform/sdl/window.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -279,7 +281,7 @@ void Window::draw(Engine& engine) {
   }
   SDL_RenderPresent(renderer_);
   input_.setView(std::move(list), camera_);
-  ++framesShown_;
+  if (framesShown_++ == 0) firstShown_ = std::chrono::steady_clock::now();
 }
 
 void Window::paceFrame() {

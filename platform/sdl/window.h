@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +79,8 @@ class Window : public FrameRenderer {
   const Camera& camera() const { return camera_; }
   Renderer& renderer() { return *drawer_; }
   std::uint64_t framesShown() const { return framesShown_; }
+  // When the first frame was presented.
+  std::chrono::steady_clock::time_point firstShown() const { return firstShown_; }
   bool vsynced() const { return vsynced_; }
   // The graphics card's OpenGL turned out to be emulated on the processor: a later start
   // may ask for the software renderer at once and save the probe's cost.
@@ -105,6 +109,7 @@ class Window : public FrameRenderer {
   bool slowFrame_ = false;    // the last frame changed nothing that moves: paced at a third of the rate
   bool sizeChanged_ = false;  // the next frame is drawn whatever it holds
   std::uint64_t framesShown_ = 0;
+  std::chrono::steady_clock::time_point firstShown_{};
   std::uint64_t frameStart_ = 0;
 };
 

@@ -67,6 +67,8 @@ TEST(WindowWithoutAudioDevice, opensTheTableAndDealsSilently) {
   std::ostringstream out;
   razuzo::WindowRunner runner(options, out, std::make_unique<platform::ManualTimeSource>());
   ASSERT_TRUE(runner.openWindow()) << out.str();
+  EXPECT_EQ(runner.mixer(), nullptr) << "the first frame does not wait for an audio device";
+  ASSERT_TRUE(runner.step());
   ASSERT_NE(runner.mixer(), nullptr);
   EXPECT_FALSE(runner.mixer()->isOpen());
   bool dealt = false;
