@@ -48,19 +48,21 @@ void fire(const std::shared_ptr<LocalAdNetwork::LoadState>& state, Handler which
   if (handler) handler();
 }
 
-class LocalBanner : public platform::BannerAd {
+// What the three kinds of ad share: the network that serves them and their load state.
+template <class Ad>
+class LocalAd : public Ad {
  public:
-  LocalBanner(platform::Ref<LocalAdNetwork> network, std::shared_ptr<LocalAdNetwork::LoadState> state)
+  LocalAd(platform::Ref<LocalAdNetwork> network, std::shared_ptr<LocalAdNetwork::LoadState> state)
       : network_(std::move(network)), state_(std::move(state)) {
-    state_->events = &events;
+    state_->events = &this->events;
   }
-  ~LocalBanner() override { state_->events = nullptr; }
+  ~LocalAd() override { state_->events = nullptr; }
   bool isLoaded() const override { return state_->loaded; }
-  void load(const platform::AdRequest&) override {
-    if (LocalAdNetwork* network = network_.get()) network->requestLoad(state_);
-  }
-  void remove() override {
-    if (LocalAdNetwork* network = network_.get()) network->removeBanner(state_);
+
+ protected:
+  // Asks the network, when it is still there, to do `act` with this ad's state.
+  void withNetwork(void (LocalAdNetwork::*act)(const std::shared_ptr<LocalAdNetwork::LoadState>&)) {
+    if (LocalAdNetwork* network = network_.get()) (network->*act)(state_);
   }
 
  private:
@@ -68,44 +70,25 @@ class LocalBanner : public platform::BannerAd {
   std::shared_ptr<LocalAdNetwork::LoadState> state_;
 };
 
-class LocalInterstitial : public platform::InterstitialAd {
+class LocalBanner : public LocalAd<platform::BannerAd> {
  public:
-  LocalInterstitial(platform::Ref<LocalAdNetwork> network, std::shared_ptr<LocalAdNetwork::LoadState> state)
-      : network_(std::move(network)), state_(std::move(state)) {
-    state_->events = &events;
-  }
-  ~LocalInterstitial() override { state_->events = nullptr; }
-  bool isLoaded() const override { return state_->loaded; }
-  void load(const platform::AdRequest&) override {
-    if (LocalAdNetwork* network = network_.get()) network->requestLoad(state_);
-  }
-  void show() override {
-    if (LocalAdNetwork* network = network_.get()) network->showInterstitial(state_);
-  }
-
- private:
-  platform::Ref<LocalAdNetwork> network_;
-  std::shared_ptr<LocalAdNetwork::LoadState> state_;
+  using LocalAd::LocalAd;
+  void load(const platform::AdRequest&) override { withNetwork(&LocalAdNetwork::requestLoad); }
+  void remove() override { withNetwork(&LocalAdNetwork::removeBanner); }
 };
 
-class LocalRewardedVideo : public platform::RewardedVideoAd {
+class LocalInterstitial : public LocalAd<platform::InterstitialAd> {
  public:
-  LocalRewardedVideo(platform::Ref<LocalAdNetwork> network, std::shared_ptr<LocalAdNetwork::LoadState> state)
-      : network_(std::move(network)), state_(std::move(state)) {
-    state_->events = &events;
-  }
-  ~LocalRewardedVideo() override { state_->events = nullptr; }
-  bool isLoaded() const override { return state_->loaded; }
-  void load(const platform::AdRequest&, const std::string&) override {
-    if (LocalAdNetwork* network = network_.get()) network->requestLoad(state_);
-  }
-  void show() override {
-    if (LocalAdNetwork* network = network_.get()) network->showVideo(state_);
-  }
+  using LocalAd::LocalAd;
+  void load(const platform::AdRequest&) override { withNetwork(&LocalAdNetwork::requestLoad); }
+  void show() override { withNetwork(&LocalAdNetwork::showInterstitial); }
+};
 
- private:
-  platform::Ref<LocalAdNetwork> network_;
-  std::shared_ptr<LocalAdNetwork::LoadState> state_;
+class LocalRewardedVideo : public LocalAd<platform::RewardedVideoAd> {
+ public:
+  using LocalAd::LocalAd;
+  void load(const platform::AdRequest&, const std::string&) override { withNetwork(&LocalAdNetwork::requestLoad); }
+  void show() override { withNetwork(&LocalAdNetwork::showVideo); }
 };
 
 // A picture that takes the presses on it, so nothing under an ad is reached through it.

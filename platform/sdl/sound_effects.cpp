@@ -128,16 +128,36 @@ std::vector<SoundBuffer> chipSounds(int takes) {
   return sounds;
 }
 
-SoundBuffer clickSound() {
-  ScoreRandom random(0xc11cu);
-  std::vector<double> mono(framesFor(0.045), 0.0);
-  addPartial(mono, 0, 1900.0, 0.8, 0.004);
-  addPartial(mono, 0, 950.0, 0.45, 0.008);
-  addBurst(mono, 0, random, Biquad(Biquad::Shape::HighPass, 4000.0, 0.7), 0.3, 0.0008);
-  fadeOut(mono, 0.005);
+namespace {
+
+// A short struck sound: two decaying partials over a filtered burst of noise.
+struct Strike {
+  std::uint32_t seed;
+  double seconds;
+  double lowHz, lowLevel, lowDecay;
+  double highHz, highLevel, highDecay;
+  Biquad burst;
+  double burstLevel, burstDecay;
+  double fadeSeconds, peakDb;
+};
+
+SoundBuffer struckSound(const Strike& strike) {
+  ScoreRandom random(strike.seed);
+  std::vector<double> mono(framesFor(strike.seconds), 0.0);
+  addPartial(mono, 0, strike.lowHz, strike.lowLevel, strike.lowDecay);
+  addPartial(mono, 0, strike.highHz, strike.highLevel, strike.highDecay);
+  addBurst(mono, 0, random, strike.burst, strike.burstLevel, strike.burstDecay);
+  fadeOut(mono, strike.fadeSeconds);
   SoundBuffer sound = stereo(mono, 0.0);
-  sound.normalisePeak(-13.0);
+  sound.normalisePeak(strike.peakDb);
   return sound;
+}
+
+}  // namespace
+
+SoundBuffer clickSound() {
+  return struckSound({0xc11cu, 0.045, 1900.0, 0.8, 0.004, 950.0, 0.45, 0.008,
+                      Biquad(Biquad::Shape::HighPass, 4000.0, 0.7), 0.3, 0.0008, 0.005, -13.0});
 }
 
 SoundBuffer flipSound() {
@@ -159,15 +179,8 @@ SoundBuffer flipSound() {
 }
 
 SoundBuffer tickSound() {
-  ScoreRandom random(0x71c4u);
-  std::vector<double> mono(framesFor(0.09), 0.0);
-  addPartial(mono, 0, 1250.0, 0.8, 0.02);
-  addPartial(mono, 0, 2750.0, 0.35, 0.009);
-  addBurst(mono, 0, random, Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001);
-  fadeOut(mono, 0.01);
-  SoundBuffer sound = stereo(mono, 0.0);
-  sound.normalisePeak(-9.0);
-  return sound;
+  return struckSound({0x71c4u, 0.09, 1250.0, 0.8, 0.02, 2750.0, 0.35, 0.009,
+                      Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001, 0.01, -9.0});
 }
 
 }  // namespace platform::sdl

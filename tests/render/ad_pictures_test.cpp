@@ -95,7 +95,10 @@ TEST_F(AdArtAhead, drawnAheadTheInterstitialAndTheVideoShowWithoutMakingAPicture
   razuzo::AdmodManager& ads = razuzo::buildAdvertising(engine, {});
   auto& network = *ads.gameObject().getComponent<razuzo::LocalAdNetwork>();
   open();
-  ASSERT_TRUE(engine.runUntil([&] { return ads.isInterstitialLoaded() && ads.IsLoadedVideo(); }, kFps * 3));
+  // The banner too: one that came later would bring a picture of its own into the count.
+  ASSERT_TRUE(engine.runUntil([&] { return ads.isInterstitialLoaded() && ads.IsLoadedVideo() && ads.hasBanner(); },
+                              kFps * 3));
+  engine.runFrames(kFps);  // and the lobby at rest
   const std::size_t lobbyOnly = picturesAfterAFrame();
 
   EXPECT_GT(renderer.warm(network.overlayArt(), camera), 0);
