@@ -2,7 +2,7 @@
 # it: the menu entry and the store's metadata pass their validators, the package holds exactly
 # the expected files and names its dependencies, and the program unpacked into a scratch root
 # plays headless, keeping its data where it was told or in the per-user folder, never beside itself.
-#   cmake -DBUILD=dir -DVERSION=x.y.z -DCONTENTS=contents.txt -DWORK=dir -P package_check.cmake
+#   cmake -DCPACK=cpack -DBUILD=dir -DVERSION=x.y.z -DCONTENTS=contents.txt -DWORK=dir -P package_check.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/out ${WORK}/home)
 
@@ -18,7 +18,7 @@ function(run)
   endif()
 endfunction()
 
-run(COMMAND cpack --config ${BUILD}/CPackConfig.cmake -B ${WORK}/out)
+run(COMMAND ${CPACK} --config ${BUILD}/CPackConfig.cmake -B ${WORK}/out)
 file(GLOB debs ${WORK}/out/razuzo_*.deb)
 list(LENGTH debs count)
 if(NOT count EQUAL 1)
@@ -60,7 +60,12 @@ run(COMMAND desktop-file-validate ${root}/usr/share/applications/org.razuzo.razu
 if(NOT said STREQUAL "")
   message(FATAL_ERROR "desktop-file-validate:\n${said}")
 endif()
-run(COMMAND appstreamcli validate --no-net --pedantic ${root}/usr/share/metainfo/org.razuzo.razuzo.metainfo.xml)
+set(metainfo ${root}/usr/share/metainfo/org.razuzo.razuzo.metainfo.xml)
+run(COMMAND appstreamcli validate --no-net --pedantic ${metainfo})
+file(READ ${metainfo} store)
+if(NOT store MATCHES "<release version=\"${VERSION}\"")
+  message(FATAL_ERROR "the store's metadata does not name the release ${VERSION}")
+endif()
 run(COMMAND gzip -dc ${root}/usr/share/man/man6/razuzo.6.gz OUT manual)
 if(NOT manual MATCHES "\\.TH RAZUZO \"6\"[^\n]*razuzo ${VERSION}" OR NOT manual MATCHES "headless")
   message(FATAL_ERROR "the manual page is not razuzo(6) ${VERSION} with the options")
