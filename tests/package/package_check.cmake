@@ -71,6 +71,18 @@ if(NOT manual MATCHES "\\.TH RAZUZO \"6\"[^\n]*razuzo ${VERSION}" OR NOT manual 
   message(FATAL_ERROR "the manual page is not razuzo(6) ${VERSION} with the options")
 endif()
 
+# Each PNG icon is as large as the folder it sits in says: the width and height in its header.
+foreach(size 16 22 24 32 48 64 128 256 512)
+  set(icon ${root}/usr/share/icons/hicolor/${size}x${size}/apps/razuzo.png)
+  file(READ ${icon} header OFFSET 16 LIMIT 8 HEX)
+  string(SUBSTRING "${header}" 0 8 width)
+  string(SUBSTRING "${header}" 8 8 height)
+  math(EXPR width "0x${width}")
+  math(EXPR height "0x${height}")
+  if(NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "the ${size}x${size} icon is ${width}x${height}")
+  endif()
+endforeach()
 set(program ${root}/usr/games/razuzo)
 run(COMMAND ${program} --version OUT said)
 if(NOT said STREQUAL "razuzo ${VERSION}\n")
