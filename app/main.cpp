@@ -4,6 +4,7 @@
 
 #include "app/app_options.h"
 #include "app/headless_runner.h"
+#include "app/ledger_commands.h"
 #include "app/window_runner.h"
 #include "platform/sdl/window.h"
 #include "rules/money_text.h"
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
   razuzo::AppOptions options;
   if (auto status = razuzo::parseOptions(argc, argv, options)) return *status;
+
+  if (auto status = razuzo::runLedgerCommand(options, std::cout, std::cerr)) return *status;
 
   razuzo::MoneyText::useUserLocale();
   if (!options.locale.empty() && !razuzo::MoneyText::useLocaleNamed(options.locale)) {
