@@ -168,10 +168,13 @@ bool GameSession::open() {
     return false;
   }
   // Before anything else: a round the last run left in play is settled by the rules.
-  if (const std::optional<std::int64_t> change =
+  if (const std::optional<UserAccount::Interrupted> last =
           UserAccount(engine_->settings(), engine_->log()).settleInterruptedRound()) {
-    out_ << "razuzo: your last round was settled: " << (*change < 0 ? "-" : "+")
-         << MoneyText::full(*change < 0 ? -*change : *change) << " gold\n";
+    if (last->setAside) {
+      out_ << "razuzo: your last round could not be read and was set aside; your gold is as it was before it\n";
+    } else {
+      out_ << "razuzo: your last round was settled: +" << MoneyText::full(last->credit) << " gold\n";
+    }
   }
   history_.catchUp(engine_->settings());
   rounds_ = options_.rounds;

@@ -38,7 +38,14 @@ bool HandHistory::catchUp(platform::SettingsStore& store) {
       file_.flush();
       writeFailed_ = !file_;
     }
-    if (round && onRound) onRound(entry);
+    if (round && onRound) {
+      // A row edited in the store may have a round's name but not its shape: it is written
+      // and audited above, just not shown.
+      try {
+        onRound(entry);
+      } catch (const nlohmann::ordered_json::exception&) {
+      }
+    }
   }
   return !writeFailed_;
 }
