@@ -1,6 +1,10 @@
 #include "platform/sqlite_settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +13,7 @@
 
 #include "platform/log.h"
 #include "platform/memory_settings_store.h"
+#include "platform/private_files.h"
 
 namespace platform {
 
@@ -54,7 +59,13 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
     : log_(log), path_(path), lockWaitMs_(lockWaitMs) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw std::runtime_error("a folder stands in its place");
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  // Made here, for its owner only, so that SQLite's own files beside it (which take its
+  // permissions) are the owner's too; and never reached through a link.
+  const int made = openPrivateFile(path, O_RDONLY | O_CREAT);
+  if (made < 0) throw std::runtime_error(openFailure(errno));
+  ::close(made);
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) != SQLITE_OK) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
     close();
     throw std::runtime_error(reason);
@@ -349,12 +360,11 @@ OpenedSettings openSettingsFile(const std::string& dataDir, Log& log) {
   const std::filesystem::path path = std::filesystem::path(dataDir) / "settings.db";
   OpenedSettings opened;
   opened.path = path.string();
-  std::error_code madeFolder;
-  std::filesystem::create_directories(dataDir, madeFolder);
+  const std::string madeFolder = makePrivateFolder(dataDir);
   try {
     opened.store = std::make_unique<SqliteSettingsStore>(opened.path, log);
   } catch (const std::exception& error) {
-    opened.failure = madeFolder ? "the folder cannot be made: " + madeFolder.message() : error.what();
+    opened.failure = !madeFolder.empty() ? "the folder cannot be made: " + madeFolder : error.what();
   }
   return opened;
 }

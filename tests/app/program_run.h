@@ -30,6 +30,7 @@ struct ProgramConditions {
   // Run as "nobody" when the test runs as root, for whom no file is write-protected.
   bool asNobody = false;
   std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::string> unset;  // variables taken out of the environment
   int timeoutSeconds = 60;
 };
 
@@ -46,6 +47,7 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const Program
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
     for (const auto& [name, value] : conditions.environment) setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string& name : conditions.unset) unsetenv(name.c_str());
     if (conditions.fileSizeLimit) {
       signal(SIGXFSZ, SIG_IGN);
       rlimit limit{};
