@@ -232,7 +232,7 @@ int GameSession::summarise(double wallSeconds, bool stoppedEarly) {
                       history_.roundsEnded(), simulated, wallSeconds, wallSeconds > 0 ? simulated / wallSeconds : 0.0,
                       seed_);
   // A last try: the disk may have room again. Gold the run could not keep outweighs the rest.
-  if (!engine_->settings().retryUnsaved()) {
+  if (!engine_->settings().saveBeforeExit()) {
     out_ << "razuzo: gold is not saved: this run's changes could not be written to "
          << (std::filesystem::path(dataDir_) / "settings.db").string() << "\n";
     return UNSAVED_STATUS;
