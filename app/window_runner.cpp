@@ -1,6 +1,7 @@
 #include "app/window_runner.h"
 
 #include <chrono>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -146,8 +147,8 @@ bool WindowRunner::step() {
 
 int WindowRunner::run() {
   if (session_.locked()) {
-    out_ << session_.lockRefusal() << "\n";
-    return GameSession::ALREADY_RUNNING_STATUS;
+    std::cerr << session_.lockRefusal() << "\n";
+    return session_.refusalStatus();
   }
   if (!window_ && !openWindow()) return 1;
   const auto wallStart = std::chrono::steady_clock::now();
