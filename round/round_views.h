@@ -93,6 +93,12 @@ class Advertising {
   virtual void ShowRewardBasedVideo(std::function<void()> callback) = 0;
   virtual bool isInterstitialLoaded() const = 0;
   virtual void ShowInterstitial() = 0;
+  // An interstitial or a rewarded video covers the app: on a phone the app does not run
+  // under it, so the table waits until it is closed.
+  virtual bool isFullScreenAdShown() const = 0;
+  // The table goes on without a close it never heard: whatever of the ad is still on
+  // screen goes too, so that nothing plays under it.
+  virtual void dismissFullScreenAd() = 0;
 };
 
 }  // namespace razuzo
