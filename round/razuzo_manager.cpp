@@ -339,6 +339,7 @@ platform::Task RazuzoManager::onDealerMoreCardTask(float timeWaitStart) {
   while (true) {
     Hand& dealer = mapUserCards.at(kDealerId);
     if (!CardUtils::isDealerHitCard(mapUserCards) || isFull(dealer)) {
+      if (HandPointView* points = HandPointView::Instance.get()) points->finishHand(kDealerId);
       // Written when the dealer stops drawing.
       engine().log().write("dealer more card");
       setGameState(GameStates::SHOWDOWN);

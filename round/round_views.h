@@ -40,6 +40,8 @@ class HandPointView {
   static inline platform::Ref<HandPointView> Instance;
   virtual ~HandPointView() = default;
   virtual void viewPointCard(platform::Vec3 posView, const std::vector<int>& pointCard, int playerId, int typeCard) = 0;
+  // The hand takes no more cards (stood, doubled, or the dealer done): one total counts.
+  virtual void finishHand(int /*playerId*/) {}
 };
 
 // The result effects and the table's notice popup.
