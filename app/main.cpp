@@ -1,14 +1,22 @@
 #include <SDL.h>
 
 #include <iostream>
+#include <string_view>
 
+#include "app/advise_command.h"
 #include "app/app_options.h"
 #include "app/headless_runner.h"
+#include "app/simulate_command.h"
 #include "app/window_runner.h"
 #include "platform/sdl/window.h"
 #include "rules/money_text.h"
 
 int main(int argc, char** argv) {
+  // The rules on their own, without a table: answered and done.
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (command == "advise") return razuzo::runAdviseCommand(argc - 1, argv + 1, std::cout, std::cerr);
+  if (command == "simulate") return razuzo::runSimulateCommand(argc - 1, argv + 1, std::cout, std::cerr);
+
   razuzo::AppOptions options;
   if (auto status = razuzo::parseOptions(argc, argv, options)) return *status;
 
