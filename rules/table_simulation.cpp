@@ -275,6 +275,37 @@ double SimulationTotals::standardError() const {
   return std::sqrt(std::max(0.0, variance) / n) / handsPerRound;
 }
 
+double exactReturn(Strategy strategy) {
+  const BasicChart* chart = strategy == Strategy::CHART ? &BasicChart::get() : nullptr;
+  const ExactOdds::Policy mimic = [](const HandTally& hand, int, const void*) {
+    return hand.dealerDraws() ? Move::HIT : Move::STAND;
+  };
+  double total = 0.0;
+  for (int up = 1; up <= kTen; ++up) {
+    ExactOdds odds(up);
+    for (int a = 1; a <= kTen; ++a) {
+      for (int b = a; b <= kTen; ++b) {
+        Unseen deck = Unseen::fullDeck();
+        double p = deck.of(a) / 52.0;
+        deck.take(a);
+        p *= (a == b ? 1.0 : 2.0) * deck.of(b) / 51.0;
+        deck.take(b);
+        p *= deck.of(up) / 50.0;
+        if (!deck.take(up)) continue;
+        HandTally hand;
+        hand.add(a);
+        hand.add(b);
+        switch (strategy) {
+          case Strategy::EXACT: total += p * odds.dealt(deck, hand); break;
+          case Strategy::CHART: total += p * odds.follow(deck, hand, BasicChart::policy, chart); break;
+          case Strategy::MIMIC: total += p * odds.follow(deck, hand, mimic, nullptr); break;
+        }
+      }
+    }
+  }
+  return total;
+}
+
 SimulationTotals simulateTable(std::uint64_t rounds, Strategy strategy, int threads, std::uint64_t seed) {
   threads = std::max(1, threads);
   const auto start = std::chrono::steady_clock::now();

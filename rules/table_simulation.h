@@ -30,6 +30,10 @@ struct SimulationTotals {
   void add(const SimulationTotals& other);
 };
 
+// The expected return per hand of a seat playing the strategy, computed exactly over every
+// first two cards and up card (what simulateTable's return tends to).
+double exactReturn(Strategy strategy);
+
 // threads >= 1; the same seed and thread count give the same figures.
 SimulationTotals simulateTable(std::uint64_t rounds, Strategy strategy, int threads, std::uint64_t seed);
 

@@ -226,36 +226,10 @@ TEST(ExactOdds, aSituationThatCannotBeIsRefusedInOneLine) {
   }
 }
 
-// The whole game from the first two cards, weighted by their chances, for one way of playing.
-double houseReturn(Move (*policy)(const HandTally&, int, const void*), const void* context) {
-  double total = 0.0;
-  for (int up = 1; up <= 10; ++up) {
-    ExactOdds odds(up);
-    for (int a = 1; a <= 10; ++a) {
-      for (int b = a; b <= 10; ++b) {
-        Unseen deck = Unseen::fullDeck();
-        double p = deck.of(a) / 52.0;
-        deck.take(a);
-        p *= (a == b ? 1.0 : 2.0) * deck.of(b) / 51.0;
-        deck.take(b);
-        p *= deck.of(up) / 50.0;
-        if (!deck.take(up)) continue;
-        HandTally hand;
-        hand.add(a);
-        hand.add(b);
-        total += p * (policy ? odds.follow(deck, hand, policy, context) : odds.dealt(deck, hand));
-      }
-    }
-  }
-  return total;
-}
-
-Move mimic(const HandTally& hand, int, const void*) { return hand.dealerDraws() ? Move::HIT : Move::STAND; }
-
 TEST(ExactOdds, theWholeGameMatchesTheTableSimulationForEveryStrategy) {
-  const double optimal = houseReturn(nullptr, nullptr);
-  const double chart = houseReturn(razuzo::BasicChart::policy, &razuzo::BasicChart::get());
-  const double dealerRule = houseReturn(mimic, nullptr);
+  const double optimal = razuzo::exactReturn(razuzo::Strategy::EXACT);
+  const double chart = razuzo::exactReturn(razuzo::Strategy::CHART);
+  const double dealerRule = razuzo::exactReturn(razuzo::Strategy::MIMIC);
   // Best play is best: no fixed way of playing beats it.
   EXPECT_GT(optimal, chart);
   EXPECT_GT(chart, dealerRule);
