@@ -22,7 +22,7 @@
 #include "shell/lobby_scene.h"
 #include "shell/scene_loader.h"
 #include "shell/table_scene.h"
-#include "table/panel_templates.h"
+#include "table/panels/panel_templates.h"
 
 namespace razuzo {
 

@@ -9,9 +9,9 @@
 #include "shell/lobby_manager.h"
 #include "shell/lobby_key_map.h"
 #include "shell/local_ad_network.h"
-#include "table/popup_notice_controller.h"
-#include "table/razuzo_animation_manager.h"
-#include "table/shell_views.h"
+#include "table/panels/popup_notice_controller.h"
+#include "table/effects/razuzo_animation_manager.h"
+#include "table/controller/shell_views.h"
 
 namespace razuzo {
 

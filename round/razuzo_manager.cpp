@@ -15,7 +15,7 @@
 #include "rules/const.h"
 #include "rules/player_ids.h"
 #include "rules/user.h"
-#include "table/shell_views.h"
+#include "table/controller/shell_views.h"
 
 namespace razuzo {
 

@@ -23,7 +23,7 @@
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/sdl/sound_bank.h"
+#include "content/sound_bank.h"
 
 namespace platform::sdl {
 

@@ -17,10 +17,10 @@
 #include "rules/user.h"
 #include "shell/lobby_manager.h"
 #include "shell/local_ad_network.h"
-#include "table/bt_money_bet_controller.h"
-#include "table/bt_user_action_controller.h"
-#include "table/popup_notice_controller.h"
-#include "table/razuzo_game_state.h"
+#include "table/panels/bt_money_bet_controller.h"
+#include "table/panels/bt_user_action_controller.h"
+#include "table/panels/popup_notice_controller.h"
+#include "table/controller/razuzo_game_state.h"
 #include "tests/support/temp_dir.h"
 
 using namespace razuzo;

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "table/shell_views.h"
+#include "table/controller/shell_views.h"
 #include "tests/round/round_fixture.h"
 
 namespace round_test {

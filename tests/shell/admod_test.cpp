@@ -11,7 +11,7 @@
 #include "platform/image_element.h"
 #include "shell/admod_manager.h"
 #include "shell/local_ad_network.h"
-#include "table/popup_notice_controller.h"
+#include "table/panels/popup_notice_controller.h"
 #include "tests/support/table_scene_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/text_label.h"
-#include "table/razuzo_animation_manager.h"
-#include "table/razuzo_card_manager.h"
-#include "table/razuzo_chip_manager.h"
+#include "table/effects/razuzo_animation_manager.h"
+#include "table/cards/razuzo_card_manager.h"
+#include "table/chips/razuzo_chip_manager.h"
 #include "tests/support/table_scene_fixture.h"
 
 using namespace razuzo;

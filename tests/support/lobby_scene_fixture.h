@@ -26,8 +26,8 @@
 #include "shell/lobby_manager.h"
 #include "shell/lobby_scene.h"
 #include "shell/table_scene.h"
-#include "table/panel_templates.h"
-#include "table/popup_notice_controller.h"
+#include "table/panels/panel_templates.h"
+#include "table/panels/popup_notice_controller.h"
 
 namespace testing_support {
 
