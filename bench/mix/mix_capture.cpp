@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "app/window_runner.h"
-#include "platform/sdl/sound_bank.h"
+#include "content/sound_bank.h"
 
 namespace mix_check {
 
