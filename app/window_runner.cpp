@@ -66,6 +66,7 @@ bool WindowRunner::openWindow() {
 void WindowRunner::openSound() {
   platform::sdl::MixerOptions sound;
   sound.cacheDir = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
+  sound.eventLog = options_.soundLog;
   mixer_ = std::make_unique<platform::sdl::AudioMixer>(engine().log(), sound);
 }
 
