@@ -136,9 +136,13 @@ TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
 
 TEST(HeadlessRun, theSameSeedReplaysTheSameRun) {
   testing_support::TempDir first, second, other;
-  const RunResult a = play(first, 40, 7);
-  const RunResult b = play(second, 40, 7);
-  const RunResult c = play(other, 40, 8);
+  RunResult a = play(first, 40, 7);
+  RunResult b = play(second, 40, 7);
+  RunResult c = play(other, 40, 8);
+  // The wall clock's time of each round is the one thing a replay cannot repeat.
+  for (RunResult* run : {&a, &b, &c}) {
+    for (Json& round : run->rounds) round.erase("time");
+  }
   ASSERT_EQ(a.status, 0);
   ASSERT_EQ(b.status, 0);
   EXPECT_EQ(a.rounds, b.rounds);

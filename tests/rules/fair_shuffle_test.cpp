@@ -69,7 +69,7 @@ TEST(FairShuffle, aKeptSecretReadsBackAndAnythingElseIsRefused) {
   const FairShuffle::Secret secret = countingSecret();
   const std::string text = FairShuffle::hex(secret.data(), secret.size());
   EXPECT_EQ(FairShuffle::secretFromHex(text), secret);
-  for (const std::string bad : {text.substr(1), text + "0", std::string(64, 'g'), std::string()}) {
+  for (const std::string& bad : {text.substr(1), text + "0", std::string(64, 'g'), std::string()}) {
     EXPECT_FALSE(FairShuffle::secretFromHex(bad)) << bad;
   }
 }
