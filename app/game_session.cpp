@@ -14,6 +14,7 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/memory_settings_store.h"
+#include "round/ledger_statistics.h"
 #include "round/razuzo_manager.h"
 #include "round/user_account.h"
 #include "rules/collection_util.h"
@@ -192,6 +193,8 @@ bool GameSession::open() {
     }
   }
   history_.catchUp(engine_->settings());
+  const std::optional<platform::LedgerRow> last = engine_->settings().lastLedgerRow();
+  LedgerStatistics::sessionStart = last ? last->id : 0;
   rounds_ = options_.rounds;
   platform::GameObject& reader = engine_->createObject("hand_history");
   reader.setKeepAlive(true);

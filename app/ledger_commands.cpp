@@ -4,6 +4,7 @@
 
 #include "app/game_session.h"
 #include "round/ledger_csv.h"
+#include "round/ledger_statistics.h"
 #include "round/ledger_verify.h"
 
 namespace razuzo {
@@ -24,6 +25,7 @@ std::optional<int> runLedgerCommand(const AppOptions& options, std::ostream& out
     out << verification.summary() << "\n";
     if (verification.failing() > 0) status = 1;
   }
+  if (options.statistics) out << LedgerStatistics::of(ledger.entries).text("all time");
   if (!options.exportCsv.empty()) {
     if (const std::string failure = writeLedgerCsv(options.exportCsv, ledger.entries); !failure.empty()) {
       err << "razuzo: " << failure << "\n";
