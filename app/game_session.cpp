@@ -23,6 +23,7 @@
 #include "shell/admod_manager.h"
 #include "shell/lobby_scene.h"
 #include "shell/scene_loader.h"
+#include "shell/statistics_panel.h"
 #include "shell/table_scene.h"
 #include "table/panels/panel_templates.h"
 
@@ -195,6 +196,7 @@ bool GameSession::open() {
   history_.catchUp(engine_->settings());
   const std::optional<platform::LedgerRow> last = engine_->settings().lastLedgerRow();
   LedgerStatistics::sessionStart = last ? last->id : 0;
+  StatisticsPanel::exportFolder = dataDir_;
   rounds_ = options_.rounds;
   platform::GameObject& reader = engine_->createObject("hand_history");
   reader.setKeepAlive(true);

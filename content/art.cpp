@@ -1,9 +1,11 @@
 #include "content/art.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "content/art_ads.h"
+#include "content/art_chart.h"
 #include "platform/paint/art_canvas.h"
 #include "content/art_cards.h"
 #include "content/art_chips.h"
@@ -54,6 +56,9 @@ std::optional<Plan> indexed(std::string_view name) {
     if (auto n = parseIndex(rest, kAvatarKinds)) return Plan{1.8, [n](const ArtCanvas& c) { drawAvatar(c, *n); }};
   } else if (startsWith(name, "background/", rest)) {
     if (auto n = parseIndex(rest, kFeltKinds)) return Plan{20.0, [n](const ArtCanvas& c) { drawFelt(c, *n); }};
+  } else if (startsWith(name, "chart/gold/", rest)) {
+    const std::string points(rest);
+    return Plan{kChartHeight, [points](const ArtCanvas& c) { drawGoldChart(c, points); }};
   } else if (startsWith(name, "preview/", rest)) {
     if (rest == "selected") return Plan{1.8, [](const ArtCanvas& c) { drawPreviewSelected(c); }};
     if (auto n = parseIndex(rest, kFeltKinds)) return Plan{1.8, [n](const ArtCanvas& c) { drawFeltPreview(c, *n); }};

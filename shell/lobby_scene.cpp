@@ -19,6 +19,7 @@
 #include "shell/lobby_manager.h"
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
+#include "shell/statistics_panel.h"
 #include "shell/table_backgrounds.h"
 #include "table/panels/panel_clips.h"
 #include "table/panels/panel_templates.h"
@@ -204,6 +205,7 @@ void buildLobbyScene(platform::Engine& engine) {
   GameObject& popups = engine.createObject("popups");
   popups.addComponent<platform::Canvas>().layer = LOBBY_LAYER_POPUP;
   buildSettingsPanel(engine, popups, lobby);
+  buildStatisticsPanel(canvas, popups);
   // Made after the panel, so that a notice lies over it.
   GameObject& popup = place(engine, popups, "popup_notice", {});
   buildNoticePopup(popup);
