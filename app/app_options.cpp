@@ -122,7 +122,7 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
 }
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
-  CLI::App cli{"Razuzo: Vietnamese blackjack against the dealer, with four bots at the table."};
+  CLI::App cli{"Razuzo: Vietnamese blackjack against the dealer, with four bots at the table.", "razuzo"};
   cli.set_version_flag("--version", std::string("razuzo ") + RAZUZO_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window on the virtual clock, as fast as the machine allows");
   cli.add_flag("--autoplay", options.autoplay, "Let the user's seat play by itself");
@@ -141,6 +141,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
          "Folder for the stored settings and the log")
       ->type_name("FOLDER");
   cli.add_option("--round-log", options.roundLog, "Append one JSON line per finished round (a hand history)");
+  cli.add_option("--sound-log", options.soundLog,
+                 "Window: write one line per sound started or stopped, at the sample of the output it starts on");
   cli.add_option("--locale", options.locale, "Locale for money text, for example en_US.UTF-8");
   addDecimal(cli, "--frame-step", 0.001, 0.25, options.frameStep, "Seconds per frame of the virtual clock");
   cli.add_flag("--verbose", options.verbose, "Echo the game's log lines to stderr");

@@ -15,6 +15,7 @@ struct AppOptions {
   std::optional<std::uint64_t> seed;
   std::string dataDir;  // empty: the platform's per-user data folder
   std::string roundLog;
+  std::string soundLog;  // one line per sound the mixer starts or stops, at its sample
   std::string locale;
   bool verbose = false;
   double frameStep = 1.0 / 64.0;

@@ -2,9 +2,12 @@
 
 #include <csignal>
 #include <iostream>
+#include <string_view>
 
+#include "app/advise_command.h"
 #include "app/app_options.h"
 #include "app/headless_runner.h"
+#include "app/simulate_command.h"
 #include "app/window_runner.h"
 #include "platform/sdl/window.h"
 #include "rules/money_text.h"
@@ -13,6 +16,12 @@ int main(int argc, char** argv) {
   // A write past the file-size limit then fails with EFBIG, and is held and retried like a
   // write to a full disk, instead of ending the game with no word.
   signal(SIGXFSZ, SIG_IGN);
+
+  // The rules on their own, without a table: answered and done.
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (command == "advise") return razuzo::runAdviseCommand(argc - 1, argv + 1, std::cout, std::cerr);
+  if (command == "simulate") return razuzo::runSimulateCommand(argc - 1, argv + 1, std::cout, std::cerr);
+
   razuzo::AppOptions options;
   if (auto status = razuzo::parseOptions(argc, argv, options)) return *status;
 
