@@ -6,6 +6,7 @@
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
 #include "table/effects/razuzo_audio_manager.h"
+#include "table/panels/action_advice.h"
 #include "table/controller/table_layout.h"
 
 namespace razuzo {
@@ -46,6 +47,13 @@ void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, plat
 void SettingManager::start() {
   SoundSwitches::start();
   markChosenBg(engine().settings().getInt(Const::KEY_BG_SETTING, 0));
+  if (tx_advice) tx_advice->text = ActionAdvice::modeText(ActionAdvice::mode(engine()));
+}
+
+void SettingManager::onClickAdvice() {
+  const auto next = static_cast<AdviceMode>((static_cast<int>(ActionAdvice::mode(engine())) + 1) % 3);
+  ActionAdvice::setMode(engine(), next);
+  if (tx_advice) tx_advice->text = ActionAdvice::modeText(next);
 }
 
 void SettingManager::markChosenBg(int indexBg) {

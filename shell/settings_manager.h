@@ -11,6 +11,7 @@
 #include "platform/image_element.h"
 #include "platform/ref.h"
 #include "platform/sprite.h"
+#include "platform/text_label.h"
 #include "table/controller/shell_views.h"
 
 namespace razuzo {
@@ -45,6 +46,8 @@ class SettingManager : public SoundSwitches, public SettingsPanel {
   // The table previews, by background index, and the frame that marks the chosen one.
   std::vector<platform::GameObject*> listBtBg;
   platform::GameObject* img_bg_selected = nullptr;
+  // The advice switch's caption: off, chart, exact, and round again.
+  platform::TextLabel* tx_advice = nullptr;
 
   void onShowSetting() override;
   void onHideSetting() override;
@@ -52,6 +55,7 @@ class SettingManager : public SoundSwitches, public SettingsPanel {
   void onClickExitGame();
   void onClickChangeBg(int indexBg);
   void onClickExit();
+  void onClickAdvice();
 
  protected:
   void awake() override;
