@@ -38,6 +38,10 @@ class SoundSwitches : public platform::Component {
 void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, platform::Vec3 musicPlace,
                       platform::Vec3 effectsPlace);
 
+// The stored advice switch, the same in the lobby and at the table: a wide button whose
+// caption says the setting, "Advice: off", "Advice: chart" or "Advice: exact", each press the next.
+platform::TextLabel& addAdviceSwitch(platform::GameObject& panel, platform::Vec3 place);
+
 class SettingManager : public SoundSwitches, public SettingsPanel {
  public:
   static inline platform::Ref<SettingManager> Instance;
@@ -46,8 +50,6 @@ class SettingManager : public SoundSwitches, public SettingsPanel {
   // The table previews, by background index, and the frame that marks the chosen one.
   std::vector<platform::GameObject*> listBtBg;
   platform::GameObject* img_bg_selected = nullptr;
-  // The advice switch's caption: off, chart, exact, and round again.
-  platform::TextLabel* tx_advice = nullptr;
 
   void onShowSetting() override;
   void onHideSetting() override;
@@ -55,7 +57,6 @@ class SettingManager : public SoundSwitches, public SettingsPanel {
   void onClickExitGame();
   void onClickChangeBg(int indexBg);
   void onClickExit();
-  void onClickAdvice();
 
  protected:
   void awake() override;

@@ -48,7 +48,6 @@ constexpr Vec3 kSoundPlace{-4.2f, 2.0f, 0};
 constexpr Vec3 kClosePlace{6.3f, 3.8f, 0};
 constexpr Vec3 kExitPlace{0.0f, -3.0f, 0};
 constexpr Vec3 kAdvicePlace{4.2f, -3.0f, 0};
-constexpr platform::Vec2 kAdviceButton{3.4f, 1.1f};
 constexpr float kPreviewsY = -0.7f;
 constexpr float kPreviewStep = 3.2f;
 
@@ -128,10 +127,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
                          [showConfirmation] { showConfirmation(true); });
   addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
-  auto& advice = addButton(engine, panel, "advice", kAdvicePlace, "button/wide", kAdviceButton,
-                           [&settings] { settings.onClickAdvice(); });
-  settings.tx_advice = &addText(engine, advice.gameObject(), "tx_advice", {}, "Advice: off", TableSizes::buttonTextSize * 0.85f,
-                                {kAdviceButton.x - 0.3f, 0.7f});
+  addAdviceSwitch(panel, kAdvicePlace);
   buildLeaveConfirmation(engine, panel, settings);
   clips.snap(panel, false);  // the panel starts hidden
 }
