@@ -50,6 +50,7 @@ constexpr const char* kLeaveText =
 constexpr Vec3 kSoundPlace{-4.2f, 2.0f, 0};
 constexpr Vec3 kClosePlace{6.3f, 3.8f, 0};
 constexpr Vec3 kExitPlace{0.0f, -3.0f, 0};
+constexpr Vec3 kAdvicePlace{4.2f, -3.0f, 0};
 constexpr float kPreviewsY = -0.7f;
 constexpr float kPreviewStep = 3.2f;
 
@@ -129,6 +130,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
                          [showConfirmation] { showConfirmation(true); });
   addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
+  addAdviceSwitch(panel, kAdvicePlace);
   buildLeaveConfirmation(engine, panel, settings);
   clips.snap(panel, false);  // the panel starts hidden
 }

@@ -13,6 +13,7 @@
 #include "platform/image_element.h"
 #include "platform/text_label.h"
 #include "table/panels/bt_money_bet_controller.h"
+#include "table/panels/action_advice.h"
 #include "table/panels/bt_user_action_controller.h"
 #include "table/panels/panel_clips.h"
 #include "table/panels/popup_notice_controller.h"
@@ -44,6 +45,9 @@ constexpr Vec3 kPopupClosePlace{0.0f, -2.1f, 0.0f};
 // Wider than any screen: the dim behind a popup takes every press meant for the table.
 constexpr Vec2 kDimSize{80.0f, 40.0f};
 constexpr Vec3 kAllInCaptionPlace{0.0f, 0.26f, 0.0f};
+constexpr float kAdviceTextSize = 0.34f;
+constexpr float kMistakeTextSize = 0.42f;
+constexpr Vec3 kMistakeLineOffset{0.0f, 0.2f, 0.0f};
 
 // Four buttons in a row, centred on the panel.
 Vec3 rowPlace(std::size_t index) {
@@ -138,6 +142,28 @@ BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& con
   actions.bt_Insurance = &addButton(panel, "bt_Insurance", "insurance", rowPlace(3), "Insurance", TableKeys::INSURANCE, [ref] {
     if (ref) ref->onClickInsurance();
   });
+  // Each button's value line sits under its caption, which moves up while advice shows.
+  auto& advice = panel.addComponent<ActionAdvice>();
+  const std::array<GameObject*, 4> buttons{actions.bt_Hit, actions.bt_Stand, actions.bt_Double, actions.bt_Insurance};
+  for (std::size_t index = 0; index < buttons.size(); ++index) {
+    advice.buttons[index] = buttons[index];
+    platform::TextLabel& line = addCaption(*buttons[index], "tx_advice", "", {0.0f, -0.25f, 0.0f}, kAdviceTextSize);
+    line.size = {TableSizes::button.x - 0.16f, 0.4f};
+    line.outlineWidth = 0.035f;
+    advice.lines[index] = &line;
+  }
+  // The showdown's word on the round's mistakes, where the panel stood: it has left by then.
+  if (GameObject* parent = panel.parent()) {
+    GameObject& line = panel.engine().createObject("tx_mistakes", parent);
+    line.setLocalPosition(panel.localPosition() + kMistakeLineOffset);
+    auto& label = line.addComponent<platform::TextLabel>();
+    label.fontSize = kMistakeTextSize;
+    label.size = {4.0f * kButtonGap, 0.6f};
+    label.bold = true;
+    label.colour = {1.0f, 0.84f, 0.25f, 1.0f};
+    label.outlineWidth = 0.04f;
+    advice.mistakeLine = &label;
+  }
   addSlide(panel, "isShow", kButtonPanelHiddenOffset);
   return actions;
 }
