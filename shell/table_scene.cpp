@@ -14,6 +14,7 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "round/player_manager.h"
+#include "shell/felt_notes.h"
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
@@ -213,6 +214,7 @@ void buildTableScene(platform::Engine& engine) {
   labels.addComponent<platform::Canvas>().layer = LAYER_LABELS;
   parts.trashCanvas = &place(engine, labels, "trash_canvas", {});
   parts.moneyLabels = &place(engine, labels, "panel_text_money", {});
+  buildFeltNotes(labels);
   GameObject& canvas = engine.createObject("canvas");
   canvas.addComponent<platform::Canvas>().layer = LAYER_PANELS;
   parts.betPanel = &place(engine, canvas, "panel_money_bet", layout.quickBetPanel);
