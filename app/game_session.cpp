@@ -31,13 +31,8 @@ namespace razuzo {
 
 namespace {
 
-// Keeps the log beside the settings from growing without end.
-void rotateLog(const std::filesystem::path& log) {
-  std::error_code ignored;
-  if (std::filesystem::file_size(log, ignored) > 4u * 1024 * 1024) {
-    std::filesystem::rename(log, log.string() + ".1", ignored);
-  }
-}
+// Keeps the log beside the settings from growing without end, however long the run.
+constexpr std::uintmax_t kLogBytes = 4u * 1024 * 1024;
 
 // Reads the ledger's new entries into the hand history once a frame, however the frames are
 // driven.
@@ -94,8 +89,7 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
   if (lock_ && lock_->held()) {
     // The log first, so that whatever is wrong with the settings is told in it.
     const auto logPath = std::filesystem::path(dataDir_) / "razuzo.log";
-    rotateLog(logPath);
-    log.openFile(logPath.string());
+    log.openFile(logPath.string(), kLogBytes);
     openSettings();
   }
 
@@ -241,7 +235,10 @@ int GameSession::summarise(double wallSeconds, bool stoppedEarly) {
                       history_.roundsEnded(), simulated, wallSeconds, wallSeconds > 0 ? simulated / wallSeconds : 0.0,
                       seed_);
   // A last try: the disk may have room again. Gold the run could not keep outweighs the rest.
-  if (!engine_->settings().saveBeforeExit()) {
+  const bool saved = engine_->settings().saveBeforeExit();
+  // What landed only now goes into the hand history too.
+  afterFrame();
+  if (!saved) {
     out_ << "razuzo: gold is not saved: this run's changes could not be written to "
          << (std::filesystem::path(dataDir_) / "settings.db").string() << "\n";
     return UNSAVED_STATUS;

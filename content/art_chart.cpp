@@ -11,7 +11,9 @@
 
 #include "platform/paint/art_paint.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::paint;
 
 namespace {
 
@@ -117,4 +119,4 @@ bool drawGoldChart(const ArtCanvas& canvas, std::string_view name) {
   return true;
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

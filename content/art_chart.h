@@ -7,10 +7,10 @@
 
 #include "platform/paint/art_canvas.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
 
 inline constexpr double kChartHeight = 5.0;  // world units
 // False when the name carries no readable points.
-bool drawGoldChart(const ArtCanvas& canvas, std::string_view points);
+bool drawGoldChart(const platform::paint::ArtCanvas& canvas, std::string_view points);
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

@@ -138,6 +138,7 @@ Json RoundJournal::seatEntries(const CardUtils::ResultMap* bets, const CardUtils
     entry["staked"] = seat.staked;
     entry["credited"] = seat.credited;
     if (seat.granted != 0) entry["granted"] = seat.granted;
+    if (seat.lostToMistakes != 0) entry["goldLostToMistakes"] = seat.lostToMistakes;
     entry["moneyEnd"] = user ? user->money : seat.moneyStart - seat.staked + seat.credited + seat.granted;
     seats.push_back(std::move(entry));
   }

@@ -35,6 +35,8 @@ class RoundJournal : public RoundObserver {
   // Gold given to the user during the round (a rewarded video): its own ledger entry, but
   // the seat's money moved by it.
   void onGrant(std::int64_t amount) { seats_[0].granted += amount; }
+  // A choice of the user's other than the best, and the gold it cost on average.
+  void onMistake(std::int64_t gold) { seats_[0].lostToMistakes += gold; }
   // True when every seat's money adds up: start - stakes + credits + grants = now.
   static bool balances(const nlohmann::ordered_json& entry);
 
@@ -57,6 +59,7 @@ class RoundJournal : public RoundObserver {
     std::int64_t staked = 0;
     std::int64_t credited = 0;
     std::int64_t granted = 0;
+    std::int64_t lostToMistakes = 0;
     std::string name;
     std::vector<std::int64_t> quickBets;
   };

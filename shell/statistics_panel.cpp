@@ -10,6 +10,7 @@
 #include "round/ledger_entries.h"
 #include "round/ledger_statistics.h"
 #include "rules/money_text.h"
+#include "content/art.h"
 #include "shell/scene_parts.h"
 #include "table/controller/table_layout.h"
 
@@ -69,15 +70,15 @@ StatisticsPanel& buildStatisticsPanel(platform::GameObject& canvas, platform::Ga
   auto& stats = canvas.addComponent<StatisticsPanel>();
   stats.panel = &panel;
   const auto ref = stats.selfRef(&stats);
-  auto& open = addButton(engine, canvas, "bt_statistics", {}, "button/wide", kButton, [ref] {
+  auto& open = addButton(engine, canvas, "bt_statistics", {}, content::sprite(content::Art::ButtonWide), kButton, [ref] {
     if (ref) ref->onShow();
   });
   addText(engine, open.gameObject(), "tx_statistics", {}, "Statistics", 0.5f, {kButton.x - 0.4f, 0.7f});
   stats.button = &open.gameObject();
 
   // Over the whole screen, so nothing under the panel takes a press.
-  addImage(place(engine, panel, "dim", {}), "panel/dim", {80.0f, 40.0f}).raycastTarget = true;
-  addImage(panel, "panel/setting", kPanel).raycastTarget = true;
+  addImage(place(engine, panel, "dim", {}), content::sprite(content::Art::PanelDim), {80.0f, 40.0f}).raycastTarget = true;
+  addImage(panel, content::sprite(content::Art::PanelSetting), kPanel).raycastTarget = true;
   addText(engine, panel, "tx_title", {0.0f, kPanel.y * 0.5f - 0.95f, 0.0f}, "Statistics", 0.62f, {8.0f, 0.8f});
   for (int column = 0; column < 2; ++column) {
     const float x = column == 0 ? -kColumnX : kColumnX;
@@ -92,15 +93,15 @@ StatisticsPanel& buildStatisticsPanel(platform::GameObject& canvas, platform::Ga
   }
   stats.tx_rates = &addText(engine, panel, "tx_rates", {0.0f, 0.55f, 0.0f}, "", 0.36f, {23.0f, 1.0f});
   stats.tx_rates->wrap = true;
-  stats.img_chart = &addImage(place(engine, panel, "img_chart", {0.0f, -3.05f, 0.0f}), "chart/gold/1/", kChart);
-  auto& exportButton = addButton(engine, panel, "bt_export", {-3.0f, -7.25f, 0.0f}, "button/wide", {5.0f, 1.2f}, [ref] {
+  stats.img_chart = &addImage(place(engine, panel, "img_chart", {0.0f, -3.05f, 0.0f}), platform::Sprite{"chart/gold/1/"}, kChart);
+  auto& exportButton = addButton(engine, panel, "bt_export", {-3.0f, -7.25f, 0.0f}, content::sprite(content::Art::ButtonWide), {5.0f, 1.2f}, [ref] {
     if (ref) ref->onClickExport();
   });
   addText(engine, exportButton.gameObject(), "tx_export", {}, "Export CSV", 0.46f, {4.6f, 0.7f});
   stats.tx_status = &addText(engine, panel, "tx_status", {6.2f, -7.25f, 0.0f}, "", 0.34f, {11.5f, 1.0f});
   stats.tx_status->wrap = true;
   auto& close = addButton(engine, panel, "close", {kPanel.x * 0.5f - 0.8f, kPanel.y * 0.5f - 0.75f, 0.0f},
-                          "button/close", TableSizes::closeButton, [ref] {
+                          content::sprite(content::Art::ButtonClose), TableSizes::closeButton, [ref] {
                             if (ref) ref->onHide();
                           });
   (void)close;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/art.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/sdl/renderer.h"
@@ -41,7 +42,7 @@ class StatisticsPictures : public testing_support::LobbySceneTest,
   }
   platform::sdl::OffscreenTarget target;
   platform::Camera camera;
-  platform::sdl::Renderer renderer{target.renderer(), &engine.log()};
+  platform::sdl::Renderer renderer{target.renderer(), &engine.log(), &razuzo::content::artPictures()};
 };
 
 TEST_P(StatisticsPictures, showTheFiguresAndTheChartOfTheGold) {
