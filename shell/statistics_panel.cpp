@@ -25,7 +25,7 @@ constexpr Vec2 kPanel{25.0f, 17.0f};
 constexpr Vec2 kButton{4.2f, 1.3f};
 constexpr Vec2 kChart{23.0f, 5.6f};
 constexpr int kLines = 7;
-constexpr float kLineStep = 0.62f;
+constexpr float kLineStep = 0.6f;
 constexpr float kColumnX = 6.0f;
 constexpr std::size_t kMostPoints = 200;
 
@@ -82,18 +82,18 @@ StatisticsPanel& buildStatisticsPanel(platform::GameObject& canvas, platform::Ga
   addText(engine, panel, "tx_title", {0.0f, kPanel.y * 0.5f - 0.95f, 0.0f}, "Statistics", 0.62f, {8.0f, 0.8f});
   for (int column = 0; column < 2; ++column) {
     const float x = column == 0 ? -kColumnX : kColumnX;
-    addText(engine, panel, column == 0 ? "tx_session" : "tx_all_time", {x, 5.9f, 0.0f},
+    addText(engine, panel, column == 0 ? "tx_session" : "tx_all_time", {x, 5.3f, 0.0f},
             column == 0 ? "This session" : "All time", 0.5f, {11.0f, 0.6f})
         .colour = {1.0f, 0.84f, 0.3f, 1.0f};
     for (int line = 0; line < kLines; ++line) {
       auto& text = addText(engine, panel, fmt::format("tx_{}_{}", column, line),
-                           {x, 5.2f - kLineStep * static_cast<float>(line), 0.0f}, "", 0.4f, {11.4f, 0.55f});
+                           {x, 4.6f - kLineStep * static_cast<float>(line), 0.0f}, "", 0.4f, {11.4f, 0.55f});
       (column == 0 ? stats.listSession : stats.listAllTime).push_back(&text);
     }
   }
-  stats.tx_rates = &addText(engine, panel, "tx_rates", {0.0f, 0.55f, 0.0f}, "", 0.36f, {23.0f, 1.0f});
+  stats.tx_rates = &addText(engine, panel, "tx_rates", {0.0f, 0.2f, 0.0f}, "", 0.36f, {23.0f, 1.0f});
   stats.tx_rates->wrap = true;
-  stats.img_chart = &addImage(place(engine, panel, "img_chart", {0.0f, -3.05f, 0.0f}), platform::Sprite{"chart/gold/1/"}, kChart);
+  stats.img_chart = &addImage(place(engine, panel, "img_chart", {0.0f, -3.3f, 0.0f}), platform::Sprite{"chart/gold/1/"}, kChart);
   auto& exportButton = addButton(engine, panel, "bt_export", {-3.0f, -7.25f, 0.0f}, content::sprite(content::Art::ButtonWide), {5.0f, 1.2f}, [ref] {
     if (ref) ref->onClickExport();
   });

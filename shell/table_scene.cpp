@@ -15,6 +15,7 @@
 #include "platform/text_label.h"
 #include "round/player_manager.h"
 #include "shell/felt_notes.h"
+#include "shell/table_pace.h"
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
@@ -224,6 +225,7 @@ void buildTableScene(platform::Engine& engine) {
   parts.popup = &place(engine, popups, "popup_notice", layout.popup);
 
   GameObject& managers = engine.createObject("managers");
+  managers.addComponent<TablePace>();
   const TableManagers made = wireTableManagers(managers, parts);
   auto& setting = addButton(engine, canvas, "setting", layout.settingsButton, content::sprite(Art::ButtonSetting),
                             TableSizes::settingsButton, [controller = made.controller->selfRef(made.controller)] {
