@@ -6,6 +6,7 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/settings_store.h"
 #include "round/ledger_csv.h"
 #include "round/ledger_entries.h"
 #include "round/ledger_statistics.h"
@@ -34,6 +35,22 @@ std::string signedGold(std::int64_t gold) {
 }
 
 std::string percent(double share) { return fmt::format("{:.2f} %", share * 100.0); }
+
+// The ledger read so far, kept across visits to the lobby: each showing reads only the
+// entries written since, so a long ledger is parsed once.
+const std::vector<LedgerEntry>& ledgerSoFar(platform::SettingsStore& store) {
+  static const platform::SettingsStore* readFrom = nullptr;
+  static std::vector<LedgerEntry> entries;
+  // Another store, or one whose ledger is shorter than what was read: read it afresh.
+  const std::optional<platform::LedgerRow> last = store.lastLedgerRow();
+  if (readFrom != &store || !last || (!entries.empty() && last->id < entries.back().id)) {
+    readFrom = &store;
+    entries.clear();
+  }
+  std::vector<LedgerEntry> added = readLedger(store, entries.empty() ? 0 : entries.back().id);
+  entries.insert(entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+  return entries;
+}
 
 }  // namespace
 
@@ -113,7 +130,7 @@ bool StatisticsPanel::isShown() const { return panel && panel->activeSelf(); }
 
 void StatisticsPanel::onShow() {
   if (!panel) return;
-  const std::vector<LedgerEntry> entries = readLedger(engine().settings());
+  const std::vector<LedgerEntry>& entries = ledgerSoFar(engine().settings());
   const LedgerStatistics all = LedgerStatistics::of(entries);
   const LedgerStatistics session = LedgerStatistics::of(entries, LedgerStatistics::sessionStart);
   const std::vector<std::string> sessionLines = lines(session);
@@ -140,7 +157,7 @@ void StatisticsPanel::onHide() {
 void StatisticsPanel::onClickExport() {
   const std::string folder = exportFolder.empty() ? std::filesystem::temp_directory_path().string() : exportFolder;
   const std::string path = (std::filesystem::path(folder) / CSV_NAME).string();
-  const std::string failure = writeLedgerCsv(path, readLedger(engine().settings()));
+  const std::string failure = writeLedgerCsv(path, ledgerSoFar(engine().settings()));
   if (tx_status) tx_status->text = failure.empty() ? "Written to " + path : failure;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "round/player_manager.h"
+#include "shell/comfort_panel.h"
 #include "shell/felt_notes.h"
 #include "shell/table_pace.h"
 #include "shell/background_manager.h"
@@ -133,6 +134,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
   addAdviceSwitch(panel, kAdvicePlace);
+  addComfortSettings(panel, {-kAdvicePlace.x, kAdvicePlace.y, 0});
   buildLeaveConfirmation(engine, panel, settings);
   clips.snap(panel, false);  // the panel starts hidden
 }
