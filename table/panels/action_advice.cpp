@@ -195,13 +195,12 @@ void ActionAdvice::show(const Worked& worked) {
 void ActionAdvice::update() {
   RazuzoManager* round = RazuzoManager::Instance.get();
   const GameStates state = round ? round->getGameState() : GameStates::GAME_START;
-  // A new round counts its mistakes afresh.
-  if (state != lastState && state == GameStates::DEALER_BET) {
+  // Before the deal no choice can be made: a new round counts its mistakes afresh.
+  if (state == GameStates::GAME_START || state == GameStates::DEALER_BET || state == GameStates::PLAYER_BET) {
     lost = 0;
     mistakes = 0;
     lastMistake.clear();
   }
-  lastState = state;
   if (mistakeLine) {
     const bool showdown = state == GameStates::SHOWDOWN || state == GameStates::GAME_STOP;
     if (showdown && mistakes > 0) {

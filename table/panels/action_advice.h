@@ -83,7 +83,6 @@ class ActionAdvice : public platform::Component {
   std::int64_t lost = 0;
   int mistakes = 0;
   std::string lastMistake;
-  GameStates lastState = GameStates::GAME_START;
 };
 
 }  // namespace razuzo

@@ -55,6 +55,10 @@ TEST_F(TableAdvice, exactAdviceShowsEveryAllowedMoveMarksTheBestAndCountsAWorseC
   EXPECT_EQ(entry["seats"][0].value("goldLostToMistakes", std::int64_t{0}), cost);
   runSeconds(0.1);
   EXPECT_EQ(advice().mistakeLine->text, "That stand cost " + MoneyText::full(cost) + " on average");
+  // The next round starts with none.
+  runUntilState(GameStates::PLAYER_BET);
+  EXPECT_EQ(advice().goldLost(), 0);
+  EXPECT_EQ(advice().mistakeLine->text, "");
 }
 
 TEST_F(TableAdvice, theBestChoiceCostsNothingAndAdviceOffShowsNoValues) {
