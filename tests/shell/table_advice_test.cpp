@@ -71,9 +71,9 @@ TEST_F(TableAdvice, theBestChoiceCostsNothingAndAdviceOffShowsNoValues) {
   waitForTurn();
   for (int action : {0, 1, 2, 3}) EXPECT_EQ(line(action), "") << action;
 
-  // Switched on mid-round: the values come with the next frame.
-  engine.settings().setInt(ActionAdvice::KEY_ADVICE, static_cast<int>(AdviceMode::EXACT));
-  runSeconds(0.1);
+  // Switched on mid-round, as the settings panel's switch does: the values come with the next frame.
+  ActionAdvice::setMode(engine, AdviceMode::EXACT);
+  engine.frame();
   EXPECT_FALSE(line(0).empty());
   press(actionPanel().bt_Hit);
   // 21 now: standing is best, and the new values come with the card.
