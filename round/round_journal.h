@@ -26,6 +26,8 @@ class RoundJournal : public RoundObserver {
   int visit = 0;
   int roundsBefore = 0;
 
+  // The number the round in play has in the entry ("round").
+  int roundNumber() const { return roundsBefore + round_ + 1; }
   // The entry as it stands: seats with their money at the start and now, the deck, the events.
   nlohmann::ordered_json entry() const;
   // The finished round's entry, with each seat's result; set when the round is settled.

@@ -4,6 +4,7 @@
 // The top row keeps a fixed margin from the screen's edges, so it follows the aspect from
 // 4:3 to 21:9; everything else is centred and stands the same at every aspect.
 
+#include "content/art_catalogue.h"
 #include "platform/component.h"
 #include "platform/geometry.h"
 #include "platform/image_element.h"
@@ -23,7 +24,7 @@ struct LobbySizes {
   static constexpr platform::Vec2 profilePanel{7.4f, 2.3f};
   static constexpr float nameTextSize = 0.5f;
   static constexpr float moneyTextSize = 0.62f;
-  static constexpr platform::Vec2 coin{0.62f, 0.62f};
+  static constexpr platform::Vec2 coin = content::artSize(content::Art::LobbyCoin);
   static constexpr platform::Vec2 freeGoldButton{4.4f, 1.6f};
   static constexpr platform::Vec2 settingsButton{1.4f, 1.4f};
   static constexpr float topRowGap = 0.45f;  // between the free gold and the settings button

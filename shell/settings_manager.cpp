@@ -1,5 +1,6 @@
 #include "shell/settings_manager.h"
 
+#include "content/art_catalogue.h"
 #include "platform/engine.h"
 #include "round/razuzo_manager.h"
 #include "rules/const.h"
@@ -10,6 +11,8 @@
 #include "table/controller/table_layout.h"
 
 namespace razuzo {
+
+using content::Art;
 
 void SettingManager::awake() {
   Instance = selfRef(this);
@@ -27,17 +30,17 @@ void SoundSwitches::start() {
 void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, platform::Vec3 musicPlace,
                       platform::Vec3 effectsPlace) {
   platform::Engine& engine = panel.engine();
-  switches.spriteSoundOn = {"button/sound_on"};
-  switches.spriteSoundOff = {"button/sound_off"};
+  switches.spriteSoundOn = content::sprite(Art::ButtonSoundOn);
+  switches.spriteSoundOff = content::sprite(Art::ButtonSoundOff);
   // The label starts just right of its button and reads from its left edge.
   const platform::Vec3 labelOffset{TableSizes::soundButton.x * 0.5f + 1.8f, 0.0f, 0.0f};
   const platform::Vec2 labelBox{3.0f, 0.7f};
-  auto& sound = addButton(engine, panel, "sound", musicPlace, "button/sound_on", TableSizes::soundButton,
+  auto& sound = addButton(engine, panel, "sound", musicPlace, content::sprite(Art::ButtonSoundOn), TableSizes::soundButton,
                           [&switches] { switches.onClickSoundSetting(); });
   switches.img_setting_sound = sound.getComponent<platform::ImageElement>();
   addText(engine, panel, "tx_music", musicPlace + labelOffset, "Music", 0.5f, labelBox).alignment =
       platform::TextAlign::MiddleLeft;
-  auto& effects = addButton(engine, panel, "effects", effectsPlace, "button/sound_on", TableSizes::soundButton,
+  auto& effects = addButton(engine, panel, "effects", effectsPlace, content::sprite(Art::ButtonSoundOn), TableSizes::soundButton,
                             [&switches] { switches.onClickEffectsSetting(); });
   switches.img_setting_effects = effects.getComponent<platform::ImageElement>();
   addText(engine, panel, "tx_effects", effectsPlace + labelOffset, "Effects", 0.5f, labelBox).alignment =

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "content/art_catalogue.h"
+#include "content/sound_catalogue.h"
 #include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/button.h"
@@ -22,6 +24,9 @@
 #include "table/controller/table_layout.h"
 
 namespace razuzo {
+
+using content::Art;
+using content::Sound;
 
 namespace {
 
@@ -165,11 +170,11 @@ BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& con
 
 PopupNoticeController& buildNoticePopup(GameObject& popup) {
   auto& dim = popup.engine().createObject("dim", &popup).addComponent<platform::ImageElement>();
-  dim.sprite = {"panel/dim"};
+  dim.sprite = content::sprite(Art::PanelDim);
   dim.size = kDimSize;
   dim.raycastTarget = true;
   auto& back = popup.addComponent<platform::ImageElement>();
-  back.sprite = {"popup/notice"};
+  back.sprite = content::sprite(Art::PopupNotice);
   back.size = TableSizes::popup;
   back.raycastTarget = true;
   auto& notice = popup.addComponent<PopupNoticeController>();
@@ -186,18 +191,18 @@ PopupNoticeController& buildNoticePopup(GameObject& popup) {
   return notice;
 }
 
-platform::Template makeResultEffectTemplate(const char* sprite) {
-  return {sprite, [name = std::string(sprite)](GameObject& root) {
+platform::Template makeResultEffectTemplate(content::Art effect) {
+  return {content::sprite(effect).name, [effect](GameObject& root) {
             root.addComponent<platform::CanvasGroup>().blocksInput = false;
             // A win shines: slow rays turn behind its banner.
-            if (name == "effect/win") {
+            if (effect == Art::EffectWin) {
               auto& rays = root.engine().createObject("rays", &root).addComponent<platform::ImageElement>();
-              rays.sprite = {"effect/rays"};
+              rays.sprite = content::sprite(Art::EffectRays);
               rays.size = TableSizes::effectRays;
               rays.sortingOrder = -1;
             }
             auto& image = root.addComponent<platform::ImageElement>();
-            image.sprite = {name};
+            image.sprite = content::sprite(effect);
             image.size = TableSizes::effect;
             root.addComponent<ResultEffectAnimation>();
           }};
@@ -211,10 +216,8 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   platform::Engine& engine = root.engine();
   auto& sound = root.addComponent<RazuzoAudioManager>();
   auto& ground = engine.createObject("source_ground", &sound.gameObject()).addComponent<platform::AudioSource>();
-  // The lengths of the composed loops: the table's two choruses at 92 beats a minute, the
-  // lobby's two passes at 66.
-  sound.musicTable = {"music/background", 166.96f};
-  sound.musicLobby = {"music/lobby", 116.36f};
+  sound.musicTable = content::clip(Sound::MusicTable);
+  sound.musicLobby = content::clip(Sound::MusicLobby);
   ground.clip = sound.musicTable;
   ground.loop = true;
   // Under the effects: the music is a backdrop, a chip or a sting stands out of it.
@@ -224,15 +227,15 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   ground.play();
   sound.source_ground = &ground;
   sound.source_action = &engine.createObject("source_action", &sound.gameObject()).addComponent<platform::AudioSource>();
-  sound.moveChip = {"sound/chip", 0.3f};
-  sound.dealCard = {"sound/deal", 0.6f};
-  sound.clickButton = {"sound/click", 0.05f};
-  sound.flipCard = {"sound/flip", 0.16f};
-  sound.tickCountDown = {"sound/tick", 0.09f};
-  sound.stingWin = {"sound/win", 2.5f};
-  sound.stingLose = {"sound/lose", 2.5f};
-  sound.stingDraw = {"sound/draw", 2.0f};
-  sound.stingBlackjack = {"sound/blackjack", 3.0f};
+  sound.moveChip = content::clip(Sound::Chip);
+  sound.dealCard = content::clip(Sound::Deal);
+  sound.clickButton = content::clip(Sound::Click);
+  sound.flipCard = content::clip(Sound::Flip);
+  sound.tickCountDown = content::clip(Sound::Tick);
+  sound.stingWin = content::clip(Sound::Win);
+  sound.stingLose = content::clip(Sound::Lose);
+  sound.stingDraw = content::clip(Sound::Draw);
+  sound.stingBlackjack = content::clip(Sound::Blackjack);
   sound.soundActionPrefab = makeSoundActionTemplate();
   return sound;
 }
