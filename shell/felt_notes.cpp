@@ -1,5 +1,6 @@
 #include "shell/felt_notes.h"
 
+#include "content/art_catalogue.h"
 #include "platform/engine.h"
 #include "platform/camera.h"
 #include "round/razuzo_manager.h"
@@ -24,7 +25,7 @@ void buildFeltNotes(platform::GameObject& labels) {
   platform::Engine& engine = labels.engine();
   auto& notes = labels.addComponent<FeltNotes>();
   platform::GameObject& rules = place(engine, labels, "rules_card", {});
-  auto& card = addImage(rules, "panel/point", kRulesCard);
+  auto& card = addImage(rules, content::sprite(content::Art::PanelPoint), kRulesCard);
   card.colour = {1.0f, 1.0f, 1.0f, 0.75f};
   for (int line = 0; line < 3; ++line) {
     auto& text = addText(engine, rules, "tx_rule_" + std::to_string(line), {0.0f, 0.55f - 0.55f * line, 0.0f},
@@ -34,7 +35,7 @@ void buildFeltNotes(platform::GameObject& labels) {
   notes.rulesCard = &rules;
 
   platform::GameObject& seal = place(engine, labels, "shuffle_seal", {});
-  auto& back = addImage(seal, "panel/point", kSeal);
+  auto& back = addImage(seal, content::sprite(content::Art::PanelPoint), kSeal);
   back.colour = {1.0f, 1.0f, 1.0f, 0.75f};
   notes.tx_seal = &addText(engine, seal, "tx_seal", {0.0f, 0.3f, 0.0f}, "", 0.36f, {kSeal.x - 0.5f, 0.5f}, 0.0f);
   notes.tx_secret = &addText(engine, seal, "tx_secret", {0.0f, -0.3f, 0.0f}, "", 0.32f, {kSeal.x - 0.5f, 0.5f}, 0.0f);

@@ -55,7 +55,7 @@ void SettingManager::start() {
 platform::TextLabel& addAdviceSwitch(platform::GameObject& panel, platform::Vec3 place) {
   platform::Engine& engine = panel.engine();
   constexpr platform::Vec2 kButton{3.4f, 1.1f};
-  auto& button = addButton(engine, panel, "advice", place, "button/wide", kButton, {});
+  auto& button = addButton(engine, panel, "advice", place, content::sprite(content::Art::ButtonWide), kButton, {});
   auto& caption = addText(engine, button.gameObject(), "tx_advice", {}, ActionAdvice::modeText(ActionAdvice::mode(engine)),
                           TableSizes::buttonTextSize * 0.85f, {kButton.x - 0.3f, 0.7f});
   button.onClick = [&engine, label = button.gameObject().ref()] {
