@@ -46,6 +46,10 @@ void addSwitch(GameObject& parent, const std::string& name, Vec3 at, const std::
 void addComfortSettings(GameObject& panel, Vec3 buttonPlace) {
   platform::Engine& engine = panel.engine();
   platform::SettingsStore& store = engine.settings();
+  // The button first, so that the panel it opens lies over it.
+  auto& open = addButton(engine, panel, "comfort", buttonPlace, content::sprite(Art::ButtonWide), kButton, {});
+  addText(engine, open.gameObject(), "tx_comfort", {}, "Comfort", TableSizes::buttonTextSize * 0.85f,
+          {kButton.x - 0.3f, 0.7f});
   GameObject& box = place(engine, panel, "comfort_panel", {});
   addImage(box, content::sprite(Art::PanelSetting), kPanel).raycastTarget = true;
   addText(engine, box, "tx_title", {0.0f, kPanel.y * 0.5f - 0.75f, 0.0f}, "Comfort", 0.55f, {6.0f, 0.8f});
@@ -76,12 +80,9 @@ void addComfortSettings(GameObject& panel, Vec3 buttonPlace) {
               if (GameObject* shown = boxRef.get()) shown->setActive(false);
             });
   box.setActive(false);
-
-  auto& open = addButton(engine, panel, "comfort", buttonPlace, content::sprite(Art::ButtonWide), kButton, [boxRef] {
+  open.onClick = [boxRef] {
     if (GameObject* shown = boxRef.get()) shown->setActive(true);
-  });
-  addText(engine, open.gameObject(), "tx_comfort", {}, "Comfort", TableSizes::buttonTextSize * 0.85f,
-          {kButton.x - 0.3f, 0.7f});
+  };
 }
 
 }  // namespace razuzo
