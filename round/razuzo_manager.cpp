@@ -354,6 +354,22 @@ platform::Task RazuzoManager::onDealerMoreCardTask(float timeWaitStart) {
   }
 }
 
+std::int64_t RazuzoManager::roundNet(int playerId, const UserResult& bet, const CardUtils::ResultMap& insurances) const {
+  // A lost stake was taken when it was placed; a won one pays its winnings; a draw nothing.
+  const auto stakeOutcome = [](const UserResult& result, std::int64_t stake) -> std::int64_t {
+    if (result.result == kWin) return result.moneyPay;
+    if (result.result == kLose) return -stake;
+    return 0;
+  };
+  std::int64_t net = stakeOutcome(bet, betOf(playerId));
+  for (const auto& [id, insurance] : insurances) {
+    if (id != playerId) continue;
+    const auto stake = mapInsurance.find(id);
+    net = addSaturating(net, stakeOutcome(insurance, stake == mapInsurance.end() ? 0 : stake->second));
+  }
+  return net;
+}
+
 void RazuzoManager::credit(int playerId, std::int64_t amount) {
   PlayerManager* seatManager = seats();
   if (!seatManager) return;
@@ -392,6 +408,7 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
       } else {
         shown->startAniDraw(where, scale);
       }
+      shown->showSeatResult(id, where, roundNet(id, outcome, insurances));
     }
   }
   for (const auto& [id, outcome] : bets) {

@@ -342,6 +342,8 @@ struct InsuranceCase {
   std::vector<const char*> dealer;
   std::int64_t moneyEnd;
   std::int64_t insuranceCredit;  // 0: lost
+  const char* amount;            // the user's result over the round, on their stamp
+  bool botsWin;
   friend void PrintTo(const InsuranceCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -365,6 +367,25 @@ TEST_P(TableInsurance, isSettledApartFromTheBet) {
   EXPECT_EQ(money(0), 3500) << "a second insurance is refused";
   press(actionPanel().bt_Stand);
   const double showdown = runUntilState(GameStates::SHOWDOWN);
+  // Each seat shows what the round made it, bet and insurance together; the user's on their stamp.
+  runSeconds(1.5);
+  std::vector<std::string> shownAmounts;
+  std::vector<std::string> expectedAmounts;
+  int stamps = 0;
+  for (platform::GameObject* object : engine.find("labels/trash_canvas")->children()) {
+    if (platform::GameObject* tag = object->findChild("amount_tag")) {
+      ++stamps;
+      EXPECT_EQ(tag->findChild("tx_result_amount")->getComponent<platform::TextLabel>()->text, c.amount);
+    } else if (object->name() == "tx_result_amount") {
+      shownAmounts.push_back(object->getComponent<platform::TextLabel>()->text);
+    }
+  }
+  for (int bot = 1; bot <= 4; ++bot) {
+    const std::int64_t bet = round().mapBet.at(bot);
+    expectedAmounts.push_back(c.botsWin ? MoneyText::change(bet) : MoneyText::change(-bet));
+  }
+  EXPECT_EQ(stamps, 1);
+  EXPECT_EQ(shownAmounts, expectedAmounts);
   runUntil([&] { return logCount("show down") == 1; });
   EXPECT_EQ(money(0), c.moneyEnd);
   if (c.insuranceCredit > 0) {
@@ -375,8 +396,8 @@ TEST_P(TableInsurance, isSettledApartFromTheBet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DealerAce, TableInsurance,
-                         ::testing::Values(InsuranceCase{"dealerBlackjack", {"KC", "AC"}, 5000, 1500},
-                                           InsuranceCase{"dealerWithoutBlackjack", {"7C", "AC"}, 5500, 0}),
+                         ::testing::Values(InsuranceCase{"dealerBlackjack", {"KC", "AC"}, 5000, 1500, "0", false},
+                                           InsuranceCase{"dealerWithoutBlackjack", {"7C", "AC"}, 5500, 0, "+500", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TableRound, everySeatWithABlackjackGoesStraightToTheShowdown) {
