@@ -64,6 +64,7 @@ std::optional<Plan> indexed(std::string_view name) {
 std::optional<Plan> named(std::string_view name) {
   if (name == "seat/countdown_ring") return Plan{2.2, drawCountdownRing};
   if (name == "seat/money_panel") return Plan{0.6, drawMoneyPanel};
+  if (name == "seat/turn_glow") return Plan{2.8, drawTurnGlow};
   if (name == "felt/place") return Plan{3.6, drawCardPlace};
   if (name == "felt/chip_spot") return Plan{1.6, drawChipSpot};
   if (name == "marker/blackjack") return Plan{0.8, [](const ArtCanvas& c) { drawMarker(c, true); }};

@@ -10,5 +10,7 @@ inline constexpr int kAvatarKinds = 5;
 void drawAvatar(const ArtCanvas& canvas, int avatar);
 void drawCountdownRing(const ArtCanvas& canvas);
 void drawMoneyPanel(const ArtCanvas& canvas);
+// A soft golden halo round the avatar of the seat the table waits for.
+void drawTurnGlow(const ArtCanvas& canvas);
 
 }  // namespace platform::sdl

@@ -32,7 +32,7 @@ std::vector<Named> everyName() {
   for (int i = 0; i < 15; ++i) names.push_back({"chip/" + std::to_string(i), 1.4, 1.4});
   for (int i = 0; i < 5; ++i) names.push_back({"avatar/" + std::to_string(i), 1.8, 1.8});
   const std::vector<Named> single = {
-      {"chip/allin", 1.4, 1.4},        {"seat/countdown_ring", 2.2, 2.2}, {"seat/money_panel", 2.8, 0.6},
+      {"chip/allin", 1.4, 1.4},        {"seat/countdown_ring", 2.2, 2.2}, {"seat/money_panel", 2.8, 0.6}, {"seat/turn_glow", 2.8, 2.8},
       {"felt/place", 2.8, 3.6},        {"felt/chip_spot", 1.6, 1.6},      {"marker/blackjack", 2.2, 0.8},
       {"marker/bust", 2.2, 0.8},       {"effect/win", 5.0, 2.0},          {"effect/lose", 5.0, 2.0},
       {"effect/draw", 5.0, 2.0},       {"effect/rays", 5.0, 5.0},         {"panel/point", 1.8, 0.9},

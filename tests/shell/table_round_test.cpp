@@ -4,6 +4,7 @@
 
 #include "platform/animator.h"
 #include "platform/audio_source.h"
+#include "platform/draw_list.h"
 #include "platform/text_label.h"
 #include "table/effects/razuzo_animation_manager.h"
 #include "table/cards/razuzo_card_manager.h"
@@ -214,6 +215,50 @@ TEST_F(TableRound, aHitThatBustsPutsUpTheBustMarkerAndHidesTheActions) {
   runUntilState(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN, 10);  // the bust seat is finished
   runUntil([&] { return logCount("show down") == 1; });
   EXPECT_EQ(money(0), 8000) << "a bust bet is lost";
+}
+
+// While the table waits for the user, their seat glows and a prompt says what they can do;
+// the prompt goes when they act, the glow when the table no longer waits for them.
+TEST_F(TableRound, theSeatTheTableWaitsForIsMarkedAndThePromptGoesWhenThePlayerActs) {
+  arrange({"2S", "3S"}, {"10C", "7C"}, {"4H"});
+  open();
+  platform::GameObject& glow = *engine.find("table/seats/seat_0/turn_glow");
+  platform::GameObject& betPrompt = *betPanel().gameObject().findChild("tx_prompt");
+  platform::GameObject& movePrompt = *actionPanel().gameObject().findChild("tx_prompt");
+  platform::GameObject& badge = *engine.find("table/seats/seat_0/countdown_badge");
+  auto seconds = [&] { return badge.findChild("tx_seconds")->getComponent<platform::TextLabel>()->text; };
+  const auto drawn = [&](const platform::GameObject& object) {
+    const platform::DrawList list = platform::buildDrawList(engine);
+    return list.find(&object) != nullptr || list.find(&object, platform::DrawKind::Text) != nullptr;
+  };
+  EXPECT_FALSE(drawn(glow));
+  waitForBetting();
+  EXPECT_TRUE(drawn(glow));
+  EXPECT_TRUE(drawn(betPrompt));
+  EXPECT_EQ(betPrompt.getComponent<platform::TextLabel>()->text, "Place your bet");
+  EXPECT_TRUE(drawn(badge));
+  EXPECT_EQ(seconds(), "6") << "the whole seconds left of the betting time";
+  runSeconds(1.5);
+  EXPECT_EQ(seconds(), "5");
+  press(betPanel().bt_money_small);
+  engine.frame();
+  EXPECT_FALSE(drawn(betPrompt));
+  EXPECT_FALSE(drawn(glow));
+  EXPECT_FALSE(drawn(badge)) << "the user's ring stopped with the bet";
+
+  waitForTurn();
+  EXPECT_TRUE(drawn(glow));
+  EXPECT_TRUE(drawn(movePrompt));
+  EXPECT_EQ(movePrompt.getComponent<platform::TextLabel>()->text, "Your move");
+  press(actionPanel().bt_Hit);
+  engine.frame();
+  EXPECT_FALSE(drawn(movePrompt)) << "the prompt goes with the first action";
+  EXPECT_TRUE(drawn(glow)) << "the table still waits for the user";
+  runUntil([&] { return !RazuzoCardManager::Instance->isDrawingCard(0); }, 3);
+  press(actionPanel().bt_Stand);
+  runSeconds(0.5);
+  EXPECT_FALSE(drawn(glow));
+  EXPECT_FALSE(drawn(movePrompt));
 }
 
 // One press, one action: a second press while the user's last card is still flying or face
