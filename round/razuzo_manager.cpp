@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "round/player_manager.h"
 #include "round/round_observer.h"
+#include "round/round_story.h"
 #include "round/round_views.h"
 #include "rules/card_hand_ranking.h"
 #include "rules/const.h"
@@ -583,6 +584,8 @@ void RazuzoManager::settleOnLeave() {
   } else {
     settleRound(entry);
   }
+  // Leaving's question said what would happen; the lobby says what did.
+  RoundStory::leaveLobbyNotice(engine().settings(), RoundStory::lastRound(roundRecord(), entry, 0));
 }
 
 UserAccount RazuzoManager::account() { return UserAccount(engine().settings(), engine().log()); }

@@ -165,7 +165,7 @@ TEST_F(EndToEnd, aRoundLeftInPlayByAKillIsSettledAtTheNextStartAndTheLobbySaysSo
   EXPECT_EQ(lobbyGoldText(), "10,000");
   PopupNoticeController* notice = LobbyManager::Instance->popupNotice->getComponent<PopupNoticeController>();
   ASSERT_TRUE(notice->isShown());
-  EXPECT_EQ(notice->tx_msg->text, "Your last round was settled: +1,500");
+  EXPECT_EQ(notice->tx_msg->text, "Your last round was not dealt: your bet of 1,500 came back.");
   EXPECT_FALSE(session->engine().settings().hasKey(UserAccount::KEY_LOBBY_NOTICE)) << "said once";
 }
 
