@@ -1,5 +1,6 @@
 #include "table/effects/razuzo_animation_manager.h"
 
+#include "content/art_catalogue.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/image_element.h"
@@ -77,7 +78,7 @@ void RazuzoAnimationManager::showSeatResult(int playerId, platform::Vec3 posShow
   if (stamp) {
     platform::GameObject& tag = engine().createObject("amount_tag", stamp);
     auto& back = tag.addComponent<platform::ImageElement>();
-    back.sprite = {"panel/point"};
+    back.sprite = content::sprite(content::Art::PanelPoint);
     back.size = kStampTagSize;
     platform::GameObject& amount = engine().createObject("tx_result_amount", &tag);
     addAmount(amount, net, kStampAmountSize, {kStampTagSize.x - 0.3f, kStampTagSize.y});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/art_catalogue.h"
 #include "platform/drawable.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -34,7 +35,7 @@ platform::GameObject* addTurnMarks(platform::GameObject& seat, bool glow) {
   if (glow) {
     halo = &engine.createObject("turn_glow", &seat);
     auto& image = halo->addComponent<platform::ImageElement>();
-    image.sprite = {"seat/turn_glow"};
+    image.sprite = content::sprite(content::Art::TurnGlow);
     image.size = kGlowSize;
     image.sortingOrder = -1;  // behind the avatar
     halo->setActive(false);
@@ -42,7 +43,7 @@ platform::GameObject* addTurnMarks(platform::GameObject& seat, bool glow) {
   platform::GameObject& badge = engine.createObject("countdown_badge", &seat);
   badge.setLocalPosition(kBadgePlace);
   auto& back = badge.addComponent<platform::ImageElement>();
-  back.sprite = {"panel/point"};
+  back.sprite = content::sprite(content::Art::PanelPoint);
   back.size = kBadgeSize;
   back.sortingOrder = 2;
   platform::GameObject& text = engine.createObject("tx_seconds", &badge);
