@@ -192,8 +192,7 @@ void RazuzoManager::showFreeGoldOffer(const std::shared_ptr<FreeGoldOffer>& offe
   };
   Advertising* ads = Advertising::Instance.get();
   if (ads && ads->IsLoadedVideo()) {
-    const std::string message = "You will receive " + std::to_string(Const::MONEY_REWARD_VIDEO_ADS) +
-                                " gold after watching the promotional video";
+    const std::string message = Const::freeGoldOffer();
     popup->onShowPopupAdReward(
         [closing] {
           if (!closing()) return;
@@ -212,7 +211,7 @@ void RazuzoManager::showFreeGoldOffer(const std::shared_ptr<FreeGoldOffer>& offe
         [closing, &game] {
           if (closing()) game.loadScene("lobby");
         },
-        "You got the maximum free gold today.");
+        Const::NO_VIDEO_READY);
   }
 }
 
