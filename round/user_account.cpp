@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/settings_store.h"
+#include "round/ledger_text.h"
 #include "round/round_settlement.h"
 #include "rules/const.h"
 #include "rules/money_text.h"
@@ -24,7 +25,8 @@ std::int64_t addSaturating(std::int64_t a, std::int64_t b) {
   return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
-std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+// Ledger rows and the round in play are kept in their short form.
+std::string dumped(const Json& value) { return ledger_text::compact(value); }
 
 User defaultUser() { return User::fromStoredText(Const::USER_DUMMY).value_or(User()); }
 
@@ -207,7 +209,7 @@ UserAccount::Interrupted UserAccount::setAside(const std::string& text, User use
 std::optional<UserAccount::Interrupted> UserAccount::settleInterruptedRound() {
   const StoredText stored = store_.readText(KEY_ROUND_IN_PLAY);
   if (stored.state == StoredText::State::Absent) return std::nullopt;
-  const Json kept = stored.state == StoredText::State::Text ? Json::parse(stored.text, nullptr, false) : Json();
+  const Json kept = stored.state == StoredText::State::Text ? ledger_text::expanded(stored.text) : Json();
   std::optional<RoundRecord> round;
   if (kept.is_object() && kept.contains("round")) round = RoundRecord::fromJson(kept["round"]);
   User user = load();
