@@ -25,8 +25,10 @@ std::int64_t addSaturating(std::int64_t a, std::int64_t b) {
   return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
-// Ledger rows and the round in play are kept in their short form.
+// Ledger rows are kept in their short form: they stay for good, and are written once.
 std::string dumped(const Json& value) { return ledger_text::compact(value); }
+// The round in play is written at every news of it and read once at most: plain is quicker.
+std::string plain(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 User defaultUser() { return User::fromStoredText(Const::USER_DUMMY).value_or(User()); }
 
@@ -118,7 +120,7 @@ User UserAccount::load() {
 }
 
 void UserAccount::keepRound(const User& user, const Json& roundInPlay) {
-  store_.commit(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, dumped(roundInPlay)}},
+  store_.commit(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, plain(roundInPlay)}},
                             std::nullopt});
 }
 
