@@ -133,7 +133,11 @@ Json encode(const Json& value) {
 
 struct Unreadable {};
 
-Json decode(const Json& value);
+// Entries the game writes nest a few levels deep; a text edited into thousands would take the
+// stack with it.
+constexpr int kDeepest = 64;
+
+Json decode(const Json& value, int depth);
 
 Json cards(const std::string& codes) {
   Json list = Json::array();
@@ -146,7 +150,7 @@ Json cards(const std::string& codes) {
   return list;
 }
 
-Json rowsOf(const Json& described, const Json& rows) {
+Json rowsOf(const Json& described, const Json& rows, int depth) {
   // Each shape as its keys, and the value a key shares across rows (nothing: each its own).
   std::vector<std::vector<std::pair<std::string, std::optional<Json>>>> shapes;
   for (const Json& entry : described) {
@@ -165,14 +169,14 @@ Json rowsOf(const Json& described, const Json& rows) {
       if (known) {
         const std::string key(known->at(k - 1));
         if (item.is_array() && item.size() == 1) {
-          shape.emplace_back(key, decode(item[0]));
+          shape.emplace_back(key, decode(item[0], depth));
         } else {
           shape.emplace_back(key, std::nullopt);
         }
       } else if (item.is_string()) {
         shape.emplace_back(unescaped(item.get<std::string>()), std::nullopt);
       } else if (item.is_array() && item.size() == 2 && item[0].is_string()) {
-        shape.emplace_back(unescaped(item[0].get<std::string>()), decode(item[1]));
+        shape.emplace_back(unescaped(item[0].get<std::string>()), decode(item[1], depth));
       } else {
         throw Unreadable{};
       }
@@ -192,7 +196,7 @@ Json rowsOf(const Json& described, const Json& rows) {
         object[key] = *shared;
       } else {
         if (next >= row.size()) throw Unreadable{};
-        object[key] = decode(row[next++]);
+        object[key] = decode(row[next++], depth);
       }
     }
     if (next != row.size()) throw Unreadable{};
@@ -201,7 +205,8 @@ Json rowsOf(const Json& described, const Json& rows) {
   return list;
 }
 
-Json decode(const Json& value) {
+Json decode(const Json& value, int depth) {
+  if (++depth > kDeepest) throw Unreadable{};
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();
     if (text.starts_with("@@")) return text.substr(1);
@@ -210,16 +215,16 @@ Json decode(const Json& value) {
   }
   if (value.is_array()) {
     Json list = Json::array();
-    for (const Json& item : value) list.push_back(decode(item));
+    for (const Json& item : value) list.push_back(decode(item, depth));
     return list;
   }
   if (!value.is_object()) return value;
   if (value.size() == 2 && value.contains("@s") && value.contains("@o") && value["@s"].is_array() &&
       value["@o"].is_array()) {
-    return rowsOf(value["@s"], value["@o"]);
+    return rowsOf(value["@s"], value["@o"], depth);
   }
   Json object = Json::object();
-  for (const auto& [key, member] : value.items()) object[unescaped(key)] = decode(member);
+  for (const auto& [key, member] : value.items()) object[unescaped(key)] = decode(member, depth);
   return object;
 }
 
@@ -231,7 +236,7 @@ Json expanded(const std::string& text) {
   const Json stored = Json::parse(text, nullptr, false);
   if (!stored.is_object()) return Json::object();
   try {
-    Json entry = decode(stored);
+    Json entry = decode(stored, 0);
     return entry.is_object() ? entry : Json::object();
   } catch (const Unreadable&) {
     // A row edited by hand into something no writer makes: as it stands.

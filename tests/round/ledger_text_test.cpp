@@ -91,6 +91,8 @@ TEST(LedgerText, aFinishedRoundTakesUnderAKilobyteAndAPlainEntryReadsAsItIs) {
                           "not json", "[1,2]"}) {
     EXPECT_TRUE(ledger_text::expanded(bad).is_object()) << bad;
   }
+  const std::string deep = "{\"a\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  EXPECT_TRUE(ledger_text::expanded(deep).is_object()) << "nested past any entry's depth";
 }
 
 }  // namespace
