@@ -14,9 +14,11 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/memory_settings_store.h"
+#include "round/ledger_statistics.h"
 #include "round/razuzo_manager.h"
 #include "round/user_account.h"
 #include "rules/collection_util.h"
+#include "rules/fair_shuffle.h"
 #include "rules/money_text.h"
 #include "shell/admod_manager.h"
 #include "shell/lobby_scene.h"
@@ -91,6 +93,9 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
   }
 
   CollectionUtil::seed(seed_);
+  // Unless a seed was given, the shuffles' secrets come from the system's random source: the
+  // printed seed replays the bots and delays, but nobody can work out a deck from it.
+  if (!options.seed) FairShuffle::randomSecrets();
   engine_->random().seed(seed_ ^ 0x9E3779B97F4A7C15ull);
 
   engine_->registerScene(kTableSceneName, buildTableScene);
@@ -182,6 +187,8 @@ bool GameSession::open() {
     }
   }
   history_.catchUp(engine_->settings());
+  const std::optional<platform::LedgerRow> last = engine_->settings().lastLedgerRow();
+  LedgerStatistics::sessionStart = last ? last->id : 0;
   rounds_ = options_.rounds;
   platform::GameObject& reader = engine_->createObject("hand_history");
   reader.setKeepAlive(true);
