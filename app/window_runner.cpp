@@ -37,7 +37,7 @@ std::int64_t threadCpuNanoseconds() {
 }  // namespace
 
 // One line per event, on the monotonic clock (the one a benchmark reads before it starts the
-// program): "frame INDEX CPU_NS SHOWN PRESENT_NS", "key NS", "state STATE NS", "scene NAME NS".
+// program): "frame INDEX CPU_NS SHOWN PRESENT_NS START_NS", "key NS", "state STATE NS", "scene NAME NS".
 // Lines that a reader waits for are written at once; the frames' lines are kept a while.
 class FrameTrace {
  public:
@@ -49,13 +49,17 @@ class FrameTrace {
   FrameTrace& operator=(const FrameTrace&) = delete;
   bool ok() const { return file_ != nullptr; }
 
-  void beginFrame() { cpuStart_ = threadCpuNanoseconds(); }
+  void beginFrame() {
+    cpuStart_ = threadCpuNanoseconds();
+    start_ = std::chrono::steady_clock::now();
+  }
   void endFrame(platform::Engine& engine, const platform::sdl::Window& window) {
     const std::int64_t cpu = threadCpuNanoseconds() - cpuStart_;
     const bool shown = window.framesShown() != shown_;
     shown_ = window.framesShown();
-    std::fprintf(file_, "frame %llu %lld %d %lld\n", static_cast<unsigned long long>(frames_++),
-                 static_cast<long long>(cpu), shown ? 1 : 0, static_cast<long long>(shown ? nanoseconds(window.lastShown()) : 0));
+    std::fprintf(file_, "frame %llu %lld %d %lld %lld\n", static_cast<unsigned long long>(frames_++),
+                 static_cast<long long>(cpu), shown ? 1 : 0, static_cast<long long>(shown ? nanoseconds(window.lastShown()) : 0),
+                 static_cast<long long>(nanoseconds(start_)));
     const int state = RazuzoManager::Instance ? static_cast<int>(RazuzoManager::Instance->getGameState()) : -1;
     const auto now = static_cast<long long>(nanoseconds(std::chrono::steady_clock::now()));
     if (state != state_) std::fprintf(file_, "state %d %lld\n", state, now);
@@ -72,6 +76,7 @@ class FrameTrace {
  private:
   std::FILE* file_;
   std::int64_t cpuStart_ = 0;
+  std::chrono::steady_clock::time_point start_{};
   std::uint64_t frames_ = 0;
   std::uint64_t shown_ = 0;
   int state_ = -2;
@@ -81,6 +86,7 @@ class FrameTrace {
 WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out, std::unique_ptr<platform::TimeSource> time)
     : options_(options),
       out_(out),
+      wallClock_(!time),
       session_(options, time ? std::move(time) : std::make_unique<platform::SteadyTimeSource>(), out) {
   if (const char* path = std::getenv("RAZUZO_FRAME_TRACE"); path && *path) {
     trace_ = std::make_unique<FrameTrace>(path);
@@ -204,7 +210,8 @@ bool WindowRunner::step() {
   showNotice();
   warmAdArt();
   if (mixer_) mixer_->update(engine());
-  window_->paceFrame();
+  // On a clock of a test's own, every frame is a step of its time: nothing to sleep for.
+  window_->waitForNextFrame(wallClock_ ? engine().secondsUntilDue() : 0.0, engine().runsEachFrame());
   return !session_.finished();
 }
 

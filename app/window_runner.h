@@ -47,6 +47,7 @@ class WindowRunner {
 
   AppOptions options_;
   std::ostream& out_;
+  bool wallClock_;  // the frames' time is the wall clock's, not a test's
   GameSession session_;
   std::unique_ptr<platform::sdl::Window> window_;
   std::unique_ptr<platform::sdl::AudioMixer> mixer_;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -43,6 +44,13 @@ struct KeyPress {
   std::string key;  // "1", "a", "escape"...
 };
 
+// An item of a frame's draw list that differs from the one on screen; slow when only its
+// fill or its text changed.
+struct ChangedItem {
+  std::size_t index = 0;
+  bool slow = false;
+};
+
 class Window : public FrameRenderer {
  public:
   // Why no window can be opened here (no display, no video driver), or empty when one can.
@@ -61,8 +69,12 @@ class Window : public FrameRenderer {
   bool pollEvents();
   // Builds the frame's draw list, draws and presents it.
   void draw(Engine& engine) override;
-  // Waits out what is left of the frame's share of time when presenting did not.
-  void paceFrame();
+  // Waits for the next frame: at least what is left of the frame's share of time (the frame
+  // cap), then until an event comes or `dueInSeconds` from the frame's start, whichever is
+  // first. A frame that drew motion is followed at the cap, as is one whose tasks go on each
+  // frame (`eachFrame`), unless all they show is a fill that moves a pixel more slowly; an
+  // idle one sleeps, though never longer than a stall the game clock would cut short.
+  void waitForNextFrame(double dueInSeconds, bool eachFrame);
   // Writes the frame last drawn as a PNG; false when it cannot be read back or saved.
   bool savePng(const std::string& path);
 
@@ -79,6 +91,8 @@ class Window : public FrameRenderer {
   const Camera& camera() const { return camera_; }
   Renderer& renderer() { return *drawer_; }
   std::uint64_t framesShown() const { return framesShown_; }
+  // Of those, the frames where only the regions of changed items were drawn again.
+  std::uint64_t regionFramesShown() const { return regionFrames_; }
   // When the first frame was presented.
   std::chrono::steady_clock::time_point firstShown() const { return firstShown_; }
   // When the last frame was presented.
@@ -90,6 +104,11 @@ class Window : public FrameRenderer {
 
  private:
   void updateSize();
+  // Draws a frame where some items changed: nothing when only slow changes (a fill, a text)
+  // that do not show yet, only the changed regions where the target keeps its pixels. False
+  // when the whole frame must be drawn.
+  bool drawChanges(DrawList& list);
+  void presented(DrawList list);
   Vec2 toPixels(float windowX, float windowY) const;
   void setActive(bool active);
 
@@ -108,7 +127,16 @@ class Window : public FrameRenderer {
   bool active_ = true;
   bool vsynced_ = false;
   bool gpuEmulated_ = false;
-  bool slowFrame_ = false;    // the last frame changed nothing that moves: paced at a third of the rate
+  bool moved_ = false;        // the last frame drew motion: the next one follows at the cap
+  bool drew_ = false;         // a frame was presented since the last wait
+  bool softwareTarget_ = false;  // drawn on the window's own pixels: regions may be drawn alone
+  std::vector<ChangedItem> changed_;  // the items the frame changed
+  bool textChanged_ = false;          // a text changed: counting goes on at the frame cap
+  double slowDue_ = 0.0;              // seconds until a slow fill shows again; 0: not known
+  std::vector<float> fills_;          // the last frame's fills, and when it was drawn (seconds)
+  double fillsTime_ = 0.0;
+  std::vector<SDL_Rect> regions_;
+  std::uint64_t regionFrames_ = 0;
   bool sizeChanged_ = false;  // the next frame is drawn whatever it holds
   std::uint64_t framesShown_ = 0;
   std::chrono::steady_clock::time_point firstShown_{};
