@@ -10,11 +10,11 @@
 #include "rules/card_hand_ranking.h"
 #include "rules/const.h"
 #include "shell/lobby_manager.h"
-#include "table/bt_money_bet_controller.h"
-#include "table/bt_user_action_controller.h"
-#include "table/popup_notice_controller.h"
-#include "table/razuzo_animation_manager.h"
-#include "table/razuzo_game_state.h"
+#include "table/panels/bt_money_bet_controller.h"
+#include "table/panels/bt_user_action_controller.h"
+#include "table/panels/popup_notice_controller.h"
+#include "table/effects/razuzo_animation_manager.h"
+#include "table/controller/razuzo_game_state.h"
 
 namespace razuzo {
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -14,9 +15,9 @@
 #include "shell/lobby_manager.h"
 #include "shell/lobby_key_map.h"
 #include "shell/local_ad_network.h"
-#include "table/popup_notice_controller.h"
-#include "table/razuzo_animation_manager.h"
-#include "table/shell_views.h"
+#include "table/panels/popup_notice_controller.h"
+#include "table/effects/razuzo_animation_manager.h"
+#include "table/controller/shell_views.h"
 
 namespace razuzo {
 
@@ -132,6 +133,7 @@ bool WindowRunner::openWindow() {
 void WindowRunner::openSound() {
   platform::sdl::MixerOptions sound;
   sound.cacheDir = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
+  sound.eventLog = options_.soundLog;
   mixer_ = std::make_unique<platform::sdl::AudioMixer>(engine().log(), sound);
 }
 
@@ -217,8 +219,8 @@ bool WindowRunner::step() {
 
 int WindowRunner::run() {
   if (session_.locked()) {
-    out_ << session_.lockRefusal() << "\n";
-    return GameSession::ALREADY_RUNNING_STATUS;
+    std::cerr << session_.lockRefusal() << "\n";
+    return session_.refusalStatus();
   }
   if (!window_ && !openWindow()) return 1;
   const auto wallStart = std::chrono::steady_clock::now();

@@ -13,11 +13,11 @@
 #include "round/razuzo_manager.h"
 #include "rules/collection_util.h"
 #include "shell/table_scene.h"
-#include "table/chip_controller.h"
-#include "table/panel_templates.h"
-#include "table/razuzo_card_manager.h"
-#include "table/razuzo_chip_manager.h"
-#include "table/table_layout.h"
+#include "table/chips/chip_controller.h"
+#include "table/panels/panel_templates.h"
+#include "table/cards/razuzo_card_manager.h"
+#include "table/chips/razuzo_chip_manager.h"
+#include "table/controller/table_layout.h"
 
 namespace {
 

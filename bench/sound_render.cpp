@@ -20,9 +20,9 @@
 
 #include "platform/audio_source.h"
 #include "platform/engine.h"
-#include "platform/sdl/sound_bank.h"
-#include "table/panel_templates.h"
-#include "table/razuzo_audio_manager.h"
+#include "content/sound_bank.h"
+#include "table/panels/panel_templates.h"
+#include "table/effects/razuzo_audio_manager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/engine.h"
 #include "rules/const.h"
-#include "table/card_model.h"
+#include "table/cards/card_model.h"
 
 namespace razuzo {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/table_keys.h"
+#include "table/controller/table_keys.h"
 
 namespace platform {
 class Engine;

@@ -10,7 +10,7 @@
 #include "rules/const.h"
 #include "rules/money_text.h"
 #include "shell/table_scene.h"
-#include "table/popup_notice_controller.h"
+#include "table/panels/popup_notice_controller.h"
 
 namespace razuzo {
 

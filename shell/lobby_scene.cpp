@@ -20,9 +20,9 @@
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
 #include "shell/table_backgrounds.h"
-#include "table/panel_clips.h"
-#include "table/panel_templates.h"
-#include "table/table_layout.h"
+#include "table/panels/panel_clips.h"
+#include "table/panels/panel_templates.h"
+#include "table/controller/table_layout.h"
 
 namespace razuzo {
 

@@ -5,8 +5,8 @@
 #include "rules/const.h"
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
-#include "table/razuzo_audio_manager.h"
-#include "table/table_layout.h"
+#include "table/effects/razuzo_audio_manager.h"
+#include "table/controller/table_layout.h"
 
 namespace razuzo {
 

@@ -11,7 +11,7 @@
 #include "platform/image_element.h"
 #include "platform/ref.h"
 #include "platform/sprite.h"
-#include "table/shell_views.h"
+#include "table/controller/shell_views.h"
 
 namespace razuzo {
 

@@ -5,9 +5,9 @@
 #include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
-#include "table/panel_clips.h"
-#include "table/razuzo_card_manager.h"
-#include "table/razuzo_chip_manager.h"
+#include "table/panels/panel_clips.h"
+#include "table/cards/razuzo_card_manager.h"
+#include "table/chips/razuzo_chip_manager.h"
 
 namespace razuzo {
 

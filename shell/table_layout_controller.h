@@ -7,8 +7,8 @@
 
 #include "platform/component.h"
 #include "platform/image_element.h"
-#include "table/table_layout.h"
-#include "table/table_wiring.h"
+#include "table/controller/table_layout.h"
+#include "table/controller/table_wiring.h"
 
 namespace razuzo {
 

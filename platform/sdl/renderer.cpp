@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/art.h"
+#include "content/art.h"
 #include "platform/sdl/render_upload.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sdl/art.h"
+#include "content/art.h"
 
 namespace platform::sdl {
 

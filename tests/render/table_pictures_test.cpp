@@ -9,9 +9,9 @@
 
 #include "platform/camera.h"
 #include "platform/draw_list.h"
-#include "platform/sdl/art.h"
+#include "content/art.h"
 #include "platform/sdl/renderer.h"
-#include "table/razuzo_card_manager.h"
+#include "table/cards/razuzo_card_manager.h"
 #include "tests/support/table_scene_fixture.h"
 
 using namespace razuzo;

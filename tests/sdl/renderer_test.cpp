@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/art.h"
+#include "content/art.h"
 
 using platform::Camera;
 using platform::Colour;

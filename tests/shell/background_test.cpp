@@ -5,8 +5,8 @@
 #include "platform/image_element.h"
 #include "platform/sprite_view.h"
 #include "shell/background_manager.h"
-#include "table/card_model.h"
-#include "table/razuzo_card_manager.h"
+#include "table/cards/card_model.h"
+#include "table/cards/razuzo_card_manager.h"
 #include "tests/support/table_scene_fixture.h"
 
 using namespace razuzo;

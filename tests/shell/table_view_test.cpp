@@ -9,11 +9,11 @@
 
 #include "platform/camera.h"
 #include "platform/draw_list.h"
-#include "table/chip_controller.h"
-#include "table/razuzo_card_manager.h"
-#include "table/razuzo_chip_manager.h"
-#include "table/stack_card_clips.h"
-#include "table/table_layout.h"
+#include "table/chips/chip_controller.h"
+#include "table/cards/razuzo_card_manager.h"
+#include "table/chips/razuzo_chip_manager.h"
+#include "table/cards/stack_card_clips.h"
+#include "table/controller/table_layout.h"
 #include "tests/support/table_scene_fixture.h"
 
 namespace platform {

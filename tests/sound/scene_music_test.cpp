@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio_source.h"
-#include "table/razuzo_audio_manager.h"
+#include "table/effects/razuzo_audio_manager.h"
 #include "tests/support/table_scene_fixture.h"
 
 namespace {

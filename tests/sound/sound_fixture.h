@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/sdl/audio_mixer.h"
-#include "platform/sdl/sound_bank.h"
-#include "platform/sdl/sound_buffer.h"
+#include "content/sound_bank.h"
+#include "platform/synth/sound_buffer.h"
 #include "tests/support/temp_dir.h"
 
 namespace sound_test {

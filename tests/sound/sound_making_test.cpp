@@ -5,10 +5,10 @@
 #include <numbers>
 #include <string>
 
-#include "platform/sdl/music_score.h"
-#include "platform/sdl/peak_limiter.h"
-#include "platform/sdl/sound_buffer.h"
-#include "platform/sdl/sound_font_render.h"
+#include "platform/synth/music_score.h"
+#include "platform/synth/peak_limiter.h"
+#include "platform/synth/sound_buffer.h"
+#include "platform/synth/sound_font_render.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "platform/audio_source.h"
 #include "rules/const.h"
 #include "shell/settings_manager.h"
-#include "table/razuzo_game_state.h"
-#include "table/razuzo_audio_manager.h"
+#include "table/controller/razuzo_game_state.h"
+#include "table/effects/razuzo_audio_manager.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/table_scene_fixture.h"
 

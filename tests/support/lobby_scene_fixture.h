@@ -26,8 +26,8 @@
 #include "shell/lobby_manager.h"
 #include "shell/lobby_scene.h"
 #include "shell/table_scene.h"
-#include "table/panel_templates.h"
-#include "table/popup_notice_controller.h"
+#include "table/panels/panel_templates.h"
+#include "table/panels/popup_notice_controller.h"
 
 namespace testing_support {
 
@@ -46,6 +46,8 @@ struct FakeVideo : razuzo::Advertising {
   void ShowRewardBasedVideo(std::function<void()> callback) override { shown.push_back(std::move(callback)); }
   bool isInterstitialLoaded() const override { return false; }
   void ShowInterstitial() override {}
+  bool isFullScreenAdShown() const override { return false; }
+  void dismissFullScreenAd() override {}
 };
 
 class ThousandsPunct : public std::numpunct<char> {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "rules/const.h"
-#include "table/stack_card_clips.h"
-#include "table/table_layout.h"
+#include "table/cards/stack_card_clips.h"
+#include "table/controller/table_layout.h"
 #include "tests/table/view_fixture_cards.h"
 #include "tests/table/view_fixture_controller.h"
 

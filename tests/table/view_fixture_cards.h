@@ -22,14 +22,14 @@
 #include "round/razuzo_manager.h"
 #include "round/round_views.h"
 #include "rules/card.h"
-#include "table/card_model.h"
-#include "table/card_templates.h"
-#include "table/chip_controller.h"
-#include "table/chip_templates.h"
-#include "table/razuzo_audio_manager.h"
-#include "table/razuzo_card_manager.h"
-#include "table/razuzo_chip_manager.h"
-#include "table/vovudud_stack_card_controller.h"
+#include "table/cards/card_model.h"
+#include "table/cards/card_templates.h"
+#include "table/chips/chip_controller.h"
+#include "table/chips/chip_templates.h"
+#include "table/effects/razuzo_audio_manager.h"
+#include "table/cards/razuzo_card_manager.h"
+#include "table/chips/razuzo_chip_manager.h"
+#include "table/cards/vovudud_stack_card_controller.h"
 
 namespace razuzo::cards_test {
 

@@ -1,0 +1,19 @@
+#pragma once
+// The four suit signs as paths, so they stay clean at any size.
+
+#include <cairo.h>
+
+#include "platform/paint/art_paint.h"
+
+namespace platform::sdl {
+
+// In the order the card numbers use: card N has suit N / 13.
+enum class Suit { Clubs = 0, Diamonds = 1, Hearts = 2, Spades = 3 };
+
+bool isRed(Suit suit);
+Rgb suitInk(Suit suit);
+
+// Adds the sign centred on (cx, cy), `size` tall (and about as wide).
+void addSuitPath(cairo_t* cr, Suit suit, double cx, double cy, double size);
+
+}  // namespace platform::sdl

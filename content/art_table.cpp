@@ -1,0 +1,297 @@
+#include "content/art_table.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/paint/art_paint.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr double kFeltHeight = 20.0;
+constexpr double kHalfHeight = kFeltHeight / 2;
+
+struct FeltColours {
+  Rgb centre;
+  Rgb edge;
+};
+
+FeltColours feltColours(int felt) {
+  switch (felt) {
+    case 1: return {hexColour(0x1D5E9E), hexColour(0x0A2548)};
+    case 2: return {hexColour(0x982432), hexColour(0x3E0810)};
+    default: return {hexColour(0x1C7A44), hexColour(0x093A1E)};
+  }
+}
+
+// The dealer's arc, a smile-shaped circle piece: lowest at world y = kArcLow on the centre
+// line, its centre far above.
+constexpr double kArcLow = 1.7;
+constexpr double kArcRadius = 26.0;
+constexpr double kArcHalfSpan = 8.2;
+constexpr double kArcBand = 0.34;
+
+// Cloth fibres: a few hundred faint strokes, from a fixed seed so the cloth never shimmers.
+void fibres(cairo_t* cr, double width, double height, double length) {
+  std::uint32_t seed = 0x2545F491u;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+  };
+  cairo_set_line_width(cr, length * 0.18);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 220; ++i) {
+      const double x = next() * width;
+      const double y = next() * height;
+      const double angle = next() * 6.2831853;
+      cairo_move_to(cr, x, y);
+      cairo_line_to(cr, x + std::cos(angle) * length, y + std::sin(angle) * length);
+    }
+    if (pass == 0) {
+      cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.035);
+    } else {
+      cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.05);
+    }
+    cairo_stroke(cr);
+  }
+}
+
+// The cloth's light and its vignette, written straight into an image surface: cairo's
+// radial gradients are by far the slowest thing in the art at full-screen size, while
+// a table of colours by squared distance costs a few additions a pixel.
+void shadeCloth(cairo_surface_t* surface, int felt) {
+  const FeltColours colours = feltColours(felt);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (data == nullptr || width <= 0 || height <= 0) return;
+
+  const double cx = width / 2.0;
+  const double cy = height * 0.45;  // the lamp hangs a little above the middle
+  const double reach = std::hypot(width / 2.0, height / 2.0);
+  constexpr int steps = 4096;
+  // Colours by squared distance from the light, so a pixel needs no square root.
+  const double farthestY = std::max(cy, height - cy);
+  const double toStep = (steps - 1) / ((cx * cx + farthestY * farthestY) * 1.01);
+
+  std::vector<std::uint32_t> table(steps);
+  const Rgb bright = lighter(colours.centre, 0.06);
+  auto channel = [](double value) { return static_cast<std::uint32_t>(std::clamp(value, 0.0, 1.0) * 255.0 + 0.5); };
+  for (int i = 0; i < steps; ++i) {
+    const double distance = std::sqrt(i / toStep);
+    const double t = std::min(1.0, distance / (reach * 1.05));
+    const Rgb cloth = t < 0.55 ? mixColour(bright, colours.centre, t / 0.55)
+                               : mixColour(colours.centre, colours.edge, (t - 0.55) / 0.45);
+    const double vignette = 1.0 - 0.5 * std::clamp((distance / reach - 0.45) / 0.55, 0.0, 1.0);
+    table[static_cast<std::size_t>(i)] = 0xFF000000u | (channel(cloth.r * vignette) << 16) |
+                                         (channel(cloth.g * vignette) << 8) | channel(cloth.b * vignette);
+  }
+  std::vector<float> columns(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    columns[static_cast<std::size_t>(x)] = static_cast<float>((x + 0.5 - cx) * (x + 0.5 - cx) * toStep);
+  }
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    const auto dy = static_cast<float>((y + 0.5 - cy) * (y + 0.5 - cy) * toStep);
+    for (int x = 0; x < width; ++x) {
+      row[x] = table[static_cast<std::size_t>(columns[static_cast<std::size_t>(x)] + dy)];
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+// Sets user space to world units with the origin at the cloth's centre, y still down.
+void centreOrigin(cairo_t* cr, double width) { cairo_translate(cr, width / 2, kHalfHeight); }
+
+double arcCentreY() { return -(kArcLow + kArcRadius); }  // image y of the circle's centre
+
+double arcAngle(double halfSpan, double radius) { return std::asin(halfSpan / radius); }
+
+void arcLines(cairo_t* cr, double lineWidth) {
+  const double cy = arcCentreY();
+  const double pi = 3.14159265358979;
+  for (double radius : {kArcRadius, kArcRadius + kArcBand}) {
+    const double half = arcAngle(kArcHalfSpan, radius);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0.0, cy, radius, pi / 2 - half, pi / 2 + half);
+  }
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.3);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+
+  const double outer = arcAngle(kArcHalfSpan, kArcRadius + kArcBand);
+  const double inner = arcAngle(kArcHalfSpan, kArcRadius);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0.0, cy, kArcRadius + kArcBand, pi / 2 - outer, pi / 2 + outer);
+  cairo_arc_negative(cr, 0.0, cy, kArcRadius, pi / 2 + inner, pi / 2 - inner);
+  cairo_close_path(cr);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.08);
+  cairo_fill(cr);
+}
+
+// Letters set one by one along a circle below its centre, tops toward the centre.
+void textAlongArc(cairo_t* cr, const std::string& text, double baseline, double size, bool bold, double spacing) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  const double cy = arcCentreY();
+  std::vector<double> advances;
+  double total = 0.0;
+  for (std::size_t i = 0; i < text.size();) {
+    // Whole UTF-8 sequences, so the middle dot stays one glyph.
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xC0) length = lead >= 0xE0 ? 3 : 2;
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.substr(i, length).c_str(), &extents);
+    advances.push_back(extents.x_advance + spacing);
+    total += extents.x_advance + spacing;
+    i += length;
+  }
+  total -= spacing;
+  double along = -total / 2;
+  std::size_t glyph = 0;
+  for (std::size_t i = 0; i < text.size(); ++glyph) {
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xC0) length = lead >= 0xE0 ? 3 : 2;
+    const double angle = along / baseline;
+    cairo_save(cr);
+    cairo_translate(cr, std::sin(angle) * baseline, cy + std::cos(angle) * baseline);
+    cairo_rotate(cr, -angle);
+    cairo_move_to(cr, 0.0, 0.0);
+    cairo_text_path(cr, text.substr(i, length).c_str());
+    cairo_restore(cr);
+    along += advances[glyph];
+    i += length;
+  }
+}
+
+void printing(cairo_t* cr) {
+  const double first = kArcRadius + kArcBand + 0.78;
+  textAlongArc(cr, "BLACKJACK PAYS 3 TO 2  \xC2\xB7  INSURANCE PAYS 2 TO 1", first, 0.46, true, 0.05);
+  textAlongArc(cr, "DEALER STANDS ON 17", first + 0.62, 0.34, false, 0.06);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.35);
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+void drawFelt(const ArtCanvas& canvas, int felt) {
+  cairo_t* cr = canvas.context();
+  const double width = canvas.width();
+  shadeCloth(canvas.surface(), felt);
+  fibres(cr, width, kFeltHeight, 0.16);
+  cairo_save(cr);
+  centreOrigin(cr, width);
+  arcLines(cr, 0.05);
+  printing(cr);
+  cairo_restore(cr);
+}
+
+void drawFeltPreview(const ArtCanvas& canvas, int felt) {
+  cairo_t* cr = canvas.context();
+  const double w = canvas.width();
+  const double h = canvas.height();
+  const double border = 0.05;
+  const double radius = 0.16;
+  roundedRect(cr, border / 2, border / 2, w - border, h - border, radius);
+  cairo_save(cr);
+  cairo_clip(cr);
+  // The cloth at the scale of a screen: 20 world units across the preview's height.
+  const double scale = h / kFeltHeight;
+  cairo_scale(cr, scale, scale);
+  const double worldWidth = w / scale;
+  {
+    // The same cloth as the table's, shaded at the preview's own pixel size.
+    cairo_surface_t* target = canvas.surface();
+    cairo_surface_t* shaded = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(target),
+                                                         cairo_image_surface_get_height(target));
+    shadeCloth(shaded, felt);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, shaded, 0.0, 0.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(shaded);
+  }
+  centreOrigin(cr, worldWidth);
+  arcLines(cr, 0.3);
+  // The printing, too small to read, shows as two faint strokes under the arc.
+  const double cy = arcCentreY();
+  const double pi = 3.14159265358979;
+  for (double offset : {1.1, 1.9}) {
+    const double r = kArcRadius + kArcBand + offset;
+    const double half = arcAngle(offset < 1.5 ? 6.0 : 3.5, r);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0.0, cy, r, pi / 2 - half, pi / 2 + half);
+  }
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.25);
+  cairo_set_line_width(cr, 0.35);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+
+  roundedRect(cr, border / 2, border / 2, w - border, h - border, radius);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.7);
+  cairo_set_line_width(cr, std::max(border, canvas.pixel()));
+  cairo_stroke(cr);
+}
+
+void drawPreviewSelected(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  const double w = canvas.width();
+  const double h = canvas.height();
+  const double line = 0.1;
+  // A soft glow inside the frame, then the bright border itself.
+  for (int i = 3; i >= 1; --i) {
+    const double width = line + 0.06 * i;
+    roundedRect(cr, width / 2, width / 2, w - width, h - width, 0.16);
+    cairo_set_source_rgba(cr, 1.0, 0.85, 0.3, 0.18);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+  }
+  roundedRect(cr, line / 2, line / 2, w - line, h - line, 0.16);
+  cairo_set_source_rgb(cr, 1.0, 0.84, 0.29);
+  cairo_set_line_width(cr, line);
+  cairo_stroke(cr);
+}
+
+void drawCardPlace(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  const double w = canvas.width();
+  const double h = canvas.height();
+  const double line = std::max(0.05, canvas.pixel() * 1.5);
+  roundedRect(cr, line / 2, line / 2, w - line, h - line, w * 0.08);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.05);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.25);
+  cairo_set_line_width(cr, line);
+  cairo_stroke(cr);
+}
+
+void drawChipSpot(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  const double w = canvas.width();
+  const double h = canvas.height();
+  const double line = std::max(0.05, canvas.pixel() * 1.5);
+  const double radius = std::min(w, h) / 2 - line;
+  circle(cr, w / 2, h / 2, radius);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.25);
+  cairo_set_line_width(cr, line);
+  cairo_stroke(cr);
+  circle(cr, w / 2, h / 2, radius * 0.8);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.07);
+  cairo_fill(cr);
+}
+
+}  // namespace platform::sdl

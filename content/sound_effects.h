@@ -1,0 +1,22 @@
+#pragma once
+// The table's effects, synthesised: every sound is built from noise bursts and decaying
+// partials, shaped like the physical thing (a card on felt, clay chips, a clock's tick),
+// and each ends in silence so that a channel stops without a click.
+
+#include <vector>
+
+#include "platform/synth/sound_buffer.h"
+
+namespace platform::sdl {
+
+// Cards snapping onto the felt in a quick run: a seamless loop for as long as a deal runs.
+SoundBuffer dealLoopSound();
+// Chips landing on a pile: a few takes that differ in pitch and in how they settle.
+std::vector<SoundBuffer> chipSounds(int takes);
+SoundBuffer clickSound();
+// A card turned over: the swish of its turn, then its face on the felt.
+SoundBuffer flipSound();
+// One tick of the last seconds of a countdown.
+SoundBuffer tickSound();
+
+}  // namespace platform::sdl

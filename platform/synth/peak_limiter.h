@@ -1,0 +1,38 @@
+#pragma once
+// Holds every peak of a stereo stream under a ceiling while it streams through: the gain dips
+// just ahead of a peak and recovers over the release. Seeing ahead means holding the sound
+// back by latency() frames; what comes out first is that much silence.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "platform/synth/sound_buffer.h"
+
+namespace platform::sdl {
+
+class PeakLimiter {
+ public:
+  PeakLimiter(double ceilingDb, double lookaheadSeconds, double releaseSeconds, int rate = kSampleRate);
+
+  std::size_t latency() const { return window_ - 1; }
+  // Interleaved stereo, in place: each frame that goes in comes out latency() frames later.
+  void process(float* samples, std::size_t frames);
+
+ private:
+  float ceiling_;
+  float recover_;
+  std::size_t window_;
+  std::uint64_t count_ = 0;
+  // The frames held back, and the least gain each one's window needs, as rings of window_.
+  std::vector<float> held_;
+  std::vector<float> ahead_;
+  double aheadSum_;
+  // Frames not yet out of the coming window, by what they need, least first.
+  std::deque<std::pair<std::uint64_t, float>> minima_;
+  float level_ = 1.0f;
+};
+
+}  // namespace platform::sdl

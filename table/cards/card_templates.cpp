@@ -1,0 +1,147 @@
+#include "table/cards/card_templates.h"
+
+#include <memory>
+
+#include "platform/animator.h"
+#include "platform/drawable.h"
+#include "platform/engine.h"
+#include "platform/easing_curve.h"
+#include "platform/game_object.h"
+#include "platform/image_element.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "rules/card.h"
+#include "table/cards/card_flipper.h"
+#include "table/cards/card_model.h"
+#include "table/cards/roru_point_card_controller.h"
+#include "table/cards/stack_card_clips.h"
+#include "table/controller/table_layout.h"
+#include "table/cards/vovudud_stack_card_controller.h"
+
+namespace razuzo {
+
+namespace {
+constexpr platform::Colour kColorNormal{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr platform::Colour kColorDark{0.5f, 0.5f, 0.5f, 1.0f};
+// A flying card leaves the deck at the deck's card size.
+constexpr platform::Vec3 kFlyingCardScale{TableSizes::deckScale, TableSizes::deckScale, 1.0f};
+// The point label stands up and left of its hand (the hand's card place plus the label's
+// offset): its pill ends this far left of the label's place, clear of the hand's cards.
+constexpr float kPointPanelRight = -0.3f;
+// Two values ("8 / 18") stand either side of the slash, each pushed against it in a box
+// that ends short of it, so the three never run into each other.
+constexpr float kPointValueSpacing = 0.525f;
+constexpr float kPointValueBox = 0.75f;
+// A marker's pivot lies below its bottom edge, so that at the marker's place it floats
+// just above the hand's top edge instead of on the cards' indices.
+constexpr platform::Vec2 kMarkerPivot{0.5f, -0.6f};
+
+CardModel& addCard(platform::GameObject& card, int sortingOrder, bool shown) {
+  auto& sprite = card.addComponent<platform::SpriteView>();
+  sprite.sprite = cardBackSprite();
+  sprite.layer = LAYER_CARDS;
+  sprite.size = TableSizes::card;
+  sprite.sortingOrder = sortingOrder;
+  sprite.setEnabled(shown);
+  auto& model = card.addComponent<CardModel>();
+  model.faces = cardFaceSprites();
+  model.cardBack = cardBackSprite();
+  model.colorNormal = kColorNormal;
+  model.colorDark = kColorDark;
+  auto& flipper = card.addComponent<CardFlipper>();
+  // Full width, edge-on half-way, full width again.
+  flipper.animationCurve = platform::EasingCurve({{0.0f, 1.0f}, {0.5f, 0.0f}, {1.0f, 1.0f}});
+  return model;
+}
+
+platform::TextLabel& addPointText(platform::GameObject& parent, const char* name, float x,
+                                  platform::TextAlign alignment = platform::TextAlign::MiddleCenter) {
+  platform::GameObject& object = parent.engine().createObject(name, &parent);
+  object.setLocalPosition({x, 0.0f, 0.0f});
+  auto& label = object.addComponent<platform::TextLabel>();
+  label.fontSize = TableSizes::pointTextSize;
+  label.size = {TableSizes::pointPanel.x * 0.5f, TableSizes::pointPanel.y};
+  label.alignment = alignment;
+  label.bold = true;
+  return label;
+}
+
+platform::Template makeMarker(const char* name, const char* sprite) {
+  return {name, [sprite](platform::GameObject& root) {
+            auto& image = root.addComponent<platform::ImageElement>();
+            image.sprite = platform::Sprite{sprite};
+            image.size = TableSizes::marker;
+            image.pivot = kMarkerPivot;
+          }};
+}
+}  // namespace
+
+const std::vector<platform::Sprite>& cardFaceSprites() {
+  static const std::vector<platform::Sprite> faces = [] {
+    std::vector<platform::Sprite> list;
+    list.reserve(52);
+    for (int i = 0; i < 52; ++i) list.push_back({"card/face/" + std::to_string(i)});
+    return list;
+  }();
+  return faces;
+}
+
+platform::Sprite cardBackSprite() { return {"card/back/0"}; }
+
+platform::Template makeCardStackTemplate() {
+  return {"cardStack", [](platform::GameObject& root) {
+            auto& controller = root.addComponent<VovududStackCardController>();
+            auto& animator = root.addComponent<platform::Animator>();
+            animator.setClips(std::make_unique<StackCardClips>(&controller));
+            animator.setInt(VovududStackCardController::STATE_PARAMETER, 0);
+            controller.animator = &animator;
+            for (int i = 0; i < HAND_SLOTS; ++i) {
+              platform::GameObject& card = root.engine().createObject("card" + std::to_string(i), &root);
+              // Every card stands where the hand's row will keep it, so a drawn card lands on
+              // its place and nothing slides after it.
+              card.setLocalPosition(StackCardClips::slot(i));
+              addCard(card, i, false);
+            }
+          }};
+}
+
+platform::Template makeFlyingCardTemplate() {
+  return {"card", [](platform::GameObject& root) {
+            root.setLocalScale(kFlyingCardScale);
+            addCard(root, 0, true);
+            root.getComponent<platform::SpriteView>()->layer = LAYER_FLYING_CARDS;
+          }};
+}
+
+platform::Template makePointLabelTemplate() {
+  return {"point", [](platform::GameObject& root) {
+            auto& label = root.addComponent<RoruPointCardController>();
+            root.addComponent<platform::Canvas>().layer = LAYER_LABELS;
+            platform::Engine& engine = root.engine();
+            platform::GameObject& panel = engine.createObject("panel", &root);
+            panel.setLocalPosition({kPointPanelRight - TableSizes::pointPanel.x * 0.5f, 0.0f, 0.0f});
+            auto& pill = panel.addComponent<platform::ImageElement>();
+            pill.sprite = {"panel/point"};
+            pill.size = TableSizes::pointPanel;
+            label.canvas1Point = &engine.createObject("canvas1Point", &panel);
+            label.txViewPoint01_1Point = &addPointText(*label.canvas1Point, "txViewPoint01_1Point", 0.0f);
+            label.txViewPoint01_1Point->size.x = TableSizes::pointPanel.x;
+            label.canvas2Point = &engine.createObject("canvas2Point", &panel);
+            label.txViewPoint01_2Point = &addPointText(*label.canvas2Point, "txViewPoint01_2Point", -kPointValueSpacing,
+                                                       platform::TextAlign::MiddleRight);
+            label.txViewPoint01_2Point->size.x = kPointValueBox;
+            auto& slash = addPointText(*label.canvas2Point, "slash", 0.0f);
+            slash.text = "/";
+            slash.size.x = 0.3f;
+            label.txViewPoint02_2Point = &addPointText(*label.canvas2Point, "txViewPoint02_2Point", kPointValueSpacing,
+                                                       platform::TextAlign::MiddleLeft);
+            label.txViewPoint02_2Point->size.x = kPointValueBox;
+            label.canvas2Point->setActive(false);
+          }};
+}
+
+platform::Template makeBlackjackMarkerTemplate() { return makeMarker("blackjack", "marker/blackjack"); }
+
+platform::Template makeBustMarkerTemplate() { return makeMarker("bust", "marker/bust"); }
+
+}  // namespace razuzo

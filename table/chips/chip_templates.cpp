@@ -1,0 +1,68 @@
+#include "table/chips/chip_templates.h"
+
+#include <string>
+
+#include "platform/easing_curve.h"
+#include "platform/game_object.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "rules/const.h"
+#include "table/chips/chip_controller.h"
+#include "table/chips/roru_money_bet_view_controller.h"
+#include "table/controller/table_layout.h"
+
+namespace razuzo {
+
+namespace {
+// World units per 1/60 s at full speed: a flight's second reaches the farthest seat from the top
+// of a tall pile.
+constexpr float kChipMoveSpeed = 0.42f;
+}  // namespace
+
+const std::vector<platform::Sprite>& chipFaceSprites() {
+  static const std::vector<platform::Sprite> faces = [] {
+    std::vector<platform::Sprite> list;
+    list.reserve(Const::listMoneyMusty.size());
+    for (std::size_t i = 0; i < Const::listMoneyMusty.size(); ++i) list.push_back({"chip/" + std::to_string(i)});
+    return list;
+  }();
+  return faces;
+}
+
+platform::Template makeChipTemplate() {
+  return {"chip", [](platform::GameObject& root) {
+            auto& sprite = root.addComponent<platform::SpriteView>();
+            sprite.sprite = chipFaceSprites().front();
+            sprite.layer = LAYER_CHIPS;
+            sprite.size = TableSizes::chip;
+            auto& chip = root.addComponent<ChipController>();
+            chip.spriteRender = &sprite;
+            chip.listSprite = chipFaceSprites();
+            chip.spriteAllIn = platform::Sprite{"chip/allin"};
+            chip.move_speed = kChipMoveSpeed;
+            // Full speed as it leaves, a quarter of it as it lands.
+            chip.scaleCurve = platform::EasingCurve({{0.0f, 1.0f}, {1.0f, 0.25f}});
+          }};
+}
+
+platform::Template makeBetLabelTemplate() {
+  return {"txMoneyView", [](platform::GameObject& root) {
+            // The text keeps to its box; the chips stand outside it, on the side the seat
+            // asks for, so they never lie on the amount.
+            auto& text = root.addComponent<platform::TextLabel>();
+            text.fontSize = TableSizes::betTextSize;
+            text.size = TableSizes::betLabelBox;
+            text.bold = true;
+            text.colour = {1.0f, 0.92f, 0.55f, 1.0f};
+            text.outlineWidth = 0.05f;
+            auto& view = root.addComponent<RoruMoneyBetViewController>();
+            view.txViewMoney = &text;
+            platform::Engine& engine = root.engine();
+            view.posChipLeft = &engine.createObject("posChipLeft", &root);
+            view.posChipLeft->setLocalPosition({-TableSizes::betLabelChipAnchor, 0.0f, 0.0f});
+            view.posChipRight = &engine.createObject("posChipRight", &root);
+            view.posChipRight->setLocalPosition({TableSizes::betLabelChipAnchor, 0.0f, 0.0f});
+          }};
+}
+
+}  // namespace razuzo

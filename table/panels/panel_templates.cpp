@@ -1,0 +1,214 @@
+#include "table/panels/panel_templates.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/button.h"
+#include "platform/canvas_group.h"
+#include "platform/image_element.h"
+#include "platform/text_label.h"
+#include "table/panels/bt_money_bet_controller.h"
+#include "table/panels/bt_user_action_controller.h"
+#include "table/panels/panel_clips.h"
+#include "table/panels/popup_notice_controller.h"
+#include "table/effects/razuzo_audio_manager.h"
+#include "table/controller/razuzo_game_state.h"
+#include "table/effects/result_effect_animation.h"
+#include "table/controller/table_keys.h"
+#include "table/controller/table_layout.h"
+
+namespace razuzo {
+
+namespace {
+
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+// Local layout of the panels, in world units. The button panels sit at the bottom right
+// and leave downward, off the screen; the popup comes down from above.
+constexpr float kButtonGap = 2.6f;
+constexpr Vec3 kButtonPanelHiddenOffset{0.0f, -4.0f, 0.0f};
+constexpr Vec3 kPopupHiddenOffset{0.0f, 20.0f, 0.0f};
+constexpr Vec3 kPopupMessagePlace{0.0f, 0.5f, 0.0f};
+constexpr Vec2 kPopupMessageBox{10.4f, 2.6f};
+constexpr Vec3 kPopupClosePlace{0.0f, -2.1f, 0.0f};
+// Wider than any screen: the dim behind a popup takes every press meant for the table.
+constexpr Vec2 kDimSize{80.0f, 40.0f};
+constexpr Vec3 kAllInCaptionPlace{0.0f, 0.26f, 0.0f};
+
+// Four buttons in a row, centred on the panel.
+Vec3 rowPlace(std::size_t index) {
+  return {(static_cast<float>(index) - 1.5f) * kButtonGap, 0.0f, 0.0f};
+}
+
+platform::TextLabel& addCaption(GameObject& button, const std::string& name, const std::string& caption, Vec3 at,
+                                float fontSize) {
+  GameObject& object = button.engine().createObject(name, &button);
+  object.setLocalPosition(at);
+  auto& label = object.addComponent<platform::TextLabel>();
+  label.text = caption;
+  label.fontSize = fontSize;
+  label.size = {TableSizes::button.x - 0.3f, TableSizes::button.y * 0.6f};
+  label.bold = true;
+  label.shadowOffset = {0.0f, -0.04f};
+  return label;
+}
+
+// A key's hint in the button's top left corner, small, for a player at a keyboard.
+void addKeyHint(GameObject& button, std::string_view key) {
+  GameObject& object = button.engine().createObject("hint", &button);
+  object.setLocalPosition({-TableSizes::button.x * 0.5f + 0.24f, TableSizes::button.y * 0.5f - 0.2f, 0.0f});
+  auto& label = object.addComponent<platform::TextLabel>();
+  label.text = TableKeys::hint(key);
+  label.fontSize = TableSizes::buttonHintSize;
+  label.size = {0.4f, 0.3f};
+  label.bold = true;
+  label.colour = {1.0f, 1.0f, 1.0f, 0.9f};
+  label.outlineWidth = 0.03f;
+}
+
+GameObject& addButton(GameObject& parent, const std::string& name, const char* style, Vec3 at,
+                      const std::string& caption, std::string_view key, std::function<void()> onClick) {
+  GameObject& object = parent.engine().createObject(name, &parent);
+  object.setLocalPosition(at);
+  auto& image = object.addComponent<platform::ImageElement>();
+  image.sprite = {std::string("button/") + style};
+  image.size = TableSizes::button;
+  auto& button = object.addComponent<platform::Button>();
+  button.hitSize = TableSizes::button;
+  button.onClick = std::move(onClick);
+  // The caption is the button's first child, where the panels write their amounts.
+  addCaption(object, "tx_" + name, caption, {}, TableSizes::buttonTextSize);
+  if (!key.empty()) addKeyHint(object, key);
+  return object;
+}
+
+platform::Animator& addSlide(GameObject& panel, const char* parameter, Vec3 hiddenOffset) {
+  panel.addComponent<platform::CanvasGroup>();
+  auto& animator = panel.addComponent<platform::Animator>();
+  const Vec3 shown = panel.localPosition();
+  auto clips = makeSlideClips(parameter, shown, shown + hiddenOffset);
+  clips->snap(panel, false);
+  animator.setClips(std::move(clips));
+  return animator;
+}
+
+}  // namespace
+
+BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
+  auto& bets = panel.addComponent<BtMoneyBetController>();
+  const auto press = [ref = bets.selfRef(&bets)](int type) {
+    return [ref, type] {
+      if (ref) ref->onClickBtBet(type);
+    };
+  };
+  bets.bt_money_small = &addButton(panel, "bt_money_small", "bet", rowPlace(0), "", TableKeys::QUICK_BETS[0], press(0));
+  bets.bt_money_normal = &addButton(panel, "bt_money_normal", "bet", rowPlace(1), "", TableKeys::QUICK_BETS[1], press(1));
+  bets.bt_money_big = &addButton(panel, "bt_money_big", "bet", rowPlace(2), "", TableKeys::QUICK_BETS[2], press(2));
+  bets.bt_money_all = &addButton(panel, "bt_money_all", "allin", rowPlace(3), "", TableKeys::ALL_IN, press(3));
+  // All in says so above its amount, which moves down to make room.
+  bets.bt_money_all->child(0)->setLocalPosition({0.0f, -0.14f, 0.0f});
+  bets.bt_money_all->child(0)->getComponent<platform::TextLabel>()->fontSize = TableSizes::buttonTextSize * 0.8f;
+  addCaption(*bets.bt_money_all, "tx_allin", "ALL IN", kAllInCaptionPlace, TableSizes::buttonHintSize);
+  bets.animaControl = &addSlide(panel, "isShow", kButtonPanelHiddenOffset);
+  return bets;
+}
+
+BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& controller) {
+  auto& actions = panel.addComponent<BtUserActionController>();
+  const auto ref = controller.selfRef(&controller);
+  actions.bt_Hit = &addButton(panel, "bt_Hit", "hit", rowPlace(0), "Hit", TableKeys::HIT, [ref] {
+    if (ref) ref->onClickHit();
+  });
+  actions.bt_Stand = &addButton(panel, "bt_Stand", "stand", rowPlace(1), "Stand", TableKeys::STAND, [ref] {
+    if (ref) ref->onClickStand();
+  });
+  actions.bt_Double = &addButton(panel, "bt_Double", "double", rowPlace(2), "Double", TableKeys::DOUBLE, [ref] {
+    if (ref) ref->onClickDouble();
+  });
+  actions.bt_Insurance = &addButton(panel, "bt_Insurance", "insurance", rowPlace(3), "Insurance", TableKeys::INSURANCE, [ref] {
+    if (ref) ref->onClickInsurance();
+  });
+  addSlide(panel, "isShow", kButtonPanelHiddenOffset);
+  return actions;
+}
+
+PopupNoticeController& buildNoticePopup(GameObject& popup) {
+  auto& dim = popup.engine().createObject("dim", &popup).addComponent<platform::ImageElement>();
+  dim.sprite = {"panel/dim"};
+  dim.size = kDimSize;
+  dim.raycastTarget = true;
+  auto& back = popup.addComponent<platform::ImageElement>();
+  back.sprite = {"popup/notice"};
+  back.size = TableSizes::popup;
+  back.raycastTarget = true;
+  auto& notice = popup.addComponent<PopupNoticeController>();
+  GameObject& message = popup.engine().createObject("tx_msg", &popup);
+  message.setLocalPosition(kPopupMessagePlace);
+  notice.tx_msg = &message.addComponent<platform::TextLabel>();
+  notice.tx_msg->size = kPopupMessageBox;
+  notice.tx_msg->fontSize = 0.5f;
+  notice.tx_msg->wrap = true;
+  addButton(popup, "bt_close", "ok", kPopupClosePlace, "OK", "", [ref = notice.selfRef(&notice)] {
+    if (ref) ref->onClickClosePopup();
+  });
+  notice.animatorControll = &addSlide(popup, "isshow", kPopupHiddenOffset);
+  return notice;
+}
+
+platform::Template makeResultEffectTemplate(const char* sprite) {
+  return {sprite, [name = std::string(sprite)](GameObject& root) {
+            root.addComponent<platform::CanvasGroup>().blocksInput = false;
+            // A win shines: slow rays turn behind its banner.
+            if (name == "effect/win") {
+              auto& rays = root.engine().createObject("rays", &root).addComponent<platform::ImageElement>();
+              rays.sprite = {"effect/rays"};
+              rays.size = TableSizes::effectRays;
+              rays.sortingOrder = -1;
+            }
+            auto& image = root.addComponent<platform::ImageElement>();
+            image.sprite = {name};
+            image.size = TableSizes::effect;
+            root.addComponent<ResultEffectAnimation>();
+          }};
+}
+
+platform::Template makeSoundActionTemplate() {
+  return {"sound_action", [](GameObject& root) { root.addComponent<platform::AudioSource>(); }};
+}
+
+RazuzoAudioManager& buildAudioManager(GameObject& root) {
+  platform::Engine& engine = root.engine();
+  auto& sound = root.addComponent<RazuzoAudioManager>();
+  auto& ground = engine.createObject("source_ground", &sound.gameObject()).addComponent<platform::AudioSource>();
+  // The lengths of the composed loops: the table's two choruses at 92 beats a minute, the
+  // lobby's two passes at 66.
+  sound.musicTable = {"music/background", 166.96f};
+  sound.musicLobby = {"music/lobby", 116.36f};
+  ground.clip = sound.musicTable;
+  ground.loop = true;
+  // Under the effects: the music is a backdrop, a chip or a sting stands out of it.
+  ground.volume = 0.75f;
+  // The music starts by itself with its scene; the manager's start stops it when the
+  // stored switch is off, before the first frame is heard.
+  ground.play();
+  sound.source_ground = &ground;
+  sound.source_action = &engine.createObject("source_action", &sound.gameObject()).addComponent<platform::AudioSource>();
+  sound.moveChip = {"sound/chip", 0.3f};
+  sound.dealCard = {"sound/deal", 0.6f};
+  sound.clickButton = {"sound/click", 0.05f};
+  sound.flipCard = {"sound/flip", 0.16f};
+  sound.tickCountDown = {"sound/tick", 0.09f};
+  sound.stingWin = {"sound/win", 2.5f};
+  sound.stingLose = {"sound/lose", 2.5f};
+  sound.stingDraw = {"sound/draw", 2.0f};
+  sound.stingBlackjack = {"sound/blackjack", 3.0f};
+  sound.soundActionPrefab = makeSoundActionTemplate();
+  return sound;
+}
+
+}  // namespace razuzo
