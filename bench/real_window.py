@@ -134,7 +134,19 @@ class Game:
         return self.wait_for(lambda lines: next((int(l[4]) for l in lines if l[0] == "frame" and l[3] == "1"), None),
                              timeout)
 
+    def own_peak(self):
+        """The program's own high-water mark of resident memory, in MiB, while it runs."""
+        try:
+            with open(f"/proc/{self.pid}/status") as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        return int(line.split()[1]) / 1024.0
+        except OSError:
+            pass
+        return float("nan")
+
     def stop(self):
+        self.own = self.own_peak()  # its children (a probe, a maker of sounds) are not in it
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)  # SDL turns it into a quit: the run ends as closing does
         try:
@@ -148,6 +160,7 @@ class Game:
         return status
 
     def peak_mib(self):
+        """The largest of the program and the children it waited for."""
         return self.rusage.ru_maxrss / 1024.0 if self.rusage else float("nan")
 
 
@@ -184,11 +197,11 @@ def window_figures(program, xvfb):
         # A first start: nothing in the data folder; it probes the graphics and makes the music.
         game = Game(program, xvfb.display, data, ["--autoplay"])
         first = game.first_present()
-        time.sleep(10.0)  # long enough for the music to be made, as a player's first minutes
+        time.sleep(15.0)  # long enough for the music to be made, as a player's first minutes
         game.stop()
         if first is not None:
             say(f"first start: first frame {(first - game.started) / 1e6:.0f} ms from exec")
-        say(f"first start: peak memory {game.peak_mib():.1f} MiB")
+        say(f"first start: peak memory {game.own:.1f} MiB, {game.peak_mib():.1f} MiB with its child processes")
         costliest("first start", game.frames())
 
         # A later start, playing itself for as long.
@@ -199,7 +212,7 @@ def window_figures(program, xvfb):
         game.stop()
         if first is not None:
             say(f"later start: first frame {(first - game.started) / 1e6:.0f} ms from exec")
-        say(f"later start: peak memory {game.peak_mib():.1f} MiB")
+        say(f"later start: peak memory {game.own:.1f} MiB, {game.peak_mib():.1f} MiB with its child processes")
         costliest("later start", game.frames())
 
         # The lobby, nobody touching it; then keys that each change what it shows.

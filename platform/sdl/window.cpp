@@ -9,6 +9,11 @@
 #include <limits>
 
 #include <SDL_image.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/draw_list.h"
 
@@ -45,6 +50,51 @@ bool openGlIsEmulated(SDL_Renderer* renderer) {
 
 }  // namespace
 
+std::unique_ptr<RendererProbe> RendererProbe::start() {
+  int ends[2];
+  if (pipe(ends) != 0) return nullptr;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return nullptr;
+  }
+  if (child == 0) {
+    // The child: a hidden window, the renderer SDL would pick, and what OpenGL calls itself;
+    // behind the game's own start, which does not wait for it.
+    close(ends[0]);
+    setpriority(PRIO_PROCESS, 0, 10);
+    char verdict = 's';
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      if (SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN)) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
+          if (!openGlIsEmulated(renderer)) verdict = 'g';
+        }
+      }
+    }
+    ssize_t written = write(ends[1], &verdict, 1);
+    static_cast<void>(written);
+    _exit(0);  // nothing of the parent's to flush or tidy
+  }
+  close(ends[1]);
+  return std::unique_ptr<RendererProbe>(new RendererProbe(child, ends[0]));
+}
+
+RendererProbe::~RendererProbe() {
+  if (!answer_) kill(pid_, SIGKILL);  // not waited for any longer
+  close(from_);
+  waitpid(pid_, nullptr, 0);
+}
+
+std::optional<RendererChoice> RendererProbe::answer(double timeoutSeconds) {
+  if (answer_) return answer_;
+  pollfd ready{from_, POLLIN, 0};
+  if (poll(&ready, 1, static_cast<int>(timeoutSeconds * 1000.0)) != 1) return std::nullopt;
+  char verdict = 's';
+  answer_ = read(from_, &verdict, 1) == 1 && verdict == 'g' ? RendererChoice::Gpu : RendererChoice::Software;
+  return answer_;
+}
+
 std::string Window::unavailableReason() {
   const bool wasOpen = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   // Without either variable there is no desktop to open a window on; asking SDL would only
@@ -60,10 +110,11 @@ std::string Window::unavailableReason() {
   // Without a display SDL falls back to drivers that show nothing; those count only when
   // asked for by name (tests do).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!wasOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+    if (!wasOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return "only the \"" + driver + "\" video driver, which shows nothing";
   }
+  // Kept started for the window to come: starting the video again would cost as much.
   return {};
 }
 
@@ -72,13 +123,12 @@ Window::Window(Engine& engine, const WindowOptions& options)
   // A touch is a touch: no made-up mouse events besides it, which would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error_ = std::string("cannot start the video: ") + SDL_GetError();
-      return;
-    }
-    ownsVideo_ = true;
+  // SDL counts the starts: one already made costs nothing more.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = std::string("cannot start the video: ") + SDL_GetError();
+    return;
   }
+  ownsVideo_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

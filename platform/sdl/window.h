@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,29 @@ struct WindowOptions {
   RendererChoice renderer = RendererChoice::Auto;
 };
 
+// Asks, in a process of its own, whether this machine's OpenGL is a graphics card or only
+// emulated on the processor: the driver such a question loads (tens of megabytes, most of a
+// tenth of a second) then never enters the game's process. The child is a fork: start it
+// before SDL's video is started in this process, and before any thread.
+class RendererProbe {
+ public:
+  // Null when no child could be made.
+  static std::unique_ptr<RendererProbe> start();
+  ~RendererProbe();
+  RendererProbe(const RendererProbe&) = delete;
+  RendererProbe& operator=(const RendererProbe&) = delete;
+
+  // Gpu or Software once the child has answered (Software when it could not tell); nothing
+  // while it has not, after waiting this long for it.
+  std::optional<RendererChoice> answer(double timeoutSeconds);
+
+ private:
+  RendererProbe(int pid, int from) : pid_(pid), from_(from) {}
+  int pid_;
+  int from_;  // the pipe the answer comes on
+  std::optional<RendererChoice> answer_;
+};
+
 // What a key press asks for; the window reads SDL's key codes into these names.
 struct KeyPress {
   std::string key;  // "1", "a", "escape"...
@@ -53,7 +77,8 @@ struct ChangedItem {
 
 class Window : public FrameRenderer {
  public:
-  // Why no window can be opened here (no display, no video driver), or empty when one can.
+  // Why no window can be opened here (no display, no video driver), or empty when one can;
+  // SDL's video is then left started, for the window.
   static std::string unavailableReason();
 
   Window(Engine& engine, const WindowOptions& options);
