@@ -19,7 +19,9 @@
 #include <fstream>
 #include <ostream>
 
-#include "content/sound_bank.h"
+#include "content/art.h"
+#include "content/sound_catalogue.h"
+#include "platform/synth/sound_bank.h"
 #include "round/razuzo_manager.h"
 #include "shell/admod_manager.h"
 #include "shell/lobby_manager.h"
@@ -149,7 +151,7 @@ int WindowRunner::makeSounds(const std::string& folder) {
   // Behind the game's own frames; a request to stop ends the render in progress at once.
   setpriority(PRIO_PROCESS, 0, 10);
   std::signal(SIGTERM, [](int) { soundsStopped = true; });
-  platform::sdl::SoundBank bank(platform::sdl::kDefaultSoundFont, folder);
+  platform::synth::SoundBank bank(content::soundRecipes(), platform::synth::kDefaultSoundFont, folder);
   bank.start();
   while (!soundsStopped) {
     const auto asked = std::chrono::steady_clock::now();
@@ -216,11 +218,13 @@ void WindowRunner::startSound() {
 bool WindowRunner::openWindow() {
   if (session_.locked()) return false;  // not even the renderer note: the folder is another copy's
   platform::sdl::WindowOptions windowOptions;
+  windowOptions.title = "Razuzo";
   windowOptions.width = options_.width;
   windowOptions.height = options_.height;
   windowOptions.fullscreen = options_.fullscreen;
   windowOptions.maxFramesPerSecond = options_.maxFramesPerSecond;
   windowOptions.renderScale = options_.renderScale;
+  windowOptions.pictures = &content::artPictures();
   // What an earlier start learnt of this machine's graphics, or the probe asked before.
   const std::filesystem::path note = std::filesystem::path(session_.dataDir()) / kRendererNote;
   if (std::ifstream in(note); in) {
@@ -252,6 +256,7 @@ bool WindowRunner::openWindow() {
 void WindowRunner::openSound() {
   platform::sdl::MixerOptions sound;
   sound.cacheDir = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
+  sound.sounds = content::soundRecipes();
   sound.eventLog = options_.soundLog;
   mixer_ = std::make_unique<platform::sdl::AudioMixer>(engine().log(), sound);
 }

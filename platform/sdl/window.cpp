@@ -166,7 +166,7 @@ Window::Window(Engine& engine, const WindowOptions& options)
     // a frame through a scaled target is shown whole.
     softwareTarget_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 && options.renderScale <= 1;
   }
-  drawer_ = std::make_unique<Renderer>(renderer_, &engine.log());
+  drawer_ = std::make_unique<Renderer>(renderer_, &engine.log(), options.pictures);
   updateSize();
   frameStart_ = SDL_GetPerformanceCounter();
 }
