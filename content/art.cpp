@@ -38,6 +38,7 @@ constexpr std::array<Painter, kArtKinds> kPainters{
     [](const ArtCanvas& c, int) { drawPreviewSelected(c); },
     [](const ArtCanvas& c, int) { drawCountdownRing(c); },
     [](const ArtCanvas& c, int) { drawMoneyPanel(c); },
+    [](const ArtCanvas& c, int) { drawTurnGlow(c); },
     [](const ArtCanvas& c, int) { drawCardPlace(c); },
     [](const ArtCanvas& c, int) { drawChipSpot(c); },
     [](const ArtCanvas& c, int) { drawMarker(c, true); },

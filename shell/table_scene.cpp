@@ -27,6 +27,8 @@
 #include "table/seats/player_controller.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/seats/seat_templates.h"
+#include "table/seats/seat_turn_marks.h"
+#include "table/panels/turn_prompt.h"
 #include "shell/table_backgrounds.h"
 #include "table/controller/table_keys.h"
 #include "table/controller/table_layout.h"
@@ -204,9 +206,12 @@ void buildTableScene(platform::Engine& engine) {
 
   GameObject& seats = place(engine, table, "seats", {});
   std::vector<GameObject*> seatObjects;
+  GameObject* userGlow = nullptr;
   for (int id = 0; id < TableLayout::kSeats; ++id) {
     GameObject& seat = place(engine, seats, "seat_" + std::to_string(id), layout.seatPlaces[id]);
     buildSeat(seat);
+    GameObject* glow = addTurnMarks(seat, id == 0);
+    if (id == 0) userGlow = glow;
     parts.seats.push_back(seat.getComponent<PlayerController>());
     seat.getComponent<PlayerController>()->tickLastSeconds = id == 0;
     seatObjects.push_back(&seat);
@@ -229,6 +234,10 @@ void buildTableScene(platform::Engine& engine) {
   GameObject& managers = engine.createObject("managers");
   managers.addComponent<TablePace>();
   const TableManagers made = wireTableManagers(managers, parts);
+  auto& turn = managers.addComponent<TurnPrompt>();
+  turn.betPrompt = &TurnPrompt::addPrompt(*parts.betPanel, TurnPrompt::BET_TEXT);
+  turn.movePrompt = &TurnPrompt::addPrompt(*parts.actionPanel, TurnPrompt::MOVE_TEXT);
+  turn.seatGlow = userGlow;
   auto& setting = addButton(engine, canvas, "setting", layout.settingsButton, content::sprite(Art::ButtonSetting),
                             TableSizes::settingsButton, [controller = made.controller->selfRef(made.controller)] {
                               if (controller) controller->onClickSetting();
