@@ -78,7 +78,7 @@ TEST_P(StatisticsPictures, theComfortPanelStandsInsideTheSettingsPanelWithEveryS
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->activeSelf());
   const platform::DrawList list = platform::buildDrawList(engine);
-  for (const char* name : {"speed", "four_colour", "large_index", "reduced_motion", "close"}) {
+  for (const char* name : {"speed", "four_colour", "large_index", "reduced_motion", "player_seed", "close"}) {
     EXPECT_NE(list.find(box->findChild(name)), nullptr) << name << " is drawn";
   }
   renderer.draw(list, camera);
