@@ -6,6 +6,7 @@
 #include "platform/settings_store.h"
 #include "round/ledger_text.h"
 #include "round/round_settlement.h"
+#include "round/round_story.h"
 #include "rules/const.h"
 #include "rules/money_text.h"
 #include "rules/player_ids.h"
@@ -31,11 +32,6 @@ std::string dumped(const Json& value) { return ledger_text::compact(value); }
 std::string plain(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 User defaultUser() { return User::fromStoredText(Const::USER_DUMMY).value_or(User()); }
-
-std::string signedGold(std::int64_t change) {
-  if (change < 0) return "-" + MoneyText::full(change == std::numeric_limits<std::int64_t>::min() ? change : -change);
-  return "+" + MoneyText::full(change);
-}
 
 }  // namespace
 
@@ -243,7 +239,7 @@ std::optional<UserAccount::Interrupted> UserAccount::settleInterruptedRound() {
   entry["dealerCards"] = std::move(dealer);
   entry["moneyEnd"] = user.money;
 
-  const std::string notice = "Your last round was settled: " + signedGold(credit);
+  const std::string notice = RoundStory::lastRound(*round, entry, credit);
   record(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, std::nullopt},
                       {KEY_LOBBY_NOTICE, withNotice(notice)}},
                      LedgerRow{0, start, user.money, dumped(entry)}});
