@@ -14,7 +14,9 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "round/player_manager.h"
+#include "shell/comfort_panel.h"
 #include "shell/felt_notes.h"
+#include "shell/table_pace.h"
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
@@ -134,6 +136,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
   addAdviceSwitch(panel, kAdvicePlace);
+  addComfortSettings(panel, {-kAdvicePlace.x, kAdvicePlace.y, 0});
   buildLeaveConfirmation(engine, panel, settings);
   clips.snap(panel, false);  // the panel starts hidden
 }
@@ -229,6 +232,7 @@ void buildTableScene(platform::Engine& engine) {
   parts.popup = &place(engine, popups, "popup_notice", layout.popup);
 
   GameObject& managers = engine.createObject("managers");
+  managers.addComponent<TablePace>();
   const TableManagers made = wireTableManagers(managers, parts);
   auto& turn = managers.addComponent<TurnPrompt>();
   turn.betPrompt = TurnPrompt::addPrompt(*parts.betPanel, TurnPrompt::BET_TEXT).ref();
