@@ -13,7 +13,12 @@ Score composeTableMusic();
 // A slow piano ballad over soft strings, straight eighths, a melody on the second pass.
 Score composeLobbyMusic();
 
-enum class Sting { Win, Lose, Draw, Blackjack };
+// The table piece opens with a sparse chorus section heard once; its repeats go back to the
+// bar after it. Both pieces in four.
+inline constexpr double kTableMusicOpeningBeats = 32.0;
+inline constexpr double kBeatsPerBar = 4.0;
+
+enum class Sting { Win, Lose, Draw, Blackjack, Natural, Bust };
 Score composeSting(Sting sting);
 
 }  // namespace platform::sdl

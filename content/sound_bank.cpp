@@ -33,7 +33,6 @@ constexpr double kMusicCeilingDb = -4.0;
 constexpr double kLimiterLookaheadSeconds = 0.005;
 constexpr double kLimiterReleaseSeconds = 0.08;
 constexpr double kMusicCutoffHz = 11000.0;
-constexpr double kStingPeakDb = -5.0;
 // Parts of a piece rendered at once, each on its own thread with a synth of its own.
 constexpr int kTableMusicParts = 4;
 constexpr int kLobbyMusicParts = 2;
@@ -44,8 +43,30 @@ constexpr double kStingTailSeconds = 1.5;
 constexpr int kChipTakes = 4;
 
 const std::vector<std::string> kNames{
-    "music/background", "music/lobby", "sound/deal", "sound/chip",     "sound/click",    "sound/flip",
-    "sound/tick",       "sound/win",   "sound/lose", "sound/draw", "sound/blackjack",
+    "music/background", "music/lobby", "sound/deal",  "sound/chip",    "sound/click", "sound/flip",
+    "sound/tick",       "sound/card",  "sound/stand", "sound/gold",    "sound/win",   "sound/lose",
+    "sound/draw",       "sound/blackjack", "sound/natural", "sound/bust",
+};
+
+// The music dips under the results, less under the deal and a hand's cue, so they are heard
+// over it without being loud.
+constexpr std::pair<const char*, float> kDucks[] = {
+    {"sound/win", -8.0f},  {"sound/lose", -8.0f},    {"sound/draw", -8.0f}, {"sound/blackjack", -8.0f},
+    {"sound/deal", -4.0f}, {"sound/natural", -4.0f}, {"sound/bust", -4.0f},
+};
+
+// Each sting's loudness as made (RMS over the sting, dBFS) and its ceiling: a blackjack
+// above a win, a loss below it.
+struct StingLevel {
+  const char* name;
+  Sting sting;
+  double rmsDb;
+  double ceilingDb;
+};
+constexpr StingLevel kStings[] = {
+    {"sound/win", Sting::Win, -16.5, -2.0},      {"sound/lose", Sting::Lose, -21.0, -3.0},
+    {"sound/draw", Sting::Draw, -19.0, -3.0},    {"sound/blackjack", Sting::Blackjack, -14.5, -1.5},
+    {"sound/natural", Sting::Natural, -21.0, -3.0}, {"sound/bust", Sting::Bust, -20.0, -3.0},
 };
 
 // A sting's reverb dies away into numbers far below hearing; the rest is cut, and the
@@ -229,6 +250,9 @@ std::shared_ptr<const BankSound> SoundBank::put(const std::string& name, std::ve
 }
 
 void SoundBank::put(const std::string& name, std::shared_ptr<BankSound> sound) {
+  for (const auto& [ducking, db] : kDucks) {
+    if (name == ducking) sound->duckDb = db;
+  }
   sound->secondsToMake = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   {
     std::lock_guard lock(mutex_);
@@ -290,19 +314,20 @@ void SoundBank::makeEffects() {
   put("sound/click", {clickSound()}, false);
   put("sound/flip", {flipSound()}, false);
   put("sound/tick", {tickSound()}, false);
+  put("sound/card", {cardLandSound()}, false);
+  put("sound/stand", {standSound()}, false);
+  put("sound/gold", {goldSound()}, false);
 }
 
 void SoundBank::makeStings() {
-  const std::pair<const char*, Sting> stings[] = {
-      {"sound/win", Sting::Win}, {"sound/lose", Sting::Lose}, {"sound/draw", Sting::Draw},
-      {"sound/blackjack", Sting::Blackjack}};
-  for (const auto& [name, sting] : stings) {
+  for (const auto& [name, sting, rmsDb, ceilingDb] : kStings) {
     const Score score = composeSting(sting);
     Fingerprint fingerprint;
     fingerprint.add(kMakingVersion);
     fingerprint.add(score);
     fingerprint.add(kStingTailSeconds);
-    fingerprint.add(kStingPeakDb);
+    fingerprint.add(rmsDb);
+    fingerprint.add(ceilingDb);
     fingerprint.addFile(soundFont_);
     fingerprint.addFile(kThisProgram);
     if (loadCached(name, fingerprint.value())) continue;
@@ -312,7 +337,7 @@ void SoundBank::makeStings() {
       continue;
     }
     trimSting(render.sound);
-    render.sound.normalisePeak(kStingPeakDb);
+    render.sound.normalise(rmsDb, ceilingDb);
     saveCached(name, fingerprint.value(), put(name, {std::move(render.sound)}, false)->takes.front());
   }
 }
@@ -338,6 +363,11 @@ void SoundBank::makeMusic(const std::string& name, bool table) {
   auto sound = std::make_shared<BankSound>();
   sound->file = path.string();
   sound->loops = true;
+  const auto framesAt = [&score](double beat) {
+    return static_cast<std::size_t>(std::llround(score.secondsAt(beat) * kSampleRate));
+  };
+  sound->loopStartFrame = table ? framesAt(kTableMusicOpeningBeats) : 0;
+  sound->barFrames = framesAt(kBeatsPerBar);
   const std::size_t frames = loopFrames(score);
   if (wavFrames(sound->file) == frames) {
     put(name, std::move(sound));

@@ -30,6 +30,12 @@ struct BankSound {
   // Or the 16-bit stereo WAV the sound is streamed from, when it is too long to hold.
   std::string file;
   bool loops = false;          // made to be played round without a seam
+  // Where a repeat of a loop goes back to (after an opening heard once), and the length of
+  // one bar of it: music that starts late starts on a bar line.
+  std::size_t loopStartFrame = 0;
+  std::size_t barFrames = 0;
+  // How far the music dips while this sound plays (0: not at all).
+  float duckDb = 0.0f;
   double secondsToMake = 0.0;  // wall time from the start of the bank until it was ready
 };
 

@@ -18,5 +18,11 @@ SoundBuffer clickSound();
 SoundBuffer flipSound();
 // One tick of the last seconds of a countdown.
 SoundBuffer tickSound();
+// One card drawn, landing on its hand.
+SoundBuffer cardLandSound();
+// A seat standing: two soft knocks of a hand on the table's rail.
+SoundBuffer standSound();
+// Gold arriving: a run of coins falling onto a pile, rising as it fills.
+SoundBuffer goldSound();
 
 }  // namespace platform::sdl

@@ -10,6 +10,7 @@
 #include "rules/const.h"
 #include "rules/money_text.h"
 #include "shell/table_scene.h"
+#include "table/effects/razuzo_audio_manager.h"
 #include "table/panels/popup_notice_controller.h"
 
 namespace razuzo {
@@ -22,6 +23,7 @@ std::int64_t countStep(std::int64_t distance) { return std::max<std::int64_t>(di
 
 // The reward may come after the lobby has gone; the gold must reach the user all the same.
 void grantReward(std::int64_t amount, platform::Engine& engine) {
+  if (RazuzoAudioManager* audio = RazuzoAudioManager::Instance.get()) audio->playSoundGold();
   if (LobbyManager* lobby = LobbyManager::Instance.get()) {
     lobby->addMoneyUser(amount);
     return;

@@ -79,6 +79,7 @@ class Window : public FrameRenderer {
   const Camera& camera() const { return camera_; }
   Renderer& renderer() { return *drawer_; }
   std::uint64_t framesShown() const { return framesShown_; }
+  bool inBackground() const { return !active_; }
   // When the first frame was presented.
   std::chrono::steady_clock::time_point firstShown() const { return firstShown_; }
   bool vsynced() const { return vsynced_; }

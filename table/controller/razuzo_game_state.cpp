@@ -145,6 +145,7 @@ platform::Task RazuzoGameState::drawOneMoreCard(int playerId) {
 void RazuzoGameState::onDrawDealerHitCard() { showOneMoreCard(kDealerId); }
 
 void RazuzoGameState::onDrawPlayerStand(int playerId) {
+  if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->playSoundStand();
   if (playerId != kUserId) return;
   engine().log().write("playerid:0 stand cards");
   refreshActionPanel();

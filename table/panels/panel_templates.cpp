@@ -191,8 +191,8 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   sound.musicLobby = {"music/lobby", 116.36f};
   ground.clip = sound.musicTable;
   ground.loop = true;
-  // Under the effects: the music is a backdrop, a chip or a sting stands out of it.
-  ground.volume = 0.75f;
+  // Under the effects: the music is a backdrop (about -23 LUFS), a chip or a sting stands out of it.
+  ground.volume = 0.375f;
   // The music starts by itself with its scene; the manager's start stops it when the
   // stored switch is off, before the first frame is heard.
   ground.play();
@@ -207,6 +207,11 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   sound.stingLose = {"sound/lose", 2.5f};
   sound.stingDraw = {"sound/draw", 2.0f};
   sound.stingBlackjack = {"sound/blackjack", 3.0f};
+  sound.cardLand = {"sound/card", 0.12f};
+  sound.standTap = {"sound/stand", 0.2f};
+  sound.bustHit = {"sound/bust", 0.9f};
+  sound.blackjackDealt = {"sound/natural", 1.2f};
+  sound.goldArrive = {"sound/gold", 1.1f};
   sound.soundActionPrefab = makeSoundActionTemplate();
   return sound;
 }
