@@ -64,8 +64,8 @@ struct StingLevel {
   double ceilingDb;
 };
 constexpr StingLevel kStings[] = {
-    {"sound/win", Sting::Win, -16.5, -2.0},      {"sound/lose", Sting::Lose, -21.0, -3.0},
-    {"sound/draw", Sting::Draw, -19.0, -3.0},    {"sound/blackjack", Sting::Blackjack, -14.5, -1.5},
+    {"sound/win", Sting::Win, -15.5, -2.5},      {"sound/lose", Sting::Lose, -19.5, -3.0},
+    {"sound/draw", Sting::Draw, -19.0, -3.0},    {"sound/blackjack", Sting::Blackjack, -14.5, -2.1},
     {"sound/natural", Sting::Natural, -21.0, -3.0}, {"sound/bust", Sting::Bust, -20.0, -3.0},
 };
 

@@ -23,7 +23,6 @@ std::int64_t countStep(std::int64_t distance) { return std::max<std::int64_t>(di
 
 // The reward may come after the lobby has gone; the gold must reach the user all the same.
 void grantReward(std::int64_t amount, platform::Engine& engine) {
-  if (RazuzoAudioManager* audio = RazuzoAudioManager::Instance.get()) audio->playSoundGold();
   if (LobbyManager* lobby = LobbyManager::Instance.get()) {
     lobby->addMoneyUser(amount);
     return;
@@ -122,6 +121,7 @@ void LobbyManager::onShowPopupAdReward(std::function<void()> actionCallBack, con
 }
 
 void LobbyManager::addMoneyUser(std::int64_t moneyAdd) {
+  if (RazuzoAudioManager* audio = RazuzoAudioManager::Instance.get()) audio->playSoundGold();
   const std::int64_t newMoney = userMeInfo.money + moneyAdd;
   updateMoneyWithAnimation(newMoney);
   userMeInfo.money = newMoney;

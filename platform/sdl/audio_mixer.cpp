@@ -427,7 +427,10 @@ void AudioMixer::postMix(void* self, Uint8* stream, int bytes) {
   work.resize(frames * 2);
   for (std::size_t i = 0; i < frames * 2; ++i) work[i] = static_cast<float>(pcm[i]) / 32768.0f;
   mixer->limiter_.process(work.data(), frames);
-  for (std::size_t i = 0; i < frames * 2; ++i) pcm[i] = pcm16(work[i]);
+  // Back on the same scale: under the ceiling every sample comes out as it went in.
+  for (std::size_t i = 0; i < frames * 2; ++i) {
+    pcm[i] = static_cast<std::int16_t>(std::clamp(std::lrint(work[i] * 32768.0f), -32768L, 32767L));
+  }
   mixer->framesMixed_ += frames;
 }
 

@@ -63,6 +63,7 @@ class RazuzoAudioManager : public platform::Component, public GameSound {
   // The user's own result: 1 win, 0 draw, -1 lose; a won blackjack has its own sting.
   void playSoundResult(int result, bool blackjack);
   void onUserResult(int result, bool blackjack) override { playSoundResult(result, blackjack); }
+  void onGoldArrived() override { playSoundGold(); }
 
  protected:
   void awake() override;
