@@ -10,11 +10,19 @@
 #include <set>
 #include <string>
 
+#include <SDL.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "app/window_runner.h"
 #include "bench/mix/mix_analysis.h"
 #include "bench/mix/mix_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -140,6 +148,66 @@ TEST_F(TenRoundsHeard, everyKindOfEventInTheRecordIsHeard) {
 TEST_F(TenRoundsHeard, aChangeOfMusicJumpsNoMoreThanTheMusicItself) {
   ASSERT_GT(figures().musicChanges, 0) << "the run goes from the lobby to the table";
   EXPECT_LE(figures().changeStep, figures().musicLargestStep) << mix_check::report(figures());
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own sound device, a silent one that mixes at a real device's pace.
+class WindowSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    if (before) driverBefore_ = before;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    runner.reset();
+    if (driverBefore_) {
+      setenv("SDL_AUDIODRIVER", driverBefore_->c_str(), 1);
+    } else {
+      unsetenv("SDL_AUDIODRIVER");
+    }
+  }
+  void pushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(runner->window().sdlWindow());
+    event.window.event = static_cast<Uint8>(id);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    for (int i = 0; i < 2; ++i) runner->step();
+  }
+  std::uint64_t mixedOver(int ms) {
+    const std::uint64_t before = runner->mixer()->framesMixed();
+    SDL_Delay(static_cast<Uint32>(ms));
+    return runner->mixer()->framesMixed() - before;
+  }
+
+  testing_support::TempDir dir;
+  std::ostringstream out;
+  std::unique_ptr<razuzo::WindowRunner> runner;
+  std::optional<std::string> driverBefore_;
+};
+
+TEST_F(WindowSound, pausesWhileTheWindowIsInTheBackgroundAndGoesOnWithIt) {
+  razuzo::AppOptions options;
+  options.seed = 3;
+  options.dataDir = dir.path.string();
+  options.maxFramesPerSecond = 1000;
+  runner = std::make_unique<razuzo::WindowRunner>(options, out, std::make_unique<platform::ManualTimeSource>());
+  ASSERT_TRUE(runner->openWindow()) << out.str();
+  for (int i = 0; i < 3; ++i) runner->step();
+  ASSERT_TRUE(runner->mixer() && runner->mixer()->isOpen());
+  ASSERT_GT(mixedOver(100), 0u);
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(mixedOver(150), 0u) << "nothing is mixed in the background";
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_GT(mixedOver(150), 0u) << "the sound goes on with the window";
+  pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  EXPECT_EQ(mixedOver(150), 0u);
+  pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_GT(mixedOver(150), 0u);
 }
 
 }  // namespace
