@@ -40,6 +40,10 @@ constexpr int kLobbyMusicParts = 2;
 // into its start.
 constexpr double kMusicTailSeconds = 4.0;
 constexpr double kStingTailSeconds = 1.5;
+// How far over its ceiling a sting's loudness may lift its attacks before they are held down.
+constexpr double kStingLimitDb = 6.0;
+constexpr double kStingLimiterLookaheadSeconds = 0.003;
+constexpr double kStingLimiterReleaseSeconds = 0.06;
 constexpr int kChipTakes = 4;
 
 const std::vector<std::string> kNames{
@@ -64,8 +68,8 @@ struct StingLevel {
   double ceilingDb;
 };
 constexpr StingLevel kStings[] = {
-    {"sound/win", Sting::Win, -15.5, -2.5},      {"sound/lose", Sting::Lose, -19.5, -3.0},
-    {"sound/draw", Sting::Draw, -19.0, -3.0},    {"sound/blackjack", Sting::Blackjack, -14.5, -2.1},
+    {"sound/win", Sting::Win, -16.3, -2.5},      {"sound/lose", Sting::Lose, -20.1, -3.0},
+    {"sound/draw", Sting::Draw, -18.0, -3.0},    {"sound/blackjack", Sting::Blackjack, -12.3, -2.1},
     {"sound/natural", Sting::Natural, -21.0, -3.0}, {"sound/bust", Sting::Bust, -20.0, -3.0},
 };
 
@@ -85,6 +89,15 @@ void trimSting(SoundBuffer& sound) {
     sound.samples[2 * frame] *= gain;
     sound.samples[2 * frame + 1] *= gain;
   }
+}
+
+// A sting's attacks held under the ceiling; the sound comes out as long as it went in.
+void holdUnder(SoundBuffer& sound, double ceilingDb) {
+  PeakLimiter limiter(ceilingDb, kStingLimiterLookaheadSeconds, kStingLimiterReleaseSeconds);
+  const std::size_t frames = sound.frames();
+  sound.resize(frames + limiter.latency());
+  limiter.process(sound.samples.data(), sound.frames());
+  sound.samples.erase(sound.samples.begin(), sound.samples.begin() + static_cast<std::ptrdiff_t>(2 * limiter.latency()));
 }
 
 // The music as it streams out of the synth: the sound font's cymbals and hi-hats reach up
@@ -328,6 +341,7 @@ void SoundBank::makeStings() {
     fingerprint.add(kStingTailSeconds);
     fingerprint.add(rmsDb);
     fingerprint.add(ceilingDb);
+    fingerprint.add(kStingLimitDb);
     fingerprint.addFile(soundFont_);
     fingerprint.addFile(kThisProgram);
     if (loadCached(name, fingerprint.value())) continue;
@@ -337,7 +351,10 @@ void SoundBank::makeStings() {
       continue;
     }
     trimSting(render.sound);
-    render.sound.normalise(rmsDb, ceilingDb);
+    // Brought to its loudness, its few sharp attacks (celesta, brass) held under the ceiling
+    // rather than holding the whole sting down.
+    render.sound.normalise(rmsDb, ceilingDb + kStingLimitDb);
+    holdUnder(render.sound, ceilingDb);
     saveCached(name, fingerprint.value(), put(name, {std::move(render.sound)}, false)->takes.front());
   }
 }

@@ -218,6 +218,10 @@ std::vector<double> stepsOf(const std::vector<std::int16_t>& pcm, std::size_t fr
 
 }  // namespace
 
+double loudness(const std::vector<std::int16_t>& pcm) {
+  return integrated(pcm, {Run{0, pcm.size() / 2, 1}});
+}
+
 double largestStep(const std::vector<std::int16_t>& pcm) {
   const std::vector<double> steps = stepsOf(pcm, 0, pcm.size() / 2, nullptr);
   return steps.empty() ? 0.0 : *std::max_element(steps.begin(), steps.end());
