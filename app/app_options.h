@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,7 +30,17 @@ struct AppOptions {
   double adsFill = 0.0;         // the share of ad requests that fail, so the refusals can be seen
   bool noAds = false;           // no banner, no interstitial; free gold still pays through the video
   bool auditLedger = false;     // headless: check the whole gold ledger at the end of the run
+  // razuzo verify: check every round's shuffle in this ledger (a data folder, a settings file
+  // or a hand history; empty: the data folder's).
+  bool verify = false;
+  std::string verifyLedger;
+  std::string exportCsv;  // write the ledger as CSV to this file, then stop
+  bool statistics = false;  // print the statistics of the ledger, then stop
 };
+
+// Text from the command line as a refusal echoes it: on one line, with line breaks and
+// terminal control codes written out (\n, \x1b) and cut after `longest` characters with "…".
+std::string shownArgument(const std::string& text, std::size_t longest = 64);
 
 // "1280x720" as width and height; nothing for text of another shape or a size out of range.
 std::optional<std::pair<int, int>> parseSize(const std::string& text);

@@ -7,7 +7,9 @@
 #include "platform/paint/art_paint.h"
 #include "content/art_suits.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::paint;
 
 namespace {
 
@@ -397,4 +399,4 @@ void drawCardBack(const ArtCanvas& canvas, int design) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

@@ -10,7 +10,9 @@
 
 #include "platform/paint/art_paint.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::paint;
 
 namespace {
 
@@ -294,4 +296,4 @@ void drawChipSpot(const ArtCanvas& canvas) {
   cairo_fill(cr);
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

@@ -1,16 +1,15 @@
 #pragma once
 // The table cloth and what is printed on it, drawn in world units (the cloth 20 high).
 
+#include "content/art_catalogue.h"
 #include "platform/paint/art_canvas.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
 
-inline constexpr int kFeltKinds = 3;
+void drawFelt(const platform::paint::ArtCanvas& canvas, int felt);
+void drawFeltPreview(const platform::paint::ArtCanvas& canvas, int felt);
+void drawPreviewSelected(const platform::paint::ArtCanvas& canvas);
+void drawCardPlace(const platform::paint::ArtCanvas& canvas);
+void drawChipSpot(const platform::paint::ArtCanvas& canvas);
 
-void drawFelt(const ArtCanvas& canvas, int felt);
-void drawFeltPreview(const ArtCanvas& canvas, int felt);
-void drawPreviewSelected(const ArtCanvas& canvas);
-void drawCardPlace(const ArtCanvas& canvas);
-void drawChipSpot(const ArtCanvas& canvas);
-
-}  // namespace platform::sdl
+}  // namespace razuzo::content

@@ -7,7 +7,9 @@
 #include "platform/synth/biquad.h"
 #include "platform/synth/music_score.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::synth;
 
 namespace {
 
@@ -227,4 +229,4 @@ SoundBuffer goldSound() {
   return sound;
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

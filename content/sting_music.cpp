@@ -5,7 +5,9 @@
 // sparkle for a blackjack dealt and a falling trombone for a bust.
 #include "content/music_pieces.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::synth;
 
 Score composeSting(Sting sting) {
   // Short phrases on bright, bell-like instruments; each ends on a chord left to ring. The
@@ -78,4 +80,4 @@ Score composeSting(Sting sting) {
   return score;
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

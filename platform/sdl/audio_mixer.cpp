@@ -35,7 +35,7 @@ int mixVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-std::size_t framesOf(double seconds) { return static_cast<std::size_t>(std::llround(seconds * kSampleRate)); }
+std::size_t framesOf(double seconds) { return static_cast<std::size_t>(std::llround(seconds * synth::kSampleRate)); }
 
 // The music fades out over this long and the next piece, or the same one switched back on,
 // fades in over the other; a loop (the deal) ends over a short fade, not on a cut.
@@ -72,7 +72,7 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options)
     if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) openBefore.push_back(id);
   }
   // The device takes the sounds' own format; SDL converts if the hardware wants another.
-  if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 2, options_.bufferFrames, nullptr, 0) != 0) {
+  if (Mix_OpenAudioDevice(synth::kSampleRate, AUDIO_S16SYS, 2, options_.bufferFrames, nullptr, 0) != 0) {
     log_.write(std::string("sound off: the audio device would not open (") + Mix_GetError() + ")");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioSubsystem_ = false;
@@ -92,7 +92,8 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options)
   Mix_HookMusic(&MusicStream::mix, &music_);
   Mix_SetPostMix(&AudioMixer::postMix, this);
   channelSerials_.assign(static_cast<std::size_t>(Mix_AllocateChannels(options_.channels)), 0);
-  bank_ = options_.bank ? options_.bank : std::make_shared<SoundBank>(kDefaultSoundFont, options_.cacheDir);
+  bank_ = options_.bank ? options_.bank
+                        : std::make_shared<synth::SoundBank>(options_.sounds, synth::kDefaultSoundFont, options_.cacheDir);
 }
 
 AudioMixer::~AudioMixer() {
@@ -254,10 +255,10 @@ void AudioMixer::startOneShots() {
     if (!chunk) continue;
     const Playing playing = play(chunk, false, mixVolume(start.volume));
     if (playing.channel < 0) continue;
-    const double seconds = static_cast<double>(chunk->alen) / 4.0 / kSampleRate;
+    const double seconds = static_cast<double>(chunk->alen) / 4.0 / synth::kSampleRate;
     if (eventLog_.is_open()) note(fmt::format("shot {} {:.3f}", start.clip, seconds));
     if (const Loaded* sound = loaded(start.clip); sound && sound->sound->duckDb < 0.0f) {
-      ducks_.emplace_back(framesMixed_.load() + framesOf(seconds), fromDb(sound->sound->duckDb));
+      ducks_.emplace_back(framesMixed_.load() + framesOf(seconds), synth::fromDb(sound->sound->duckDb));
     }
     voice->second.oneShots.push_back(playing);
     ++oneShotsStarted_;
@@ -275,7 +276,7 @@ void AudioMixer::duckMusic() {
     if (voice.main.streamed || !sounding(voice.main)) continue;
     const auto found = loaded_.find(voice.main.name);
     if (found != loaded_.end() && found->second.sound->duckDb < 0.0f) {
-      gain = std::min(gain, fromDb(found->second.sound->duckDb));
+      gain = std::min(gain, synth::fromDb(found->second.sound->duckDb));
     }
   }
   music_.setDuck(gain, framesOf(kDuckAttackSeconds), framesOf(kDuckReleaseSeconds));
@@ -284,11 +285,11 @@ void AudioMixer::duckMusic() {
 AudioMixer::Loaded* AudioMixer::loaded(const std::string& name) {
   auto found = loaded_.find(name);
   if (found != loaded_.end()) return &found->second;
-  if (!SoundBank::knows(name)) {
+  if (!bank_->knows(name)) {
     reportOnce("sound: no sound named " + name);
     return nullptr;
   }
-  std::shared_ptr<const BankSound> sound = bank_->find(name);
+  std::shared_ptr<const synth::BankSound> sound = bank_->find(name);
   if (!sound) return nullptr;
   Loaded made;
   for (const auto& take : sound->takes) {
@@ -309,7 +310,7 @@ Mix_Chunk* AudioMixer::chunkFor(const std::string& name) {
     if (!sound->sound->file.empty()) reportOnce("sound: " + name + " is streamed, not played as a one-shot");
     return nullptr;
   }
-  // Takes in turn, so a run of chips never repeats one sound.
+  // Takes in turn, so a quick run of one effect never repeats one sound.
   Mix_Chunk* chunk = sound->takes[sound->next % sound->takes.size()];
   ++sound->next;
   return chunk;
@@ -329,7 +330,7 @@ AudioMixer::Playing AudioMixer::start(const std::string& name, bool loop, int vo
   return playing;
 }
 
-AudioMixer::Playing AudioMixer::stream(const std::string& name, const BankSound& sound, bool loop, int volume,
+AudioMixer::Playing AudioMixer::stream(const std::string& name, const synth::BankSound& sound, bool loop, int volume,
                                        std::uint64_t askedAt) {
   // Music that could not start when it was asked for (not made yet) comes in on the bar line
   // it would have reached by now, fading in, as if it had been playing all along.
@@ -341,7 +342,7 @@ AudioMixer::Playing AudioMixer::stream(const std::string& name, const BankSound&
     const std::size_t bars = (late + sound.barFrames - 1) / sound.barFrames;
     from = bars * sound.barFrames;
     wait = from - late;
-    const std::size_t length = wavFrames(sound.file);
+    const std::size_t length = synth::wavFrames(sound.file);
     if (length > 0 && from >= length) from = sound.loopStartFrame + (from - length) % (length - sound.loopStartFrame);
   }
   const MusicStream::Piece piece{.file = sound.file, .loop = loop, .loopStart = sound.loopStartFrame};

@@ -23,7 +23,7 @@
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "content/sound_bank.h"
+#include "platform/synth/sound_bank.h"
 #include "platform/sdl/music_stream.h"
 #include "platform/synth/peak_limiter.h"
 
@@ -32,9 +32,10 @@ namespace platform::sdl {
 struct MixerOptions {
   int bufferFrames = 1024;  // about 23 ms: the delay between an update and the speaker
   int channels = 32;        // grows when every one is busy
-  // Sounds made elsewhere (tests share one); otherwise the mixer makes and starts its own,
-  // keeping what the sound font made in this folder (none: made afresh each start).
-  std::shared_ptr<SoundBank> bank;
+  // Sounds made elsewhere (tests share one); otherwise the mixer makes and starts its own of
+  // these recipes, keeping what the sound font made in this folder (none: made afresh each start).
+  std::shared_ptr<synth::SoundBank> bank;
+  std::vector<synth::SoundRecipe> sounds;
   std::string cacheDir;
   // When named, a file the mixer writes one line to for every sound it starts or stops and
   // every change of scene, at the frame of its output where that is heard first:
@@ -53,7 +54,7 @@ class AudioMixer {
   bool isOpen() const { return open_; }
   void update(Engine& engine);
 
-  SoundBank* bank() const { return bank_.get(); }
+  synth::SoundBank* bank() const { return bank_.get(); }
   // Counts for measuring: one-shots started on a channel, channels sounding now.
   std::uint64_t oneShotsStarted() const { return oneShotsStarted_; }
   int channelsPlaying() const;
@@ -90,7 +91,7 @@ class AudioMixer {
   };
   // A bank sound as the mixer plays it: its takes as chunks, or nothing for a streamed one.
   struct Loaded {
-    std::shared_ptr<const BankSound> sound;
+    std::shared_ptr<const synth::BankSound> sound;
     std::vector<Mix_Chunk*> takes;
     std::size_t next = 0;
   };
@@ -111,7 +112,7 @@ class AudioMixer {
   Mix_Chunk* chunkFor(const std::string& name);
   Playing start(const std::string& name, bool loop, int volume, std::uint64_t askedAt);
   Playing play(Mix_Chunk* chunk, bool loop, int volume);
-  Playing stream(const std::string& name, const BankSound& sound, bool loop, int volume, std::uint64_t askedAt);
+  Playing stream(const std::string& name, const synth::BankSound& sound, bool loop, int volume, std::uint64_t askedAt);
   bool sounding(const Playing& playing) const;
   void setVolume(const Playing& playing, int volume);
   void cut(Playing& playing);
@@ -127,7 +128,7 @@ class AudioMixer {
   bool open_ = false;
   bool audioSubsystem_ = false;
   SDL_AudioDeviceID device_ = 0;
-  std::shared_ptr<SoundBank> bank_;
+  std::shared_ptr<synth::SoundBank> bank_;
   std::unordered_map<const AudioSource*, Voice> voices_;
   std::unordered_map<std::string, Loaded> loaded_;
   MusicStream music_;
@@ -138,7 +139,7 @@ class AudioMixer {
   std::uint32_t spread_ = 0x5eed;
   // The music dips while these sound: until which frame, and how far.
   std::vector<std::pair<std::uint64_t, float>> ducks_;
-  PeakLimiter limiter_;
+  synth::PeakLimiter limiter_;
   std::vector<float> limited_;
   bool paused_ = false;
   std::vector<std::uint64_t> channelSerials_;

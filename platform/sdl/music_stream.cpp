@@ -16,7 +16,7 @@ namespace {
 
 // The end of a loop and the point it goes back to are crossfaded over this long: the two
 // are not the same sound, and a jump between them would click.
-constexpr std::size_t kJoinFrames = kSampleRate / 4;
+constexpr std::size_t kJoinFrames = synth::kSampleRate / 4;
 
 std::int16_t littleEndian(std::int16_t sample) {
   if constexpr (std::endian::native == std::endian::little) return sample;
@@ -43,7 +43,7 @@ void MusicStream::close(Voice& voice) {
 
 bool MusicStream::start(const Piece& piece, float volume, std::size_t fadeIn, std::size_t fadeOut, std::size_t from,
                         std::size_t wait) {
-  const std::size_t frames = wavFrames(piece.file);
+  const std::size_t frames = synth::wavFrames(piece.file);
   if (frames == 0) return false;
   const int file = ::open(piece.file.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return false;
@@ -105,7 +105,7 @@ std::size_t MusicStream::frames() const { return current_.frames; }
 bool MusicStream::read(Voice& voice, std::size_t from, std::int16_t* into, std::size_t count) {
   std::size_t bytes = count * 2 * sizeof(std::int16_t);
   auto* to = reinterpret_cast<char*>(into);
-  auto offset = static_cast<off_t>(kWavHeaderBytes + from * 2 * sizeof(std::int16_t));
+  auto offset = static_cast<off_t>(synth::kWavHeaderBytes + from * 2 * sizeof(std::int16_t));
   while (bytes > 0) {
     const ssize_t got = ::pread(voice.file, to, bytes, offset);
     if (got < 0 && errno == EINTR) continue;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/art_catalogue.h"
 #include "platform/animator.h"
 #include "platform/drawable.h"
 #include "platform/engine.h"
@@ -20,6 +21,8 @@
 
 namespace razuzo {
 
+using content::Art;
+
 namespace {
 constexpr platform::Colour kColorNormal{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr platform::Colour kColorDark{0.5f, 0.5f, 0.5f, 1.0f};
@@ -32,9 +35,6 @@ constexpr float kPointPanelRight = -0.3f;
 // that ends short of it, so the three never run into each other.
 constexpr float kPointValueSpacing = 0.525f;
 constexpr float kPointValueBox = 0.75f;
-// A marker's pivot lies below its bottom edge, so that at the marker's place it floats
-// just above the hand's top edge instead of on the cards' indices.
-constexpr platform::Vec2 kMarkerPivot{0.5f, -0.6f};
 
 CardModel& addCard(platform::GameObject& card, int sortingOrder, bool shown) {
   auto& sprite = card.addComponent<platform::SpriteView>();
@@ -66,12 +66,12 @@ platform::TextLabel& addPointText(platform::GameObject& parent, const char* name
   return label;
 }
 
-platform::Template makeMarker(const char* name, const char* sprite) {
-  return {name, [sprite](platform::GameObject& root) {
+platform::Template makeMarker(const char* name, content::Art marker) {
+  return {name, [marker](platform::GameObject& root) {
             auto& image = root.addComponent<platform::ImageElement>();
-            image.sprite = platform::Sprite{sprite};
+            image.sprite = content::sprite(marker);
             image.size = TableSizes::marker;
-            image.pivot = kMarkerPivot;
+            image.pivot = content::artPivot(marker);
           }};
 }
 }  // namespace
@@ -79,14 +79,14 @@ platform::Template makeMarker(const char* name, const char* sprite) {
 const std::vector<platform::Sprite>& cardFaceSprites() {
   static const std::vector<platform::Sprite> faces = [] {
     std::vector<platform::Sprite> list;
-    list.reserve(52);
-    for (int i = 0; i < 52; ++i) list.push_back({"card/face/" + std::to_string(i)});
+    list.reserve(content::kCardFaces);
+    for (int i = 0; i < content::kCardFaces; ++i) list.push_back(content::sprite(Art::CardFace, i));
     return list;
   }();
   return faces;
 }
 
-platform::Sprite cardBackSprite() { return {"card/back/0"}; }
+platform::Sprite cardBackSprite() { return content::sprite(Art::CardBack, 0); }
 
 platform::Template makeCardStackTemplate() {
   return {"cardStack", [](platform::GameObject& root) {
@@ -121,7 +121,7 @@ platform::Template makePointLabelTemplate() {
             platform::GameObject& panel = engine.createObject("panel", &root);
             panel.setLocalPosition({kPointPanelRight - TableSizes::pointPanel.x * 0.5f, 0.0f, 0.0f});
             auto& pill = panel.addComponent<platform::ImageElement>();
-            pill.sprite = {"panel/point"};
+            pill.sprite = content::sprite(Art::PanelPoint);
             pill.size = TableSizes::pointPanel;
             label.canvas1Point = &engine.createObject("canvas1Point", &panel);
             label.txViewPoint01_1Point = &addPointText(*label.canvas1Point, "txViewPoint01_1Point", 0.0f);
@@ -140,8 +140,8 @@ platform::Template makePointLabelTemplate() {
           }};
 }
 
-platform::Template makeBlackjackMarkerTemplate() { return makeMarker("blackjack", "marker/blackjack"); }
+platform::Template makeBlackjackMarkerTemplate() { return makeMarker("blackjack", content::Art::MarkerBlackjack); }
 
-platform::Template makeBustMarkerTemplate() { return makeMarker("bust", "marker/bust"); }
+platform::Template makeBustMarkerTemplate() { return makeMarker("bust", content::Art::MarkerBust); }
 
 }  // namespace razuzo
