@@ -6,8 +6,8 @@
 
 namespace razuzo::content {
 
-// Two choruses of a 32-bar song in F for electric piano, upright bass, brushes and vibes,
-// the second with a piano solo and strings in the bridge; it ends on the turnaround that
+// Three choruses of a 32-bar song in F for electric piano, upright bass, brushes and vibes,
+// the second and third with piano solos that differ and strings in the bridges; it ends on the turnaround that
 // leads back into its first bar.
 platform::synth::Score composeTableMusic();
 // A slow piano ballad over soft strings, straight eighths, a melody on the second pass.

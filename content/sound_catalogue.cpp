@@ -107,7 +107,7 @@ std::vector<SoundRecipe> soundRecipes() {
       one(Sound::Card, cardLandSound),
       one(Sound::Stand, standSound),
       one(Sound::Gold, goldSound),
-      sting(Sound::Natural, Sting::Natural, -21.0, -3.0, kCueDuckDb),
+      sting(Sound::Natural, Sting::Natural, -19.0, -3.0, kCueDuckDb),
       sting(Sound::Bust, Sting::Bust, -20.0, -3.0, kCueDuckDb),
   };
 }

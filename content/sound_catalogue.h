@@ -38,10 +38,10 @@ struct SoundEntry {
   float seconds;  // one play, or once round the loop
 };
 
-// In the order of Sound. The loops last as composed: the table's two choruses at 92 beats a
+// In the order of Sound. The loops last as composed: the table's three choruses at 92 beats a
 // minute, the lobby's two passes at 66.
 inline constexpr std::array kSoundCatalogue{
-    SoundEntry{Sound::MusicTable, "music/background", 166.96f},
+    SoundEntry{Sound::MusicTable, "music/background", 250.43f},
     SoundEntry{Sound::MusicLobby, "music/lobby", 116.36f},
     SoundEntry{Sound::Deal, "sound/deal", 0.6f},
     SoundEntry{Sound::Chip, "sound/chip", 0.3f},

@@ -178,13 +178,13 @@ SoundBuffer flipSound() {
   addCardSnap(mono, sweep - framesFor(0.03), random, 1.1, 0.55);
   fadeOut(mono, 0.01);
   SoundBuffer sound = stereo(mono, 0.1);
-  sound.normalisePeak(-10.0);
+  sound.normalisePeak(-7.0);
   return sound;
 }
 
 SoundBuffer tickSound() {
   return struckSound({0x71c4u, 0.09, 1250.0, 0.8, 0.02, 2750.0, 0.35, 0.009,
-                      Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001, 0.01, -12.5});
+                      Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001, 0.01, -11.5});
 }
 
 SoundBuffer cardLandSound() {
@@ -193,7 +193,7 @@ SoundBuffer cardLandSound() {
   addCardSnap(mono, 0, random, 1.05, 1.0);
   fadeOut(mono, 0.01);
   SoundBuffer sound = stereo(mono, 0.05);
-  sound.normalisePeak(-7.5);
+  sound.normalisePeak(-9.0);
   return sound;
 }
 

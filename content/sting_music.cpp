@@ -69,10 +69,10 @@ Score composeSting(Sting sting) {
       break;
     }
     case Sting::Bust: {
-      // Two low trombone notes falling a semitone, the second cut short.
-      score.note(0.0, 0.45, kTrombone, 48, 92);
-      score.note(0.5, 0.35, kTrombone, 47, 86);
-      score.note(0.5, 0.5, kPianoLow, 35, 60);
+      // Two low trombone notes falling a semitone onto the key's fifth, the second cut short.
+      score.note(0.0, 0.45, kTrombone, 49, 92);
+      score.note(0.5, 0.35, kTrombone, 48, 86);
+      score.note(0.5, 0.5, kPianoLow, 36, 60);
       score.lengthBeats = 1.0;
       break;
     }
