@@ -335,7 +335,9 @@ AudioMixer::Playing AudioMixer::stream(const std::string& name, const synth::Ban
     from = bars * sound.barFrames;
     wait = from - late;
     const std::size_t length = synth::wavFrames(sound.file);
-    if (length > 0 && from >= length) from = sound.loopStartFrame + (from - length) % (length - sound.loopStartFrame);
+    if (length > sound.loopStartFrame && from >= length) {
+      from = sound.loopStartFrame + (from - length) % (length - sound.loopStartFrame);
+    }
   }
   const MusicStream::Piece piece{.file = sound.file, .loop = loop, .loopStart = sound.loopStartFrame};
   if (!music_.start(piece, static_cast<float>(volume) / MIX_MAX_VOLUME, framesOf(kMusicFadeInSeconds),
