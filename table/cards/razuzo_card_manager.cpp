@@ -253,6 +253,7 @@ platform::Task RazuzoCardManager::animaOneMoreCard(Hand cardHands, int playerId,
     return model ? model->isMoveDone : flight.done();
   });
   co_await landed;
+  if (RazuzoAudioManager* audio = RazuzoAudioManager::Instance.get()) audio->playSoundCardLands();
 
   if (platform::GameObject* cards = stack.get()) {
     for (std::size_t i = 0; i < cardHands.size() && i < cards->childCount(); ++i) {
@@ -302,9 +303,11 @@ platform::GameObject* RazuzoCardManager::makePointView(int typeCard) {
   } else if (typeCard == Const::TYPE_CARD_BLACKJACK) {
     view = &engine().instantiate(blackJackPrefab, trashCanvas);
     view->setName("blackjack");
+    if (RazuzoAudioManager* audio = RazuzoAudioManager::Instance.get()) audio->playSoundBlackjackDealt();
   } else if (typeCard == Const::TYPE_CARD_BUST) {
     view = &engine().instantiate(bustPrefab, trashCanvas);
     view->setName("bust");
+    if (RazuzoAudioManager* audio = RazuzoAudioManager::Instance.get()) audio->playSoundBust();
   }
   return view;
 }
