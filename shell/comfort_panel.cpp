@@ -4,6 +4,8 @@
 #include <string>
 
 #include "content/art.h"
+#include "platform/canvas_group.h"
+#include "platform/component.h"
 #include "platform/engine.h"
 #include "round/comfort_settings.h"
 #include "round/razuzo_manager.h"
@@ -45,6 +47,19 @@ void addSwitch(GameObject& parent, const std::string& name, Vec3 at, const std::
     if (ref) label.text = press();
   };
 }
+
+// Closes the comfort panel with the settings panel it stands on, so that it is not found
+// still open the next time the settings are shown.
+class CloseWithPanel : public platform::Component {
+ public:
+  platform::Ref<GameObject> box;
+  CloseWithPanel() { receiveUpdates(); }
+  void update() override {
+    const platform::CanvasGroup* fade = gameObject().getComponent<platform::CanvasGroup>();
+    GameObject* shown = box.get();
+    if (fade && shown && shown->activeSelf() && fade->alpha <= 0.0f) shown->setActive(false);
+  }
+};
 
 }  // namespace
 
@@ -90,6 +105,7 @@ void addComfortSettings(GameObject& panel, Vec3 buttonPlace) {
               if (GameObject* shown = boxRef.get()) shown->setActive(false);
             });
   box.setActive(false);
+  panel.addComponent<CloseWithPanel>().box = boxRef;
   open.onClick = [boxRef] {
     if (GameObject* shown = boxRef.get()) shown->setActive(true);
   };

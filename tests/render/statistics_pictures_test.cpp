@@ -84,6 +84,9 @@ TEST_P(StatisticsPictures, theComfortPanelStandsInsideTheSettingsPanelWithEveryS
   renderer.draw(list, camera);
   const std::string size = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
   EXPECT_TRUE(target.savePng(std::string(RAZUZO_TEST_OUTPUT) + "/comfort_" + size + ".png"));
+  lobby().onHideSetting();
+  runSeconds(1.0);
+  EXPECT_FALSE(box->activeSelf()) << "it closes with the settings panel";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StatisticsPictures,
