@@ -117,6 +117,7 @@ class Window : public FrameRenderer {
   const Camera& camera() const { return camera_; }
   Renderer& renderer() { return *drawer_; }
   std::uint64_t framesShown() const { return framesShown_; }
+  bool inBackground() const { return !active_; }
   // Of those, the frames where only the regions of changed items were drawn again.
   std::uint64_t regionFramesShown() const { return regionFrames_; }
   // When the first frame was presented.
