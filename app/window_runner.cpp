@@ -79,13 +79,20 @@ class FrameTrace {
     const auto now = static_cast<long long>(nanoseconds(std::chrono::steady_clock::now()));
     if (state != state_) std::fprintf(file_, "state %d %lld\n", state, now);
     if (engine.sceneName() != scene_) std::fprintf(file_, "scene %s %lld\n", engine.sceneName().c_str(), now);
-    if (shown || state != state_ || engine.sceneName() != scene_ || frames_ % 64 == 0) std::fflush(file_);
+    // Written out when a reader may be waiting for it, and twice a second: a write each frame
+    // would be a good part of an idle frame's cost.
+    const bool waited = (shown && (shown_ == 1 || keyPending_)) || state != state_ || engine.sceneName() != scene_;
+    if (waited || now - flushed_ > 500'000'000) {
+      std::fflush(file_);
+      flushed_ = now;
+      keyPending_ = keyPending_ && !shown;
+    }
     state_ = state;
     scene_ = engine.sceneName();
   }
   void key() {
     std::fprintf(file_, "key %lld\n", static_cast<long long>(nanoseconds(std::chrono::steady_clock::now())));
-    std::fflush(file_);
+    keyPending_ = true;  // written with the frame that shows it
   }
 
  private:
@@ -96,6 +103,8 @@ class FrameTrace {
   std::uint64_t shown_ = 0;
   int state_ = -2;
   std::string scene_;
+  long long flushed_ = 0;
+  bool keyPending_ = false;
 };
 
 WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out, std::unique_ptr<platform::TimeSource> time)
