@@ -54,6 +54,8 @@ std::optional<Plan> indexed(std::string_view name) {
     if (auto n = parseIndex(rest, kAvatarKinds)) return Plan{1.8, [n](const ArtCanvas& c) { drawAvatar(c, *n); }};
   } else if (startsWith(name, "background/", rest)) {
     if (auto n = parseIndex(rest, kFeltKinds)) return Plan{20.0, [n](const ArtCanvas& c) { drawFelt(c, *n); }};
+  } else if (startsWith(name, "felt/edge/", rest)) {
+    if (auto n = parseIndex(rest, kFeltKinds)) return Plan{1.0, [n](const ArtCanvas& c) { drawFeltEdge(c, *n); }};
   } else if (startsWith(name, "preview/", rest)) {
     if (rest == "selected") return Plan{1.8, [](const ArtCanvas& c) { drawPreviewSelected(c); }};
     if (auto n = parseIndex(rest, kFeltKinds)) return Plan{1.8, [n](const ArtCanvas& c) { drawFeltPreview(c, *n); }};
@@ -64,8 +66,10 @@ std::optional<Plan> indexed(std::string_view name) {
 std::optional<Plan> named(std::string_view name) {
   if (name == "seat/countdown_ring") return Plan{2.2, drawCountdownRing};
   if (name == "seat/money_panel") return Plan{0.6, drawMoneyPanel};
-  if (name == "felt/place") return Plan{3.6, drawCardPlace};
   if (name == "felt/chip_spot") return Plan{1.6, drawChipSpot};
+  if (name == "felt/insurance_spot") return Plan{1.3, drawInsuranceSpot};
+  if (name == "felt/dealer") return Plan{1.5, drawDealerPlace};
+  if (name == "panel/keycap") return Plan{0.5, drawKeyCap};
   if (name == "marker/blackjack") return Plan{0.8, [](const ArtCanvas& c) { drawMarker(c, true); }};
   if (name == "marker/bust") return Plan{0.8, [](const ArtCanvas& c) { drawMarker(c, false); }};
   if (name == "effect/win") return Plan{2.0, [](const ArtCanvas& c) { drawOutcome(c, Outcome::Win); }};

@@ -5,7 +5,8 @@
 
 namespace platform::sdl {
 
-inline constexpr int kAvatarKinds = 5;
+// The user's five portraits (0 to 4), then the four bots' faces (5 to 8).
+inline constexpr int kAvatarKinds = 9;
 
 void drawAvatar(const ArtCanvas& canvas, int avatar);
 void drawCountdownRing(const ArtCanvas& canvas);

@@ -10,7 +10,12 @@ inline constexpr int kFeltKinds = 3;
 void drawFelt(const ArtCanvas& canvas, int felt);
 void drawFeltPreview(const ArtCanvas& canvas, int felt);
 void drawPreviewSelected(const ArtCanvas& canvas);
-void drawCardPlace(const ArtCanvas& canvas);
+// The betting circle a bet stands on, and the smaller spot of an insurance.
 void drawChipSpot(const ArtCanvas& canvas);
+void drawInsuranceSpot(const ArtCanvas& canvas);
+// The dealer's chip tray and its plate, along the table's top edge.
+void drawDealerPlace(const ArtCanvas& canvas);
+// The cloth's darkest tone, for the letterbox around the view.
+void drawFeltEdge(const ArtCanvas& canvas, int felt);
 
 }  // namespace platform::sdl

@@ -14,6 +14,8 @@ bool drawWideButton(const ArtCanvas& canvas, std::string_view kind);
 bool drawRoundButton(const ArtCanvas& canvas, std::string_view kind);
 
 void drawPill(const ArtCanvas& canvas, double alpha);
+// The cap of a keyboard key, under a key's hint.
+void drawKeyCap(const ArtCanvas& canvas);
 void drawDim(const ArtCanvas& canvas);
 // Opaque white, for a cover tinted to any colour.
 void drawPlain(const ArtCanvas& canvas);

@@ -20,6 +20,7 @@
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
 #include "shell/table_backgrounds.h"
+#include "platform/letterbox.h"
 #include "table/panels/panel_clips.h"
 #include "table/panels/panel_templates.h"
 #include "table/controller/table_layout.h"
@@ -176,6 +177,7 @@ void buildLobbyScene(platform::Engine& engine) {
   GameObject& felt = engine.createObject("felt");
   felt.addComponent<platform::Canvas>().layer = LOBBY_LAYER_FELT;
   auto& cloth = addImage(felt, "background/0", layout.felt);
+  felt.addComponent<platform::Letterbox>().sprite = {feltEdgeSprite(cloth.sprite.name)};
   // The table's printing would read as a table; the lobby keeps only its cloth, darkened.
   auto& shade = addImage(place(engine, felt, "shade", {}), "panel/dim", S::cover);
   shade.colour = {1.0f, 1.0f, 1.0f, 0.6f};

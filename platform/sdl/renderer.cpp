@@ -455,6 +455,25 @@ struct Renderer::Impl {
     }
   }
 
+  // The letterbox's picture, drawn to each bar's own size: a bar is a thin strip, so its
+  // texture stays small.
+  void drawBars(const std::string& sprite, const Viewport& vp) {
+    int targetW = 0;
+    int targetH = 0;
+    if (SDL_GetRendererOutputSize(sdl, &targetW, &targetH) != 0) return;
+    const std::array<SDL_Rect, 4> bars{SDL_Rect{0, 0, vp.x, targetH},
+                                       SDL_Rect{vp.x + vp.width, 0, targetW - vp.x - vp.width, targetH},
+                                       SDL_Rect{0, 0, targetW, vp.y},
+                                       SDL_Rect{0, vp.y + vp.height, targetW, targetH - vp.y - vp.height}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w <= 0 || bar.h <= 0) continue;
+      const ArtTexture* picture = art.get(sprite, ButtonLook::Normal, bar.w, bar.h);
+      if (!picture) continue;
+      SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(sdl, picture->texture, nullptr, &bar);
+    }
+  }
+
   void draw(const DrawList& list, const Camera& view) {
     begin(view);
     SDL_RenderSetViewport(sdl, nullptr);
@@ -463,6 +482,7 @@ struct Renderer::Impl {
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
     const Viewport& vp = view.viewport();
+    if (!list.letterbox.empty()) drawBars(list.letterbox, vp);
     const SDL_Rect clip{vp.x, vp.y, vp.width, vp.height};
     SDL_RenderSetClipRect(sdl, &clip);
     clipLeft = static_cast<float>(vp.x);

@@ -25,17 +25,23 @@ enum TableLayer : int {
 struct TableSizes {
   // Sprites at scale 1.
   static constexpr platform::Vec2 card{2.0f, 2.8f};
-  static constexpr platform::Vec2 chip{1.4f, 1.4f};
+  // A chip lands at half this (1 unit, 36 px at 1280x720): its amount reads at a glance.
+  static constexpr platform::Vec2 chip{2.0f, 2.0f};
   static constexpr platform::Vec2 avatar{1.8f, 1.8f};
   static constexpr platform::Vec2 ring{2.2f, 2.2f};
   static constexpr platform::Vec2 moneyPanel{2.8f, 0.6f};
-  static constexpr platform::Vec2 nameBox{3.0f, 0.5f};
+  static constexpr platform::Vec2 nameBox{2.8f, 0.5f};
   static constexpr platform::Vec2 marker{2.2f, 0.8f};
   static constexpr platform::Vec2 pointPanel{1.8f, 0.9f};
+  // Two values ("8/18") need a wider pill than one.
+  static constexpr platform::Vec2 pointPanelWide{2.9f, 0.9f};
   static constexpr platform::Vec2 effect{5.0f, 2.0f};
   static constexpr platform::Vec2 effectRays{5.0f, 5.0f};
-  static constexpr platform::Vec2 handPlace{2.8f, 3.6f};
   static constexpr platform::Vec2 chipSpot{1.6f, 1.6f};
+  // The small spot an insurance stands on, below its bet's.
+  static constexpr platform::Vec2 insuranceSpot{1.3f, 1.3f};
+  static constexpr platform::Vec2 dealerPlaque{6.4f, 1.5f};
+  static constexpr platform::Vec2 keyCap{0.56f, 0.5f};
   static constexpr platform::Vec2 button{2.4f, 1.1f};
   static constexpr platform::Vec2 settingsButton{1.2f, 1.2f};
   static constexpr platform::Vec2 closeButton{1.0f, 1.0f};
@@ -43,17 +49,22 @@ struct TableSizes {
   static constexpr platform::Vec2 preview{2.6f, 1.8f};
   static constexpr platform::Vec2 settingsPanel{14.0f, 9.0f};
   static constexpr platform::Vec2 popup{12.0f, 7.0f};
-  static constexpr platform::Vec2 betLabelBox{1.25f, 0.5f};
+  static constexpr platform::Vec2 betLabelBox{1.3f, 0.56f};
 
   // Local distance between two neighbouring cards of a hand: a fan that shows each
   // covered card's index corner. The row grows to the right from a fixed first card.
   static constexpr float cardSpacing = 0.6f;
   // The deck and a card leaving it have the bots' card size.
   static constexpr float deckScale = 0.7f;
-  // Chips stand this far beside their bet label's centre (outside its text box).
-  static constexpr float betLabelChipAnchor = 1.15f;
-  // An insurance label stands below the bet's line, so a later double's label never meets it.
-  static constexpr float insuranceLabelDrop = 1.0f;
+  // A bet's chips stand on the label's own place, the chip spot printed on the cloth; its
+  // amount stands to the right of them, clear of a chip (radius 0.5) and of the columns a
+  // tall pile adds, which grow to the left.
+  static constexpr float betLabelTextOffset = 1.3f;
+  // A pile's chips stand this far apart: the edge of each shows under the next, and a
+  // column of 11 stays under the cloth's printing.
+  static constexpr float chipPileStep = 0.1f;
+  // An insurance stands on its own spot, this far below the bet's.
+  static constexpr float insuranceDrop = 1.35f;
 
   // Line heights of text.
   static constexpr float betTextSize = 0.48f;
@@ -61,7 +72,9 @@ struct TableSizes {
   static constexpr float nameTextSize = 0.46f;
   static constexpr float moneyTextSize = 0.48f;
   static constexpr float buttonTextSize = 0.52f;
-  static constexpr float buttonHintSize = 0.3f;
+  // Key hints read at 800x600 too (13 px lines).
+  static constexpr float buttonHintSize = 0.44f;
+  static constexpr float captionSmallSize = 0.4f;
 };
 
 // Where everything of the table stands for one aspect (width / height of the view).
@@ -74,6 +87,7 @@ struct TableLayout {
   std::array<platform::Vec3, kHands> cardPlaces{};
   std::array<platform::Vec3, kHands> chipPlaces{};
   platform::Vec3 deck{};
+  platform::Vec3 dealerPlaque{};
   platform::Vec3 quickBetPanel{};
   platform::Vec3 actionPanel{};
   platform::Vec3 settingsButton{};

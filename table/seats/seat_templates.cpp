@@ -15,7 +15,8 @@ namespace razuzo {
 namespace {
 
 // Local layout of a seat around its place: the name above the avatar, the money below.
-constexpr int kAvatarPictures = 5;
+// The user chooses among the first five portraits; each bot has one of its own after them.
+constexpr int kUserPortraits = 5;
 constexpr platform::Vec3 kMoneyPanelPlace{0.0f, -1.45f, 0.0f};
 constexpr platform::Vec3 kNamePlace{0.0f, 1.4f, 0.0f};
 
@@ -36,7 +37,7 @@ platform::TextLabel& addText(platform::GameObject& object, platform::Vec2 box, f
 
 }  // namespace
 
-void buildSeat(platform::GameObject& seat) {
+void buildSeat(platform::GameObject& seat, int playerId) {
   seat.addComponent<platform::Canvas>().layer = LAYER_SEATS;
   platform::GameObject& info = child(seat, "info");
   platform::GameObject& moneyPanel = child(info, "panel_player_money", kMoneyPanelPlace);
@@ -65,8 +66,18 @@ void buildSeat(platform::GameObject& seat) {
   slider.value = 0.0f;
 
   auto& view = seat.addComponent<PlayerController>();
-  for (int index = 0; index < kAvatarPictures; ++index) {
-    view.listFaceAvatar.push_back({"avatar/" + std::to_string(index)});
+  // A record's avatar picks from the seat's own list: a bot's record says 0 (its own
+  // face) or, for a newcomer, 1 (the user's portrait of the same number, so no two
+  // newcomers look alike).
+  const auto portrait = [&view](int index) { view.listFaceAvatar.push_back({"avatar/" + std::to_string(index)}); };
+  if (playerId <= 0) {
+    for (int index = 0; index < kUserPortraits; ++index) portrait(index);
+  } else {
+    portrait(kUserPortraits - 1 + playerId);
+    portrait(playerId);
+    for (int index = 1; index < kUserPortraits; ++index) {
+      if (index != playerId) portrait(index);
+    }
   }
   view.img_avatar = &avatar;
   view.tx_playerName = &name;

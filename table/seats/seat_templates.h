@@ -16,6 +16,7 @@ namespace razuzo {
 //       tx_playerName           TextLabel
 //     img_avatar                ImageElement
 //     sliderStroke              Slider from 0, the countdown ring
-void buildSeat(platform::GameObject& seat);
+// Seat 0 offers the user's portraits; a bot's seat (1 to 4) shows its own face first.
+void buildSeat(platform::GameObject& seat, int playerId = 0);
 
 }  // namespace razuzo

@@ -25,15 +25,17 @@ std::vector<Named> everyName() {
   std::vector<Named> names;
   for (int i = 0; i < 52; ++i) names.push_back({"card/face/" + std::to_string(i), 2.0, 2.8});
   for (int i = 0; i < 3; ++i) {
+    names.push_back({"felt/edge/" + std::to_string(i), 0.2, 20.0});
     names.push_back({"card/back/" + std::to_string(i), 2.0, 2.8});
     names.push_back({"background/" + std::to_string(i), 35.6, 20.0});
     names.push_back({"preview/" + std::to_string(i), 2.6, 1.8});
   }
   for (int i = 0; i < 15; ++i) names.push_back({"chip/" + std::to_string(i), 1.4, 1.4});
-  for (int i = 0; i < 5; ++i) names.push_back({"avatar/" + std::to_string(i), 1.8, 1.8});
+  for (int i = 0; i < 9; ++i) names.push_back({"avatar/" + std::to_string(i), 1.8, 1.8});
   const std::vector<Named> single = {
       {"chip/allin", 1.4, 1.4},        {"seat/countdown_ring", 2.2, 2.2}, {"seat/money_panel", 2.8, 0.6},
-      {"felt/place", 2.8, 3.6},        {"felt/chip_spot", 1.6, 1.6},      {"marker/blackjack", 2.2, 0.8},
+      {"felt/insurance_spot", 1.3, 1.3}, {"felt/chip_spot", 1.6, 1.6},   {"felt/dealer", 6.4, 1.5},
+      {"panel/keycap", 0.56, 0.5},      {"marker/blackjack", 2.2, 0.8},
       {"marker/bust", 2.2, 0.8},       {"effect/win", 5.0, 2.0},          {"effect/lose", 5.0, 2.0},
       {"effect/draw", 5.0, 2.0},       {"effect/rays", 5.0, 5.0},         {"panel/point", 1.8, 0.9},
       {"panel/dim", 3.0, 2.0},         {"panel/plain", 3.0, 2.0},         {"panel/setting", 14.0, 9.0},      {"popup/notice", 12.0, 7.0},
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Every, ArtNames, ::testing::ValuesIn(everyName()),
                          });
 
 TEST(Art, unknownNamesGiveNothing) {
-  for (const char* name : {"card/face/52", "card/face/-1", "card/face/07", "card/back/3", "chip/15", "avatar/5",
+  for (const char* name : {"card/face/52", "card/face/-1", "card/face/07", "card/back/3", "chip/15", "avatar/9",
                            "background/3", "button/nope", "nonsense", "", "card/face/", "chip/1x"}) {
     EXPECT_FALSE(drawArt(name, 64, 64).has_value()) << name;
   }
