@@ -15,22 +15,10 @@ namespace razuzo {
 
 namespace {
 
-// A bad value is echoed back, but a pasted page of text must not make the line long.
-std::string shown(const std::string& text) {
-  if (text.empty()) return "\"\"";
-  constexpr std::size_t kLongest = 32;
-  std::string echo = text.size() <= kLongest ? text : text.substr(0, kLongest) + "...";
-  // Nor may a line break or a terminal's control code pass through.
-  for (char& c : echo) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return echo;
-}
-
 // One line, in the user's words: what the option takes and what it was given. Thrown from
 // inside the parse, so that it ends the parse where it stands.
 [[noreturn]] void refuse(const std::string& name, const std::string& wanted, const std::string& text) {
-  throw CLI::ValidationError(fmt::format("{} expects {}, not {}", name, wanted, shown(text)));
+  throw CLI::ValidationError(fmt::format("{} expects {}, not {}", name, wanted, shownArgument(text)));
 }
 
 // Digits with an optional minus sign and nothing else: no spaces, no "0x", no "1e3".
@@ -85,6 +73,42 @@ void addDecimal(CLI::App& cli, const std::string& name, double low, double high,
 
 }  // namespace
 
+std::string shownArgument(const std::string& text, std::size_t longest) {
+  if (text.empty()) return "\"\"";
+  std::string shown;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (characters == longest) return shown + "\u2026";
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // A whole UTF-8 character passes as it is; a stray byte is shown by its number.
+    std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+    for (std::size_t k = 1; length > 0 && k < length; ++k) {
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 0;
+    }
+    ++characters;
+    if (length > 1) {
+      shown.append(text, i, length);
+      i += length;
+      continue;
+    }
+    ++i;
+    switch (byte) {
+      case '\n': shown += "\\n"; break;
+      case '\r': shown += "\\r"; break;
+      case '\t': shown += "\\t"; break;
+      case '\\': shown += "\\\\"; break;
+      default:
+        // Nor may a line break or a terminal's control code pass through.
+        if (byte < 0x20 || byte >= 0x7f) {
+          shown += fmt::format("\\x{:02x}", byte);
+        } else {
+          shown += static_cast<char>(byte);
+        }
+    }
+  }
+  return shown;
+}
+
 std::optional<std::pair<int, int>> parseSize(const std::string& text) {
   int width = 0;
   int height = 0;
@@ -98,7 +122,7 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
 }
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
-  CLI::App cli{"Razuzo: Vietnamese blackjack against the dealer, with four bots at the table."};
+  CLI::App cli{"Razuzo: Vietnamese blackjack against the dealer, with four bots at the table.", "razuzo"};
   cli.set_version_flag("--version", std::string("razuzo ") + RAZUZO_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window on the virtual clock, as fast as the machine allows");
   cli.add_flag("--autoplay", options.autoplay, "Let the user's seat play by itself");
@@ -107,8 +131,18 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   addWhole<std::uint64_t>(cli, "--seed", 0, std::numeric_limits<std::uint64_t>::max(),
                           [&](std::uint64_t n) { options.seed = n; },
                           "Make the whole run repeatable: shuffles, bots and delays");
-  cli.add_option("--data-dir", options.dataDir, "Folder for the stored settings and the log");
+  cli.add_option_function<std::string>(
+         "--data-dir",
+         [&options](const std::string& text) {
+           // An empty name would quietly mean the player's own folder.
+           if (text.empty()) refuse("--data-dir", "a folder", text);
+           options.dataDir = text;
+         },
+         "Folder for the stored settings and the log")
+      ->type_name("FOLDER");
   cli.add_option("--round-log", options.roundLog, "Append one JSON line per finished round (a hand history)");
+  cli.add_option("--sound-log", options.soundLog,
+                 "Window: write one line per sound started or stopped, at the sample of the output it starts on");
   cli.add_option("--locale", options.locale, "Locale for money text, for example en_US.UTF-8");
   addDecimal(cli, "--frame-step", 0.001, 0.25, options.frameStep, "Seconds per frame of the virtual clock");
   cli.add_flag("--verbose", options.verbose, "Echo the game's log lines to stderr");
@@ -140,10 +174,16 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
     // Only the readers above raise these: their line says all there is to say.
     std::cerr << "razuzo: " << error.what() << "\n";
     return 2;
+  } catch (const CLI::ExtrasError&) {
+    const std::vector<std::string> extras = cli.remaining();
+    std::cerr << "razuzo: unexpected argument " << shownArgument(extras.empty() ? "" : extras.front())
+              << " (razuzo --help lists the options)\n";
+    return 2;
   } catch (const CLI::ParseError& error) {
     // --help and --version arrive this way too, and end the run well.
     if (error.get_exit_code() == 0) return cli.exit(error, std::cout, std::cerr);
-    std::cerr << "razuzo: " << error.what() << " (razuzo --help lists the options)\n";
+    // The parser's own words may quote what was typed: shown like any echoed text.
+    std::cerr << "razuzo: " << shownArgument(error.what(), 200) << " (razuzo --help lists the options)\n";
     return 2;
   }
   if (size) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@ struct AppOptions {
   std::optional<std::uint64_t> seed;
   std::string dataDir;  // empty: the platform's per-user data folder
   std::string roundLog;
+  std::string soundLog;  // one line per sound the mixer starts or stops, at its sample
   std::string locale;
   bool verbose = false;
   double frameStep = 1.0 / 64.0;
@@ -29,6 +31,10 @@ struct AppOptions {
   bool noAds = false;           // no banner, no interstitial; free gold still pays through the video
   bool auditLedger = false;     // headless: check the whole gold ledger at the end of the run
 };
+
+// Text from the command line as a refusal echoes it: on one line, with line breaks and
+// terminal control codes written out (\n, \x1b) and cut after `longest` characters with "…".
+std::string shownArgument(const std::string& text, std::size_t longest = 64);
 
 // "1280x720" as width and height; nothing for text of another shape or a size out of range.
 std::optional<std::pair<int, int>> parseSize(const std::string& text);

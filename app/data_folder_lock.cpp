@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include "platform/private_files.h"
 
 namespace razuzo {
 
@@ -27,26 +30,34 @@ pid_t readHolder(int fd) {
 }  // namespace
 
 DataFolderLock::DataFolderLock(const std::string& folder) {
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  const std::string path = (std::filesystem::path(folder) / FILE_NAME).string();
-  // Close-on-exec: a program the game might start must not inherit the folder.
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
-    failure_ = "cannot open " + path + ": " + std::strerror(errno);
+  if (const std::string made = platform::makePrivateFolder(folder); !made.empty()) {
+    failure_ = "the folder cannot be made (" + made + ")";
     return;
   }
-  int rc = 0;
-  do {
-    rc = flock(fd_, LOCK_EX | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    if (errno == EWOULDBLOCK) {
+  const std::string path = (std::filesystem::path(folder) / FILE_NAME).string();
+  fd_ = platform::openPrivateFile(path, O_RDWR | O_CREAT);
+  if (fd_ < 0) {
+    failure_ = "cannot open " + path + ": " + platform::openFailure(errno);
+    return;
+  }
+  // Only a plain file of this user's, under one name: writing the holder's number into any
+  // other would write into a file the lock does not own.
+  struct stat info {};
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_uid != geteuid()) {
+    failure_ = path + " is not a plain file of this user's with one name";
+  } else {
+    int rc = 0;
+    do {
+      rc = flock(fd_, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0 && errno == EWOULDBLOCK) {
       busy_ = true;
       holder_ = readHolder(fd_);
-    } else {
+    } else if (rc != 0) {
       failure_ = "cannot lock " + path + ": " + std::strerror(errno);
     }
+  }
+  if (busy_ || !failure_.empty()) {
     ::close(fd_);
     fd_ = -1;
     return;

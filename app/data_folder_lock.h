@@ -10,7 +10,7 @@ namespace razuzo {
 
 class DataFolderLock {
  public:
-  // Tries once, without waiting. Makes the folder when it is missing.
+  // Tries once, without waiting. Makes the folder, its owner's only, when it is missing.
   explicit DataFolderLock(const std::string& folder);
   ~DataFolderLock();
   DataFolderLock(const DataFolderLock&) = delete;
@@ -20,8 +20,9 @@ class DataFolderLock {
   bool busy() const { return busy_; }
   // This copy holds the folder.
   bool held() const { return fd_ >= 0 && !busy_; }
-  // Why the lock could not be taken at all (a folder that cannot be written); the game then
-  // runs unguarded, as its settings fall back to memory there anyway. Empty otherwise.
+  // Why the lock could not be taken at all (a folder that cannot be made or written, a lock
+  // file that is a link, a folder or another user's, a file system without locks): the game
+  // must not use the folder then, as a second copy could not be kept out. Empty otherwise.
   const std::string& failure() const { return failure_; }
   // The process that holds the folder, when busy and it has written itself down; 0 if unknown.
   pid_t holder() const { return holder_; }

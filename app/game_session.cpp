@@ -68,8 +68,10 @@ class UnsavedRetry : public platform::Component {
 }  // namespace
 
 std::string defaultDataDir() {
+  // Without a home the platform has no folder of the user's; one in the system's temporary
+  // folder would be shared and predictable, open to links another user plants there.
   char* path = SDL_GetPrefPath("Razuzo", "razuzo");
-  if (!path) return (std::filesystem::temp_directory_path() / "razuzo").string();
+  if (!path) return {};
   std::string result = path;
   SDL_free(path);
   return result;
@@ -83,14 +85,14 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
   platform::Log& log = engine_->log();
   log.setEchoToStderr(options.verbose);
   dataDir_ = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-  // Before anything in the folder is opened: a copy turned away leaves it as it found it.
-  lock_ = std::make_unique<DataFolderLock>(dataDir_);
-  if (!lock_->busy()) {
+  // Before anything in the folder is opened: a copy turned away leaves it as it found it,
+  // and so does one that could not keep a second copy out.
+  if (!dataDir_.empty()) lock_ = std::make_unique<DataFolderLock>(dataDir_);
+  if (lock_ && lock_->held()) {
     // The log first, so that whatever is wrong with the settings is told in it.
     const auto logPath = std::filesystem::path(dataDir_) / "razuzo.log";
     rotateLog(logPath);
     log.openFile(logPath.string());
-    if (!lock_->failure().empty()) log.write("data folder not guarded against a second copy: " + lock_->failure());
     openSettings();
   }
 
@@ -153,25 +155,37 @@ void GameSession::printRound(const nlohmann::ordered_json& record) {
 }
 
 std::string GameSession::lockRefusal() const {
+  if (!lock_) {
+    return "razuzo: no folder to keep the gold in (neither HOME nor XDG_DATA_HOME is set); give one with --data-dir "
+           "FOLDER";
+  }
+  if (!lock_->busy()) {
+    return fmt::format("razuzo: the data folder {} cannot be guarded against a second copy ({}); not started",
+                       shownArgument(dataDir_, 256), shownArgument(lock_->failure(), 256));
+  }
   const std::string holder = lock_->holder() > 0 ? fmt::format(" (process {})", lock_->holder()) : "";
-  return fmt::format("razuzo: the game is already running on the data folder {}{}", dataDir_, holder);
+  return fmt::format("razuzo: the game is already running on the data folder {}{}", shownArgument(dataDir_, 256),
+                     holder);
 }
 
 bool GameSession::open() {
   if (locked()) {
-    out_ << lockRefusal() << "\n";
+    std::cerr << lockRefusal() << "\n";
     return false;
   }
   if (settingsRefused_) return false;  // said when the settings were opened
   if (!history_.open(options_.roundLog, engine_->settings())) {
-    out_ << "cannot open the hand history " << options_.roundLog << "\n";
+    std::cerr << "razuzo: cannot open the hand history " << shownArgument(options_.roundLog, 256) << "\n";
     return false;
   }
   // Before anything else: a round the last run left in play is settled by the rules.
-  if (const std::optional<std::int64_t> change =
+  if (const std::optional<UserAccount::Interrupted> last =
           UserAccount(engine_->settings(), engine_->log()).settleInterruptedRound()) {
-    out_ << "razuzo: your last round was settled: " << (*change < 0 ? "-" : "+")
-         << MoneyText::full(*change < 0 ? -*change : *change) << " gold\n";
+    if (last->setAside) {
+      out_ << "razuzo: your last round could not be read and was set aside; your gold is as it was before it\n";
+    } else {
+      out_ << "razuzo: your last round was settled: +" << MoneyText::full(last->credit) << " gold\n";
+    }
   }
   history_.catchUp(engine_->settings());
   rounds_ = options_.rounds;
@@ -218,7 +232,7 @@ int GameSession::summarise(double wallSeconds, bool stoppedEarly) {
                       history_.roundsEnded(), simulated, wallSeconds, wallSeconds > 0 ? simulated / wallSeconds : 0.0,
                       seed_);
   // A last try: the disk may have room again. Gold the run could not keep outweighs the rest.
-  if (!engine_->settings().retryUnsaved()) {
+  if (!engine_->settings().saveBeforeExit()) {
     out_ << "razuzo: gold is not saved: this run's changes could not be written to "
          << (std::filesystem::path(dataDir_) / "settings.db").string() << "\n";
     return UNSAVED_STATUS;

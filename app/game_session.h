@@ -25,6 +25,9 @@ class GameSession {
 
   // The exit status of a copy turned away because another runs on the same data folder.
   static constexpr int ALREADY_RUNNING_STATUS = 6;
+  // The exit status of a copy that cannot keep a second one out of its data folder (or has
+  // no data folder at all), and so does not use it.
+  static constexpr int FOLDER_REFUSED_STATUS = 10;
   // The exit status of a run whose gold could not be written to the data folder.
   static constexpr int UNSAVED_STATUS = 8;
 
@@ -36,11 +39,12 @@ class GameSession {
   // stderr): the window shows it. Trouble found while opening is in saveTrouble() from the start.
   std::function<void(const std::string& line)> onSaveTrouble;
 
-  // Another copy of the game holds the data folder: this session has opened neither the
-  // stored settings nor the log, and open() refuses.
-  bool locked() const { return lock_->busy(); }
-  // The one line that says so.
+  // Another copy of the game holds the data folder, or the folder cannot be guarded against
+  // one: this session has opened neither the stored settings nor the log, and open() refuses.
+  bool locked() const { return !lock_ || !lock_->held(); }
+  // The one line that says so, and the exit status that goes with it.
   std::string lockRefusal() const;
+  int refusalStatus() const { return lock_ && lock_->busy() ? ALREADY_RUNNING_STATUS : FOLDER_REFUSED_STATUS; }
 
   // Opens the hand history and the lobby; false (after saying why) when the data folder is
   // another copy's, its settings cannot be opened on a headless run given the folder, or the
@@ -86,7 +90,8 @@ class GameSession {
   std::string saveTrouble_;
 };
 
-// The folder for the settings and the log when none is given: the platform's own.
+// The folder for the settings and the log when none is given: the platform's own, or empty
+// when there is none (no home folder to keep it in).
 std::string defaultDataDir();
 
 }  // namespace razuzo

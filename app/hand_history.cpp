@@ -1,20 +1,105 @@
 #include "app/hand_history.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include "platform/settings_store.h"
 #include "round/round_journal.h"
 
 namespace razuzo {
 
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json parsedEntry(const std::string& record) {
+  Json entry = Json::parse(record, nullptr, false);
+  return entry.is_object() ? entry : Json::object();
+}
+
+// The ledger entry the file's last whole line holds, after taking off a last line that a kill
+// cut short; nothing for an empty file or a line that names no entry.
+std::optional<std::int64_t> lastWrittenEntry(int fd) {
+  const off_t size = lseek(fd, 0, SEEK_END);
+  if (size <= 0) return std::nullopt;
+  // Back from the end, a block at a time, until the last whole line is in hand.
+  std::string tail;
+  off_t from = size;
+  std::size_t lastBreak = std::string::npos;
+  std::size_t secondBreak = std::string::npos;
+  while (from > 0) {
+    const off_t block = std::min<off_t>(from, 64 * 1024);
+    from -= block;
+    std::string read(static_cast<std::size_t>(block), '\0');
+    if (pread(fd, read.data(), read.size(), from) != static_cast<ssize_t>(read.size())) return std::nullopt;
+    tail = read + tail;
+    lastBreak = tail.rfind('\n');
+    if (lastBreak == std::string::npos) continue;
+    secondBreak = lastBreak == 0 ? std::string::npos : tail.rfind('\n', lastBreak - 1);
+    if (secondBreak != std::string::npos) break;
+  }
+  const off_t whole = lastBreak == std::string::npos ? 0 : from + static_cast<off_t>(lastBreak) + 1;
+  if (whole < size && ftruncate(fd, whole) != 0) return std::nullopt;
+  if (lastBreak == std::string::npos) return std::nullopt;
+  const std::size_t start = secondBreak == std::string::npos ? 0 : secondBreak + 1;
+  const Json line = Json::parse(tail.substr(start, lastBreak - start), nullptr, false);
+  const auto entry = line.is_object() ? line.find("entry") : line.end();
+  if (!line.is_object() || entry == line.end() || !entry->is_number_integer()) return std::nullopt;
+  return entry->get<std::int64_t>();
+}
+
+}  // namespace
+
+HandHistory::~HandHistory() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool HandHistory::writeLine(const platform::LedgerRow& row, const Json& entry) {
+  // The ledger's own figures first: the user's gold before and after the entry.
+  Json line{{"entry", row.id}, {"goldBefore", row.moneyStart}, {"goldAfter", row.moneyEnd}};
+  for (auto& [key, value] : entry.items()) line[key] = value;
+  const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
 bool HandHistory::open(const std::string& path, platform::SettingsStore& store) {
-  if (const std::optional<platform::LedgerRow> last = store.lastLedgerRow()) {
+  const std::optional<platform::LedgerRow> last = store.lastLedgerRow();
+  if (last) {
     lastId_ = last->id;
     lastEnd_ = last->moneyEnd;
   }
   seenCommits_ = store.ledgerCommits;
   path_ = path;
   if (path.empty()) return true;
-  file_.open(path, std::ios::app);
-  return file_.is_open();
+  do {
+    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) return false;
+  // Entries the last run committed but did not live to write follow the file's last one.
+  std::optional<std::int64_t> written = lastWrittenEntry(fd_);
+  while (written && *written < lastId_) {
+    const std::vector<platform::LedgerRow> rows = store.ledgerAfter(*written, 4096);
+    if (rows.empty()) break;
+    for (const platform::LedgerRow& row : rows) {
+      if (row.id > lastId_) break;
+      if (!writeLine(row, parsedEntry(row.record))) {
+        writeFailed_ = true;
+        return false;
+      }
+      written = row.id;
+    }
+  }
+  return true;
 }
 
 bool HandHistory::catchUp(platform::SettingsStore& store) {
@@ -25,20 +110,19 @@ bool HandHistory::catchUp(platform::SettingsStore& store) {
     ++entries_;
     if (lastEnd_ && row.moneyStart != *lastEnd_) ++chainBreaks_;
     lastEnd_ = row.moneyEnd;
-    nlohmann::ordered_json entry = nlohmann::ordered_json::parse(row.record, nullptr, false);
-    if (!entry.is_object()) entry = nlohmann::ordered_json::object();
+    const Json entry = parsedEntry(row.record);
     if (!RoundJournal::balances(entry)) ++auditFailures_;
     const bool round = !entry.contains("kind");
     if (round) ++rounds_;
-    if (file_.is_open() && !writeFailed_) {
-      // The ledger's own figures first: the user's gold before and after the entry.
-      nlohmann::ordered_json line{{"entry", row.id}, {"goldBefore", row.moneyStart}, {"goldAfter", row.moneyEnd}};
-      for (auto& [key, value] : entry.items()) line[key] = value;
-      file_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-      file_.flush();
-      writeFailed_ = !file_;
+    if (fd_ >= 0 && !writeFailed_) writeFailed_ = !writeLine(row, entry);
+    if (round && onRound) {
+      // A row edited in the store may have a round's name but not its shape: it is written
+      // and audited above, just not shown.
+      try {
+        onRound(entry);
+      } catch (const nlohmann::ordered_json::exception&) {
+      }
     }
-    if (round && onRound) onRound(entry);
   }
   return !writeFailed_;
 }

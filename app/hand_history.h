@@ -5,7 +5,6 @@
 // adds up, and each entry starts where the one before it ended.
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,14 +13,23 @@
 
 namespace platform {
 class SettingsStore;
+struct LedgerRow;
 }
 
 namespace razuzo {
 
 class HandHistory {
  public:
+  HandHistory() = default;
+  ~HandHistory();
+  HandHistory(const HandHistory&) = delete;
+  HandHistory& operator=(const HandHistory&) = delete;
+
   // Empty path: entries are counted and audited, nothing is written. Entries already in the
-  // ledger belong to earlier runs and are skipped.
+  // ledger belong to earlier runs and are neither counted nor audited; but a file that holds
+  // the history up to some entry goes on from it, so that entries a killed run had no time
+  // to write are written now, and a line a kill cut short is taken off first. Each entry is
+  // written once, whole, in the ledger's order.
   bool open(const std::string& path, platform::SettingsStore& store);
   // Reads the entries written since the last call. False once a line could not be written.
   bool catchUp(platform::SettingsStore& store);
@@ -37,8 +45,11 @@ class HandHistory {
   std::function<void(const nlohmann::ordered_json&)> onRound;
 
  private:
+  // Appends one line in a single write, so that a kill leaves whole lines or one cut short.
+  bool writeLine(const platform::LedgerRow& row, const nlohmann::ordered_json& entry);
+
   std::string path_;
-  std::ofstream file_;
+  int fd_ = -1;
   std::int64_t lastId_ = 0;
   std::uint64_t seenCommits_ = 0;
   std::optional<std::int64_t> lastEnd_;

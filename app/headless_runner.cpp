@@ -1,6 +1,7 @@
 #include "app/headless_runner.h"
 
 #include <chrono>
+#include <iostream>
 #include <filesystem>
 #include <ostream>
 
@@ -30,8 +31,8 @@ HeadlessRunner::~HeadlessRunner() { engine().setRenderer(nullptr); }
 
 int HeadlessRunner::run() {
   if (session_.locked()) {
-    out_ << session_.lockRefusal() << "\n";
-    return GameSession::ALREADY_RUNNING_STATUS;
+    std::cerr << session_.lockRefusal() << "\n";
+    return session_.refusalStatus();
   }
   if (!options_.screenshotDir.empty()) {
     std::error_code error;

@@ -1,33 +1,47 @@
 #include <SDL.h>
 
+#include <csignal>
 #include <iostream>
+#include <string_view>
 
+#include "app/advise_command.h"
 #include "app/app_options.h"
 #include "app/headless_runner.h"
+#include "app/simulate_command.h"
 #include "app/window_runner.h"
 #include "platform/sdl/window.h"
 #include "rules/money_text.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit then fails with EFBIG, and is held and retried like a
+  // write to a full disk, instead of ending the game with no word.
+  signal(SIGXFSZ, SIG_IGN);
+
+  // The rules on their own, without a table: answered and done.
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (command == "advise") return razuzo::runAdviseCommand(argc - 1, argv + 1, std::cout, std::cerr);
+  if (command == "simulate") return razuzo::runSimulateCommand(argc - 1, argv + 1, std::cout, std::cerr);
+
   razuzo::AppOptions options;
   if (auto status = razuzo::parseOptions(argc, argv, options)) return *status;
 
   razuzo::MoneyText::useUserLocale();
   if (!options.locale.empty() && !razuzo::MoneyText::useLocaleNamed(options.locale)) {
-    std::cerr << "razuzo: no locale named " << options.locale << " on this machine; using the default\n";
+    std::cerr << "razuzo: no locale named " << razuzo::shownArgument(options.locale)
+              << " on this machine; using the default\n";
   }
   if (options.headless) {
     razuzo::HeadlessRunner runner(options, std::cout);
     return runner.run();
   }
   if (const std::string reason = platform::sdl::Window::unavailableReason(); !reason.empty()) {
-    std::cout << "razuzo: no display to open a window on (" << reason
+    std::cerr << "razuzo: no display to open a window on (" << reason
               << "); to play without one: razuzo --headless --autoplay --rounds 10 --screenshot shots\n";
     return 1;
   }
   razuzo::WindowRunner runner(options, std::cout);
   const int status = runner.run();
-  if (status == razuzo::GameSession::ALREADY_RUNNING_STATUS) {
+  if (status == razuzo::GameSession::ALREADY_RUNNING_STATUS || status == razuzo::GameSession::FOLDER_REFUSED_STATUS) {
     // Started from a desktop there is nobody reading the terminal: say it where it is seen.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Razuzo", runner.lockRefusal().c_str(), nullptr);
   }

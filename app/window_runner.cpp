@@ -1,10 +1,16 @@
 #include "app/window_runner.h"
 
+#include <time.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 
+#include "round/razuzo_manager.h"
 #include "shell/admod_manager.h"
 #include "shell/lobby_manager.h"
 #include "shell/lobby_key_map.h"
@@ -20,12 +26,68 @@ namespace {
 constexpr const char* kRendererNote = "renderer";
 // A folder in the data folder: the music as made at the first start, for the next ones.
 constexpr const char* kSoundCache = "sound";
+std::int64_t nanoseconds(std::chrono::steady_clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+std::int64_t threadCpuNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 }  // namespace
+
+// One line per event, on the monotonic clock (the one a benchmark reads before it starts the
+// program): "frame INDEX CPU_NS SHOWN PRESENT_NS", "key NS", "state STATE NS", "scene NAME NS".
+// Lines that a reader waits for are written at once; the frames' lines are kept a while.
+class FrameTrace {
+ public:
+  explicit FrameTrace(const char* path) : file_(std::fopen(path, "w")) {}
+  ~FrameTrace() {
+    if (file_) std::fclose(file_);
+  }
+  FrameTrace(const FrameTrace&) = delete;
+  FrameTrace& operator=(const FrameTrace&) = delete;
+  bool ok() const { return file_ != nullptr; }
+
+  void beginFrame() { cpuStart_ = threadCpuNanoseconds(); }
+  void endFrame(platform::Engine& engine, const platform::sdl::Window& window) {
+    const std::int64_t cpu = threadCpuNanoseconds() - cpuStart_;
+    const bool shown = window.framesShown() != shown_;
+    shown_ = window.framesShown();
+    std::fprintf(file_, "frame %llu %lld %d %lld\n", static_cast<unsigned long long>(frames_++),
+                 static_cast<long long>(cpu), shown ? 1 : 0, static_cast<long long>(shown ? nanoseconds(window.lastShown()) : 0));
+    const int state = RazuzoManager::Instance ? static_cast<int>(RazuzoManager::Instance->getGameState()) : -1;
+    const auto now = static_cast<long long>(nanoseconds(std::chrono::steady_clock::now()));
+    if (state != state_) std::fprintf(file_, "state %d %lld\n", state, now);
+    if (engine.sceneName() != scene_) std::fprintf(file_, "scene %s %lld\n", engine.sceneName().c_str(), now);
+    if (shown || state != state_ || engine.sceneName() != scene_ || frames_ % 64 == 0) std::fflush(file_);
+    state_ = state;
+    scene_ = engine.sceneName();
+  }
+  void key() {
+    std::fprintf(file_, "key %lld\n", static_cast<long long>(nanoseconds(std::chrono::steady_clock::now())));
+    std::fflush(file_);
+  }
+
+ private:
+  std::FILE* file_;
+  std::int64_t cpuStart_ = 0;
+  std::uint64_t frames_ = 0;
+  std::uint64_t shown_ = 0;
+  int state_ = -2;
+  std::string scene_;
+};
 
 WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out, std::unique_ptr<platform::TimeSource> time)
     : options_(options),
       out_(out),
-      session_(options, time ? std::move(time) : std::make_unique<platform::SteadyTimeSource>(), out) {}
+      session_(options, time ? std::move(time) : std::make_unique<platform::SteadyTimeSource>(), out) {
+  if (const char* path = std::getenv("RAZUZO_FRAME_TRACE"); path && *path) {
+    trace_ = std::make_unique<FrameTrace>(path);
+    if (!trace_->ok()) trace_.reset();
+  }
+}
 
 WindowRunner::~WindowRunner() {
   engine().setRenderer(nullptr);
@@ -65,10 +127,12 @@ bool WindowRunner::openWindow() {
 void WindowRunner::openSound() {
   platform::sdl::MixerOptions sound;
   sound.cacheDir = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
+  sound.eventLog = options_.soundLog;
   mixer_ = std::make_unique<platform::sdl::AudioMixer>(engine().log(), sound);
 }
 
 void WindowRunner::onKey(const platform::sdl::KeyPress& key) {
+  if (trace_) trace_->key();
   for (platform::GameObject* button : sceneButtonsForKey(engine(), key.key)) {
     if (window_->input().pressKey(button)) return;
   }
@@ -135,7 +199,9 @@ bool WindowRunner::step() {
     session_.onSaveTrouble = [this](const std::string& line) { notice_ = line; };
   }
   if (!window_->pollEvents()) return false;
+  if (trace_) trace_->beginFrame();
   engine().frame();
+  if (trace_) trace_->endFrame(engine(), *window_);
   if (!mixer_) openSound();
   showNotice();
   warmAdArt();
@@ -146,8 +212,8 @@ bool WindowRunner::step() {
 
 int WindowRunner::run() {
   if (session_.locked()) {
-    out_ << session_.lockRefusal() << "\n";
-    return GameSession::ALREADY_RUNNING_STATUS;
+    std::cerr << session_.lockRefusal() << "\n";
+    return session_.refusalStatus();
   }
   if (!window_ && !openWindow()) return 1;
   const auto wallStart = std::chrono::steady_clock::now();

@@ -14,6 +14,8 @@
 
 namespace razuzo {
 
+class FrameTrace;
+
 class WindowRunner {
  public:
   // The wall clock unless a test gives its own time.
@@ -53,6 +55,9 @@ class WindowRunner {
   std::string notice_;  // to be shown in the scene's notice popup
   int warmedWidth_ = 0;  // the view the ads' art was last drawn ahead for
   int warmedHeight_ = 0;
+  // With RAZUZO_FRAME_TRACE set: each frame's time and cost, for the benchmark that runs the
+  // game as a player starts it.
+  std::unique_ptr<FrameTrace> trace_;
 };
 
 }  // namespace razuzo

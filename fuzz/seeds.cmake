@@ -6,7 +6,7 @@ if(NOT PROGRAM OR NOT OUT)
 endif()
 
 file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT}/user_record ${OUT}/settings_store)
+file(MAKE_DIRECTORY ${OUT}/user_record ${OUT}/settings_store ${OUT}/round_in_play)
 
 # As the game writes a new player; a long name in several scripts at the top of the gold's
 # range; and odd but readable members, some of which take their defaults.
@@ -29,3 +29,11 @@ if(EXISTS ${data}/settings.db-wal)
 endif()
 file(RENAME ${data}/settings.db ${OUT}/settings_store/after_one_round.db)
 file(REMOVE_RECURSE ${data})
+
+# Kept rounds as the game writes them, and the shapes that once ended the game.
+file(WRITE ${OUT}/round_in_play/dealt.json [=[{"round":{"bets":{"0":1000,"1":1000,"2":1000,"3":1000,"4":1000},"insurances":{},"insured":[],"hands":{"0":["10S","QS"],"1":["10H","KH"],"2":["JH","QH"],"3":["JC","QC"],"4":["JD","QD"],"5":["10D","7C"]},"deck":["KC","2S","9D"],"dealerDone":false,"paidBets":[],"paidInsurances":[]},"entry":{"round":3,"visit":1,"seats":[{"playerId":0,"name":"vipPlayer","moneyStart":10000,"staked":1000,"credited":0,"moneyEnd":9000}]}}]=])
+file(WRITE ${OUT}/round_in_play/not_dealt.json [=[{"round":{"bets":{"0":1000},"insurances":{},"insured":[],"hands":{},"deck":[],"dealerDone":false,"paidBets":[],"paidInsurances":[]},"entry":{"round":3,"visit":1,"seats":[{"playerId":0,"name":"vipPlayer","moneyStart":10000,"staked":1000,"credited":0,"moneyEnd":9000}]}}]=])
+file(WRITE ${OUT}/round_in_play/insured.json [=[{"round":{"bets":{"0":750,"1":1000,"2":1000,"3":1000,"4":1000},"insurances":{"0":250},"insured":[0],"hands":{"0":["10S","QS"],"1":["10H","KH"],"2":["JH","QH"],"3":["JC","QC"],"4":["JD","QD"],"5":["AD","KD"]},"deck":["KC","2S","9D"],"dealerDone":false,"paidBets":[],"paidInsurances":[]},"entry":{"round":3,"visit":1,"seats":[{"playerId":0,"name":"vipPlayer","moneyStart":10000,"staked":1000,"credited":0,"moneyEnd":9000}]}}]=])
+file(WRITE ${OUT}/round_in_play/insured_without_stake.json [=[{"round":{"bets":{"0":1000,"1":1000,"2":1000,"3":1000,"4":1000},"insurances":{},"insured":[0],"hands":{"0":["10S","QS"],"1":["10H","KH"],"2":["JH","QH"],"3":["JC","QC"],"4":["JD","QD"],"5":["10D","7C"]},"deck":["KC","2S","9D"],"dealerDone":false,"paidBets":[],"paidInsurances":[]},"entry":{"round":3,"visit":1,"seats":[{"playerId":0,"name":"vipPlayer","moneyStart":10000,"staked":1000,"credited":0,"moneyEnd":9000}]}}]=])
+file(WRITE ${OUT}/round_in_play/seats_not_a_list.json [=[{"round":{"bets":{"0":1000,"1":1000,"2":1000,"3":1000,"4":1000},"insurances":{},"insured":[],"hands":{"0":["10S","QS"],"1":["10H","KH"],"2":["JH","QH"],"3":["JC","QC"],"4":["JD","QD"],"5":["10D","7C"]},"deck":["KC","2S","9D"],"dealerDone":false,"paidBets":[],"paidInsurances":[]},"entry":{"seats":{"0":{"playerId":0,"name":"vipPlayer","moneyStart":10000,"staked":1000,"credited":0,"moneyEnd":9000}}}}]=])
+file(WRITE ${OUT}/round_in_play/stake_1e300.json [=[{"round":{"bets":{"0":1e+300,"1":1000,"2":1000,"3":1000,"4":1000},"insurances":{},"insured":[],"hands":{"0":["10S","QS"],"1":["10H","KH"],"2":["JH","QH"],"3":["JC","QC"],"4":["JD","QD"],"5":["10D","7C"]},"deck":["KC","2S","9D"],"dealerDone":false,"paidBets":[],"paidInsurances":[]},"entry":{"round":3,"visit":1,"seats":[{"playerId":0,"name":"vipPlayer","moneyStart":10000,"staked":1000,"credited":0,"moneyEnd":9000}]}}]=])

@@ -71,6 +71,11 @@ class AdNetwork {
   virtual RewardedVideoAd& rewardedVideo() = 0;
   virtual std::shared_ptr<BannerAd> makeBanner(const std::string& unitId, AdSize size, AdPosition position) = 0;
   virtual std::shared_ptr<InterstitialAd> makeInterstitial(const std::string& unitId) = 0;
+  // An interstitial or a rewarded video is on screen.
+  virtual bool fullScreenShown() const = 0;
+  // Takes a full-screen ad off the screen without its closed event, for an app that stopped
+  // waiting for one.
+  virtual void dismissFullScreen() = 0;
 };
 
 }  // namespace platform

@@ -1,7 +1,13 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
+
+#include "platform/private_files.h"
 
 namespace platform {
 
@@ -9,18 +15,29 @@ void Log::write(std::string_view line) {
   if (echoToStderr_) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   }
-  if (file_.is_open()) {
-    file_ << line << '\n';
-    file_.flush();
+  if (file_) {
+    // One write for the line and its end, so that a kill leaves whole lines.
+    std::string whole(line);
+    whole += '\n';
+    std::fwrite(whole.data(), 1, whole.size(), file_);
+    std::fflush(file_);
   }
   if (capturing_) captured_.emplace_back(line);
   for (auto& [id, sink] : sinks_) sink(line);
 }
 
+Log::~Log() {
+  if (file_) std::fclose(file_);
+}
+
 bool Log::openFile(const std::string& path) {
-  file_.close();
-  file_.open(path, std::ios::app);
-  return file_.is_open();
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  const int fd = openPrivateFile(path, O_WRONLY | O_APPEND | O_CREAT);
+  if (fd < 0) return false;
+  file_ = fdopen(fd, "a");
+  if (!file_) ::close(fd);
+  return file_ != nullptr;
 }
 
 int Log::addSink(Sink sink) {

@@ -2,7 +2,7 @@
 // The platform log: single plain lines, to stderr, a file beside the settings, and any
 // capture a test installs.
 
-#include <fstream>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,10 +14,16 @@ class Log {
  public:
   using Sink = std::function<void(std::string_view line)>;
 
+  Log() = default;
+  ~Log();
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
   void write(std::string_view line);
 
   void setEchoToStderr(bool echo) { echoToStderr_ = echo; }
-  // Appends to the file; returns false (and keeps logging elsewhere) when it cannot be opened.
+  // Appends to the file, opened without following a link and created for its owner only;
+  // returns false (and keeps logging elsewhere) when it cannot be opened.
   bool openFile(const std::string& path);
   // Returns an id for removeSink.
   int addSink(Sink sink);
@@ -32,7 +38,7 @@ class Log {
  private:
   bool echoToStderr_ = false;
   bool capturing_ = false;
-  std::ofstream file_;
+  std::FILE* file_ = nullptr;
   std::vector<std::string> captured_;
   std::vector<std::pair<int, Sink>> sinks_;
   int nextSinkId_ = 1;

@@ -66,6 +66,9 @@ class SettingsStore {
   // read is not written again in the run (a value taken for absent might cover a stored one):
   // what is held then stays unsaved.
   virtual bool retryUnsaved() { return true; }
+  // The last try before the program ends: like retryUnsaved, but it may wait for work the
+  // store still has running (a check of a large file) before it decides.
+  virtual bool saveBeforeExit() { return retryUnsaved(); }
   virtual bool hasUnsaved() const { return false; }
 
   // Called once when writes start failing (and again only after a write succeeded in

@@ -1,6 +1,10 @@
 #include "platform/sqlite_settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +13,7 @@
 
 #include "platform/log.h"
 #include "platform/memory_settings_store.h"
+#include "platform/private_files.h"
 
 namespace platform {
 
@@ -54,7 +59,13 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
     : log_(log), path_(path), lockWaitMs_(lockWaitMs) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw std::runtime_error("a folder stands in its place");
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  // Made here, for its owner only, so that SQLite's own files beside it (which take its
+  // permissions) are the owner's too; and never reached through a link.
+  const int made = openPrivateFile(path, O_RDONLY | O_CREAT);
+  if (made < 0) throw std::runtime_error(openFailure(errno));
+  ::close(made);
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) != SQLITE_OK) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
     close();
     throw std::runtime_error(reason);
@@ -64,7 +75,12 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
     // SQLite quietly opens a write-protected file for reading only; every write would then fail.
     if (sqlite3_db_readonly(db_, "main") == 1) throw std::runtime_error("the file is read-only");
     // Before anything is written: a file that is not a whole database is left as it is.
-    checkIntact();
+    std::error_code unknown;
+    const auto bytes = std::filesystem::file_size(path_, unknown);
+    const bool large = !unknown && bytes > CHECKED_AT_START;
+    if (!large) {
+      if (std::optional<std::string> found = damage(db_)) throw std::runtime_error("damaged: " + *found);
+    }
     // The write-ahead log commits by appending, so a killed process leaves the old value or
     // the new one; NORMAL sync is enough for that and keeps a write well under a millisecond.
     exec("PRAGMA journal_mode=WAL");
@@ -88,6 +104,7 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
     prepare("SELECT id, money_start, money_end, record FROM ledger WHERE id > ?1 ORDER BY id LIMIT ?2", readLedger_);
     prepare("SELECT id, money_start, money_end, record FROM ledger ORDER BY id DESC LIMIT 1", lastLedger_);
     prepare("SELECT coalesce(max(id), 0) FROM ledger", lastLedgerId_);
+    if (large) startCheck();
   } catch (...) {
     close();
     throw;
@@ -97,8 +114,50 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
 SqliteSettingsStore::~SqliteSettingsStore() {
   // Nobody is left to tell; the log line below says what happened.
   onWritesFailing = nullptr;
-  if (!flush()) log_.write("stored settings: closed with changes that could not be written to " + path_);
+  if (!saveBeforeExit()) log_.write("stored settings: closed with changes that could not be written to " + path_);
   close();
+}
+
+bool SqliteSettingsStore::saveBeforeExit() {
+  checked(true);
+  return flush();
+}
+
+void SqliteSettingsStore::startCheck() {
+  check_ = Check::Running;
+  checker_ = std::thread([this, path = path_] {
+    // A connection of its own, reading only: the game's goes on reading meanwhile.
+    sqlite3* db = nullptr;
+    std::string verdict;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+      verdict = db ? sqlite3_errmsg(db) : "out of memory";
+    } else {
+      try {
+        verdict = damage(db).value_or("");
+      } catch (const std::exception& error) {
+        verdict = error.what();
+      }
+    }
+    sqlite3_close(db);
+    checkVerdict_ = oneLine(verdict);
+    checkDone_.store(true, std::memory_order_release);
+  });
+}
+
+bool SqliteSettingsStore::checked(bool wait) {
+  if (check_ == Check::None) return true;
+  if (check_ == Check::Running) {
+    if (!wait && !checkDone_.load(std::memory_order_acquire)) return false;
+    checker_.join();
+    check_ = Check::Done;
+    if (!checkVerdict_.empty() && readFailure_.empty()) {
+      readFailure_ = "damaged: " + checkVerdict_;
+      log_.write("stored settings: " + path_ + " is damaged (" + checkVerdict_ +
+                 "); it is left as it is and nothing more is written to it in this run");
+      startFailing("the settings file is damaged: " + checkVerdict_);
+    }
+  }
+  return readFailure_.empty();
 }
 
 void SqliteSettingsStore::close() {
@@ -124,22 +183,20 @@ void SqliteSettingsStore::prepare(const char* sql, sqlite3_stmt*& statement) {
   }
 }
 
-void SqliteSettingsStore::checkIntact() {
+std::optional<std::string> SqliteSettingsStore::damage(sqlite3* db) {
   // A quick check reads every page once (about 10 ms for 8 MB, some two thousand rounds of
   // ledger), and a file cut short or overwritten in part shows here rather than as a missing
-  // record later. A file grown past tens of thousands of rounds is not read whole at every
-  // start, which would keep the first frame waiting: damage there shows as a failed read,
-  // after which nothing more is written to the file.
-  constexpr std::uintmax_t kCheckedBytes = 32u * 1024 * 1024;
-  std::error_code unknown;
-  if (const auto bytes = std::filesystem::file_size(path_, unknown); !unknown && bytes > kCheckedBytes) return;
+  // record later.
   sqlite3_stmt* check = nullptr;
-  prepare("PRAGMA quick_check(1)", check);
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(oneLine(sqlite3_errmsg(db)));
+  }
   const int rc = sqlite3_step(check);
-  std::string verdict = rc == SQLITE_ROW ? columnText(check, 0) : std::string(sqlite3_errmsg(db_));
+  std::string verdict = rc == SQLITE_ROW ? columnText(check, 0) : std::string(sqlite3_errmsg(db));
   sqlite3_finalize(check);
   if (rc != SQLITE_ROW) throw std::runtime_error(oneLine(verdict));
-  if (verdict != "ok") throw std::runtime_error("damaged: " + oneLine(verdict));
+  if (verdict != "ok") return oneLine(verdict);
+  return std::nullopt;
 }
 
 // ---- reads ------------------------------------------------------------------------------
@@ -281,7 +338,10 @@ bool SqliteSettingsStore::commit(const StoreChange& change) {
 }
 
 bool SqliteSettingsStore::flush() {
+  // A large file's check still running holds every write; its verdict decides.
+  const bool mayWrite = checked(false);
   if (!hasUnsaved()) return true;
+  if (!mayWrite) return false;
   if (!readFailure_.empty()) return false;
   if (const std::optional<std::string> reason = writeHeld()) {
     startFailing(*reason);
@@ -349,12 +409,11 @@ OpenedSettings openSettingsFile(const std::string& dataDir, Log& log) {
   const std::filesystem::path path = std::filesystem::path(dataDir) / "settings.db";
   OpenedSettings opened;
   opened.path = path.string();
-  std::error_code madeFolder;
-  std::filesystem::create_directories(dataDir, madeFolder);
+  const std::string madeFolder = makePrivateFolder(dataDir);
   try {
     opened.store = std::make_unique<SqliteSettingsStore>(opened.path, log);
   } catch (const std::exception& error) {
-    opened.failure = madeFolder ? "the folder cannot be made: " + madeFolder.message() : error.what();
+    opened.failure = !madeFolder.empty() ? "the folder cannot be made: " + madeFolder : error.what();
   }
   return opened;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -32,6 +34,12 @@ class SqliteSettingsStore : public SettingsStore {
 
   // Throws std::runtime_error, with the reason in one line, when the file cannot be used: not
   // a database, damaged, read-only, a folder in its place. Nothing in such a file is changed.
+  //
+  // A file larger than CHECKED_AT_START is checked on a thread of its own, so that a long
+  // ledger never keeps the first frame waiting: reads go on meanwhile, and writes are held
+  // until the check has passed. A file found damaged then is never written to, and the
+  // trouble is told as a refused write is.
+  static constexpr std::uintmax_t CHECKED_AT_START = 32u * 1024 * 1024;
   SqliteSettingsStore(const std::string& path, Log& log, int lockWaitMs = LOCK_WAIT_MS);
   // Makes a last try at writing what is held.
   ~SqliteSettingsStore() override;
@@ -50,6 +58,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::vector<LedgerRow> ledgerAfter(std::int64_t afterId, std::size_t limit) override;
   std::optional<LedgerRow> lastLedgerRow() override;
   bool retryUnsaved() override { return flush(); }
+  bool saveBeforeExit() override;
   bool hasUnsaved() const override { return !held_.empty() || !heldLedger_.empty(); }
 
  private:
@@ -74,7 +83,12 @@ class SqliteSettingsStore : public SettingsStore {
   static LedgerRow ledgerRow(sqlite3_stmt* row);
   void exec(const char* sql);
   void prepare(const char* sql, sqlite3_stmt*& statement);
-  void checkIntact();
+  // The check's verdict, or nothing for a file that is whole; throws what SQLite said.
+  static std::optional<std::string> damage(sqlite3* db);
+  void startCheck();
+  // Takes the verdict of a check that has ended (waiting for it if asked): true once writes
+  // may go to the file.
+  bool checked(bool wait);
   void close();
 
   Log& log_;
@@ -98,6 +112,13 @@ class SqliteSettingsStore : public SettingsStore {
   // Set when the file could not be read: from then on nothing is written to it, since a value
   // the game took for absent might be written over one that is there.
   std::string readFailure_;
+
+  // The check of a large file: running, then its verdict (empty: whole), read once it is done.
+  enum class Check { None, Running, Done };
+  std::thread checker_;
+  std::atomic<bool> checkDone_{false};
+  std::string checkVerdict_;
+  Check check_ = Check::None;
 };
 
 }  // namespace platform

@@ -20,8 +20,6 @@ namespace {
 constexpr float kBetDelayMargin = 0.5f;
 constexpr float kThinkMin = 1.0f;
 constexpr float kThinkMax = 1.75f;
-constexpr int kStandFrom = 17;
-constexpr int kStandTo = 21;
 
 }  // namespace
 
@@ -78,10 +76,7 @@ platform::Task BotController::botAutoCheckCard(int playerId) {
     if (!tableStillThere() || !round->mapUserCards.contains(playerId)) co_return;
 
     // Stands on 17 to 21, an ace counting 11 where that keeps the hand at 21 or less.
-    const std::vector<int> totals = CardHandRanking::calculateValueCardsToList(round->mapUserCards.at(playerId));
-    const bool stand =
-        std::any_of(totals.begin(), totals.end(), [](int total) { return total >= kStandFrom && total <= kStandTo; });
-    if (stand) {
+    if (CardHandRanking::tally(round->mapUserCards.at(playerId)).botStands()) {
       round->onPlayerStand(playerId);
     } else {
       round->onPlayerHit(playerId);

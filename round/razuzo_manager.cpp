@@ -24,7 +24,8 @@ namespace {
 constexpr int kWin = 1;
 constexpr int kLose = -1;
 constexpr int kMoneyReqDefault = 500;
-// Real seconds the round waits for an interstitial's close before it goes on without it.
+// Real seconds the round waits for the close of an interstitial the network no longer
+// shows before it goes on without it. One still on screen is waited for however long.
 constexpr double kAdCloseWaitSeconds = 30.0;
 // Real seconds after a free-gold popup closed without a reward before it is offered again.
 constexpr double kOfferAgainSeconds = 5.0;
@@ -65,6 +66,12 @@ std::int64_t readMoneyReq(platform::Engine& engine) {
     return 1;
   }
   return *stored;
+}
+
+// An interstitial or a rewarded video covers the table, which does not go on under it.
+bool fullScreenAdUp() {
+  const Advertising* ads = Advertising::Instance.get();
+  return ads && ads->isFullScreenAdShown();
 }
 
 PlayerManager* seats() { return PlayerManager::Instance.get(); }
@@ -234,6 +241,12 @@ platform::Task RazuzoManager::onStartGameTask(float timeWaitStart) {
       co_await platform::waitGameSeconds(0.2);
     }
   }
+  // The reward of a video comes at its end, while it is still on screen: betting opens
+  // once the player has closed it.
+  if (fullScreenAdUp()) {
+    auto closed = platform::waitUntil([] { return !fullScreenAdUp(); });
+    co_await closed;
+  }
   engine().log().write("Start game");
   setGameState(GameStates::PLAYER_BET);
 }
@@ -326,6 +339,7 @@ platform::Task RazuzoManager::onDealerMoreCardTask(float timeWaitStart) {
   while (true) {
     Hand& dealer = mapUserCards.at(kDealerId);
     if (!CardUtils::isDealerHitCard(mapUserCards) || isFull(dealer)) {
+      if (HandPointView* points = HandPointView::Instance.get()) points->finishHand(kDealerId);
       // Written when the dealer stops drawing.
       engine().log().write("dealer more card");
       setGameState(GameStates::SHOWDOWN);
@@ -456,14 +470,22 @@ platform::Task RazuzoManager::onGameStopTask(float timeWaitStart) {
     ads->ShowInterstitial();
     // An advertisement that closed at once must not leave the game frozen.
     if (isShowingAd) engine().setTimeScale(0.0f);
-    // Nor one whose close never comes: after a while the round goes on as if it had closed.
-    const double shownAt = engine().clock().realTime();
-    while (isShowingAd && engine().clock().realTime() - shownAt <= kAdCloseWaitSeconds) {
+    // Nor one whose close never comes: once the network no longer shows it, the round
+    // waits a while for the close and then goes on as if it had come.
+    double lastSeen = engine().clock().realTime();
+    while (isShowingAd) {
+      const double realNow = engine().clock().realTime();
+      if (fullScreenAdUp()) {
+        lastSeen = realNow;
+      } else if (realNow - lastSeen > kAdCloseWaitSeconds) {
+        break;
+      }
       co_await platform::endOfFrame();
     }
     if (isShowingAd) {
       engine().log().write("interstitial close not heard, going on");
       isShowingAd = false;
+      if (Advertising* shown = Advertising::Instance.get()) shown->dismissFullScreenAd();
       resumeTime();
     }
   }

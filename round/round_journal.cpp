@@ -145,10 +145,24 @@ Json RoundJournal::entry() const {
 }
 
 bool RoundJournal::balances(const Json& entry) {
-  if (!entry.contains("seats")) return true;
-  for (const Json& seat : entry["seats"]) {
-    const auto number = [&seat](const char* key) { return seat.value(key, std::int64_t{0}); };
-    if (number("moneyStart") - number("staked") + number("credited") + number("granted") != number("moneyEnd")) {
+  const auto seats = entry.find("seats");
+  if (seats == entry.end()) return true;
+  // An entry read back from the store may hold anything: what is not a seat's figures does
+  // not add up.
+  if (!seats->is_array()) return false;
+  for (const Json& seat : *seats) {
+    if (!seat.is_object()) return false;
+    std::int64_t figures[5] = {};
+    const char* keys[5] = {"moneyStart", "staked", "credited", "granted", "moneyEnd"};
+    for (int i = 0; i < 5; ++i) {
+      const auto found = seat.find(keys[i]);
+      if (found == seat.end()) continue;
+      if (!found->is_number_integer()) return false;
+      figures[i] = found->get<std::int64_t>();
+    }
+    std::int64_t sum = 0;
+    if (__builtin_sub_overflow(figures[0], figures[1], &sum) || __builtin_add_overflow(sum, figures[2], &sum) ||
+        __builtin_add_overflow(sum, figures[3], &sum) || sum != figures[4]) {
       return false;
     }
   }

@@ -36,17 +36,101 @@ Json seatAmounts(const std::map<int, std::int64_t>& amounts) {
 
 Json seatList(const std::set<int>& seats) { return Json(std::vector<int>(seats.begin(), seats.end())); }
 
-int seatId(const std::string& text) {
-  std::size_t used = 0;
-  const int id = std::stoi(text, &used);
-  if (used != text.size() || id < 0 || id > kDealerId) throw std::invalid_argument("seat");
-  return id;
+// Every read below refuses what the game never writes, so that a record edited by hand or
+// damaged on disk is told apart from a round that can be settled.
+struct Unreadable {};
+
+const Json& member(const Json& object, const char* key, Json::value_t type) {
+  const auto found = object.find(key);
+  if (found == object.end() || found->type() != type) throw Unreadable{};
+  return *found;
+}
+
+// "0" to "4" for a seat, or to "5" where the dealer counts too.
+int seatId(const std::string& text, int highest) {
+  if (text.size() != 1 || text[0] < '0' || text[0] - '0' > highest) throw Unreadable{};
+  return text[0] - '0';
+}
+
+int seatNumber(const Json& value) {
+  if (!value.is_number_integer()) throw Unreadable{};
+  // An unsigned value past the signed range is out of range too.
+  if (value.is_number_unsigned() ? value.get<std::uint64_t>() >= kSeatCount
+                                 : value.get<std::int64_t>() < 0 || value.get<std::int64_t>() >= kSeatCount) {
+    throw Unreadable{};
+  }
+  return static_cast<int>(value.get<std::int64_t>());
+}
+
+std::int64_t stakeOf(const Json& value) {
+  if (!value.is_number_integer()) throw Unreadable{};
+  if (value.is_number_unsigned()) {
+    if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(RoundRecord::MAX_STAKE)) throw Unreadable{};
+  } else if (value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > RoundRecord::MAX_STAKE) {
+    throw Unreadable{};
+  }
+  return value.get<std::int64_t>();
 }
 
 Card cardOf(const Json& text) {
-  std::optional<Card> card = Card::fromString(text.get<std::string>());
-  if (!card) throw std::invalid_argument("card");
+  if (!text.is_string()) throw Unreadable{};
+  std::optional<Card> card = Card::fromString(text.get_ref<const std::string&>());
+  if (!card) throw Unreadable{};
   return *card;
+}
+
+std::map<int, std::int64_t> stakes(const Json& object) {
+  std::map<int, std::int64_t> amounts;
+  for (const auto& [id, amount] : object.items()) amounts[seatId(id, kSeatCount - 1)] = stakeOf(amount);
+  return amounts;
+}
+
+std::set<int> seatSet(const Json& list) {
+  std::set<int> seats;
+  for (const Json& id : list) {
+    if (!seats.insert(seatNumber(id)).second) throw Unreadable{};
+  }
+  return seats;
+}
+
+template <class Map>
+bool keysWithin(const std::set<int>& keys, const Map& map) {
+  for (int id : keys) {
+    if (!map.contains(id)) return false;
+  }
+  return true;
+}
+
+// Whether the record could stand where the game kept it: one deck's cards each held once,
+// hands filled from the front, every seat and the dealer dealt at least two cards or none
+// dealt yet, insurance only after the deal and only beside a bet, the results paid only for
+// stakes there are.
+bool consistent(const RoundRecord& round) {
+  if (!round.bets.contains(0)) return false;  // only the user's round is kept
+  std::set<int> deckIds;
+  const auto once = [&deckIds](const Card& card) { return deckIds.insert(card.convertTo52Number()).second; };
+  for (const auto& [id, hand] : round.hands) {
+    std::size_t held = 0;
+    for (const auto& slot : hand) {
+      if (!slot) break;
+      if (!once(*slot)) return false;
+      ++held;
+    }
+    for (std::size_t i = held; i < hand.size(); ++i) {
+      if (hand[i]) return false;
+    }
+    if (held < 2) return false;
+  }
+  for (const Card& card : round.deck) {
+    if (!once(card)) return false;
+  }
+  const bool dealt = RoundSettlement::isDealt(round);
+  if (!round.hands.empty() && !dealt) return false;
+  const std::set<int> insured(round.insured.begin(), round.insured.end());
+  if (insured.size() != round.insured.size() || insured.size() != round.insurances.size()) return false;
+  if (!keysWithin(insured, round.insurances) || !keysWithin(insured, round.bets)) return false;
+  if (!dealt && (!round.insurances.empty() || !round.paidBets.empty() || round.dealerDone)) return false;
+  return keysWithin(round.paidBets, round.bets) && keysWithin(round.paidInsurances, round.insurances);
 }
 
 }  // namespace
@@ -67,26 +151,28 @@ Json RoundRecord::toJson() const {
 }
 
 std::optional<RoundRecord> RoundRecord::fromJson(const Json& value) {
+  if (!value.is_object()) return std::nullopt;
   try {
     RoundRecord round;
-    for (const auto& [id, amount] : value.at("bets").items()) round.bets[seatId(id)] = amount.get<std::int64_t>();
-    for (const auto& [id, amount] : value.at("insurances").items()) {
-      round.insurances[seatId(id)] = amount.get<std::int64_t>();
-    }
-    for (const Json& id : value.at("insured")) round.insured.push_back(id.get<int>());
-    for (const auto& [id, slots] : value.at("hands").items()) {
-      Hand& hand = round.hands[seatId(id)];
-      if (slots.size() > hand.size()) return std::nullopt;
+    round.bets = stakes(member(value, "bets", Json::value_t::object));
+    round.insurances = stakes(member(value, "insurances", Json::value_t::object));
+    for (const Json& id : member(value, "insured", Json::value_t::array)) round.insured.push_back(seatNumber(id));
+    for (const auto& [id, slots] : member(value, "hands", Json::value_t::object).items()) {
+      Hand& hand = round.hands[seatId(id, kDealerId)];
+      if (!slots.is_array() || slots.size() > hand.size()) return std::nullopt;
       for (std::size_t i = 0; i < slots.size(); ++i) {
         if (!slots[i].is_null()) hand[i] = cardOf(slots[i]);
       }
     }
-    for (const Json& card : value.at("deck")) round.deck.push_back(cardOf(card));
-    round.dealerDone = value.at("dealerDone").get<bool>();
-    for (const Json& id : value.at("paidBets")) round.paidBets.insert(id.get<int>());
-    for (const Json& id : value.at("paidInsurances")) round.paidInsurances.insert(id.get<int>());
+    const Json& deck = member(value, "deck", Json::value_t::array);
+    if (deck.size() > 52) return std::nullopt;
+    for (const Json& card : deck) round.deck.push_back(cardOf(card));
+    round.dealerDone = member(value, "dealerDone", Json::value_t::boolean).get<bool>();
+    round.paidBets = seatSet(member(value, "paidBets", Json::value_t::array));
+    round.paidInsurances = seatSet(member(value, "paidInsurances", Json::value_t::array));
+    if (!consistent(round)) return std::nullopt;
     return round;
-  } catch (const std::exception&) {
+  } catch (const Unreadable&) {
     return std::nullopt;
   }
 }

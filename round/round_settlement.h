@@ -17,6 +17,9 @@ namespace razuzo {
 
 // A round as far as its money goes.
 struct RoundRecord {
+  // The largest stake a stored round may hold: well past any table's, and small enough that
+  // the rules' payouts (a blackjack's one and a half, an insurance's two) cannot overflow.
+  static constexpr std::int64_t MAX_STAKE = std::int64_t{1} << 60;
   std::map<int, std::int64_t> bets;        // seat id to final bet (doubled in place)
   std::map<int, std::int64_t> insurances;  // seat id to insurance stake
   std::vector<int> insured;                // seats in the order they insured
@@ -27,8 +30,11 @@ struct RoundRecord {
   std::set<int> paidInsurances;            // insurances already settled
   friend bool operator==(const RoundRecord&, const RoundRecord&) = default;
 
-  // As kept in the stored settings while the round is in play; fromJson gives nothing for a
-  // value of any other shape (a card that is not one, a seat that is not a number).
+  // As kept in the stored settings while the round is in play. fromJson gives nothing for a
+  // value the game could not have written: another shape (a card that is not one, a seat
+  // that is not a number, a list that is not a list), a stake below 0 or past MAX_STAKE, or
+  // a round that does not hold together (a card held twice, an insured seat without an
+  // insurance stake, more than eleven cards in a hand).
   nlohmann::ordered_json toJson() const;
   static std::optional<RoundRecord> fromJson(const nlohmann::ordered_json& value);
 };

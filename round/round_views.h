@@ -40,6 +40,8 @@ class HandPointView {
   static inline platform::Ref<HandPointView> Instance;
   virtual ~HandPointView() = default;
   virtual void viewPointCard(platform::Vec3 posView, const std::vector<int>& pointCard, int playerId, int typeCard) = 0;
+  // The hand takes no more cards (stood, doubled, or the dealer done): one total counts.
+  virtual void finishHand(int /*playerId*/) {}
 };
 
 // The result effects and the table's notice popup.
@@ -93,6 +95,12 @@ class Advertising {
   virtual void ShowRewardBasedVideo(std::function<void()> callback) = 0;
   virtual bool isInterstitialLoaded() const = 0;
   virtual void ShowInterstitial() = 0;
+  // An interstitial or a rewarded video covers the app: on a phone the app does not run
+  // under it, so the table waits until it is closed.
+  virtual bool isFullScreenAdShown() const = 0;
+  // The table goes on without a close it never heard: whatever of the ad is still on
+  // screen goes too, so that nothing plays under it.
+  virtual void dismissFullScreenAd() = 0;
 };
 
 }  // namespace razuzo

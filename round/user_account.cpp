@@ -45,13 +45,15 @@ void UserAccount::record(platform::StoreChange change) {
   ++store_.ledgerCommits;
 }
 
-void UserAccount::keepAside(const std::string& key, const std::string& text, const std::string& what,
-                            const std::string& then) {
-  // Each unreadable value gets a key of its own: a later one never covers an earlier one.
+std::string UserAccount::asideKey(const std::string& key) {
   std::string aside = key + ".unreadable";
   for (int n = 2; store_.hasKey(aside); ++n) aside = key + ".unreadable." + std::to_string(n);
-  store_.commit(StoreChange{{{aside, text}}, std::nullopt});
-  log_.write(key + ": stored " + what + " unreadable, kept as \"" + aside + "\"" + then);
+  return aside;
+}
+
+std::string UserAccount::withNotice(const std::string& text) {
+  const StoredText shown = store_.readText(KEY_LOBBY_NOTICE);
+  return shown.state == StoredText::State::Text && !shown.text.empty() ? shown.text + " " + text : text;
 }
 
 User UserAccount::load() {
@@ -83,14 +85,33 @@ User UserAccount::load() {
       return *user;
     }
   }
-  if (stored.state != StoredText::State::Absent) keepAside(key, stored.text, "record", "; using the default record");
-  // A new player (or one whose record could not be read) starts with the default gold.
   User user = defaultUser();
-  const std::int64_t before = chainEnd(0);
-  const Json entry{{"kind", stored.state == StoredText::State::Absent ? "new_player" : "record_reset"},
-                   {"money", user.money}};
-  // The chain goes on from where it was; the record's own gold starts afresh.
-  record(StoreChange{{{key, user.toJson()}}, LedgerRow{0, before, user.money, dumped(entry)}});
+  if (stored.state == StoredText::State::Absent) {
+    // A new player starts with the default gold; the chain goes on from where it was.
+    const std::int64_t before = chainEnd(0);
+    const Json entry{{"kind", "new_player"}, {"money", user.money}};
+    record(StoreChange{{{key, user.toJson()}}, LedgerRow{0, before, user.money, dumped(entry)}});
+    return user;
+  }
+  // The ledger's last entry ends on the gold the record held (or, in a round, the gold the
+  // round began from): the record is rebuilt on it, and the damaged one kept to look at.
+  const std::string aside = asideKey(key);
+  const std::optional<LedgerRow> last = store_.lastLedgerRow();
+  std::string notice;
+  std::optional<LedgerRow> row;
+  if (last) {
+    user.money = last->moneyEnd;
+    notice = "Your saved gold could not be read; it was rebuilt from the ledger: " + MoneyText::full(user.money) +
+             " gold.";
+    row = LedgerRow{0, last->moneyEnd, last->moneyEnd, dumped(Json{{"kind", "record_rebuilt"}, {"money", user.money}})};
+  } else {
+    notice = "Your saved gold could not be read and no ledger holds it; you start again with " +
+             MoneyText::full(user.money) + " gold.";
+    row = LedgerRow{0, 0, user.money, dumped(Json{{"kind", "record_reset"}, {"money", user.money}})};
+  }
+  log_.write(key + ": stored record unreadable, kept as \"" + aside + "\"; " +
+             (last ? "rebuilt with the ledger's " + MoneyText::full(user.money) + " gold" : "using the default record"));
+  record(StoreChange{{{aside, stored.text}, {key, user.toJson()}, {KEY_LOBBY_NOTICE, withNotice(notice)}}, row});
   return user;
 }
 
@@ -114,31 +135,97 @@ void UserAccount::grant(const User& user, std::int64_t amount, const std::string
                      LedgerRow{0, start, addSaturating(start, amount), dumped(entry)}});
 }
 
-std::optional<std::int64_t> UserAccount::settleInterruptedRound() {
+namespace {
+
+// The journal kept with the round, when it has the shape the game writes: an object whose
+// seats are a list of objects, the user's first, with the user's stakes and credits so far.
+std::optional<Json> keptJournal(const Json& kept) {
+  const auto entry = kept.find("entry");
+  if (entry == kept.end() || !entry->is_object()) return std::nullopt;
+  const auto seats = entry->find("seats");
+  if (seats == entry->end() || !seats->is_array() || seats->empty() || seats->size() > 5) return std::nullopt;
+  for (const Json& seat : *seats) {
+    if (!seat.is_object()) return std::nullopt;
+  }
+  const Json& user = (*seats)[0];
+  for (const char* key : {"staked", "credited"}) {
+    const auto amount = user.find(key);
+    if (amount == user.end() || !amount->is_number_integer()) return std::nullopt;
+    if (amount->is_number_unsigned() ? amount->get<std::uint64_t>() > 4 * static_cast<std::uint64_t>(RoundRecord::MAX_STAKE)
+                                     : amount->get<std::int64_t>() < 0) {
+      return std::nullopt;
+    }
+  }
+  return *entry;
+}
+
+std::int64_t stakeOf(const std::map<int, std::int64_t>& stakes, int id) {
+  const auto found = stakes.find(id);
+  return found == stakes.end() ? 0 : found->second;
+}
+
+// The user's gold moved as the round says: the stakes it holds, less what was credited so
+// far, are what the ledger's chain end and the stored gold show was taken.
+bool agreesWithLedger(const RoundRecord& round, const Json& journal, std::int64_t chainEnd, std::int64_t gold) {
+  const Json& user = journal["seats"][0];
+  const std::int64_t staked = user["staked"].get<std::int64_t>();
+  const std::int64_t credited = user["credited"].get<std::int64_t>();
+  // Each stake is at most MAX_STAKE, so neither sum below can overflow.
+  const std::int64_t stake = stakeOf(round.bets, 0) + stakeOf(round.insurances, 0);
+  std::int64_t taken = 0;
+  if (gold < 0 || __builtin_sub_overflow(chainEnd, gold, &taken)) return false;
+  return staked == stake && credited <= 3 * stake && taken == stake - credited;
+}
+
+}  // namespace
+
+UserAccount::Interrupted UserAccount::setAside(const std::string& text, User user, const std::string& why) {
+  const std::string aside = asideKey(KEY_ROUND_IN_PLAY);
+  StoreChange change{{{aside, text}, {KEY_ROUND_IN_PLAY, std::nullopt}, {KEY_LOBBY_NOTICE, withNotice(SET_ASIDE_NOTICE)}},
+                     std::nullopt};
+  Interrupted result{0, true};
+  if (const std::optional<LedgerRow> last = store_.lastLedgerRow()) {
+    // The round is undone: what it took comes back, what it paid goes, as the ledger has it.
+    if (__builtin_sub_overflow(last->moneyEnd, user.money, &result.credit)) {
+      result.credit = user.money < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    user.money = last->moneyEnd;
+    change.texts.emplace_back(Const::keyPlayer(0), user.toJson());
+    change.ledger = LedgerRow{0, last->moneyEnd, last->moneyEnd,
+                              dumped(Json{{"kind", "set_aside"}, {"keptAs", aside}, {"money", user.money}})};
+  }
+  log_.write(std::string(KEY_ROUND_IN_PLAY) + ": stored round unreadable (" + why + "), kept as \"" + aside +
+             "\"; the gold is back where the round began");
+  if (change.ledger) {
+    record(std::move(change));
+  } else {
+    store_.commit(change);
+  }
+  return result;
+}
+
+std::optional<UserAccount::Interrupted> UserAccount::settleInterruptedRound() {
   const StoredText stored = store_.readText(KEY_ROUND_IN_PLAY);
   if (stored.state == StoredText::State::Absent) return std::nullopt;
-  const Json kept = Json::parse(stored.text, nullptr, false);
+  const Json kept = stored.state == StoredText::State::Text ? Json::parse(stored.text, nullptr, false) : Json();
   std::optional<RoundRecord> round;
-  if (stored.state == StoredText::State::Text && kept.is_object() && kept.contains("round")) {
-    round = RoundRecord::fromJson(kept["round"]);
-  }
-  if (!round) {
-    // Nothing can be settled from it; it is kept for whoever wants to look, and the round
-    // in play is closed so that the game goes on.
-    keepAside(KEY_ROUND_IN_PLAY, stored.text, "round", "; it cannot be settled");
-    store_.commit(StoreChange{{{KEY_ROUND_IN_PLAY, std::nullopt}}, std::nullopt});
-    return std::nullopt;
+  if (kept.is_object() && kept.contains("round")) round = RoundRecord::fromJson(kept["round"]);
+  User user = load();
+  const std::optional<Json> journal = round ? keptJournal(kept) : std::nullopt;
+  const std::optional<LedgerRow> last = store_.lastLedgerRow();
+  if (!round) return setAside(stored.text, user, "not a round the game keeps");
+  if (!journal) return setAside(stored.text, user, "its journal is not one the game keeps");
+  if (!last || !agreesWithLedger(*round, *journal, last->moneyEnd, user.money)) {
+    return setAside(stored.text, user, "its stake is not what the ledger shows was taken");
   }
 
-  User user = load();
   const std::map<int, std::int64_t> owed = RoundSettlement::owed(*round);
   const auto toUser = owed.find(0);
   const std::int64_t credit = toUser == owed.end() ? 0 : toUser->second;
   user.money = addSaturating(user.money, credit);
-  const std::int64_t start = chainEnd(user.money);
+  const std::int64_t start = last->moneyEnd;
 
-  Json entry = kept.value("entry", Json::object());
-  if (!entry.is_object()) entry = Json::object();
+  Json entry = *journal;
   entry["kind"] = "recovered";
   entry["dealt"] = RoundSettlement::isDealt(*round);
   entry["credited"] = credit;
@@ -154,10 +241,10 @@ std::optional<std::int64_t> UserAccount::settleInterruptedRound() {
 
   const std::string notice = "Your last round was settled: " + signedGold(credit);
   record(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, std::nullopt},
-                      {KEY_LOBBY_NOTICE, notice}},
+                      {KEY_LOBBY_NOTICE, withNotice(notice)}},
                      LedgerRow{0, start, user.money, dumped(entry)}});
   log_.write(notice);
-  return credit;
+  return Interrupted{credit, false};
 }
 
 }  // namespace razuzo

@@ -25,12 +25,21 @@ class UserAccount {
   static constexpr const char* KEY_ROUND_IN_PLAY = "round_in_play";
   // A message for the lobby to show once (the settlement of an interrupted round).
   static constexpr const char* KEY_LOBBY_NOTICE = "lobby_notice";
+  static constexpr const char* SET_ASIDE_NOTICE =
+      "Your last round could not be read, so it was set aside: your gold is as it was before it.";
+
+  // What became of a round the game was stopped in.
+  struct Interrupted {
+    std::int64_t credit = 0;  // added to the stored gold by the settlement
+    bool setAside = false;    // it made no sense: kept aside, the gold back where the round began
+  };
 
   UserAccount(platform::SettingsStore& store, platform::Log& log) : store_(store), log_(log) {}
 
   // The user's record. A missing one is created with the default gold (its first ledger
-  // entry); one without readable money is kept under a key of its own, said in one log line,
-  // and the default takes its place. A name too long is cut, with one log line.
+  // entry); one without readable money is kept under a key of its own, said in one log line
+  // and in the lobby's notice, and rebuilt with the gold the ledger's last entry ends on (the
+  // default record where there is no ledger). A name too long is cut, with one log line.
   User load();
 
   // The round in play changed (a stake, a card, a credit): the record and the round's state
@@ -44,16 +53,22 @@ class UserAccount {
 
   // A round that was in play when the game last stopped is settled by the rules: a stake
   // taken before the deal comes back, hands in play stand and the dealer plays out from the
-  // stored deck, decided results are paid. Returns the gold this adds to the stored gold, or
-  // nothing when no round was in play. The lobby is left a notice saying so.
-  std::optional<std::int64_t> settleInterruptedRound();
+  // stored deck, decided results are paid. Only a round that agrees with the ledger is paid:
+  // its stake must be what the chain's end and the stored gold show was taken. One that
+  // cannot be read or does not agree is kept under a key of its own, with one log line, and
+  // the gold goes back to where the ledger says the round began. Nothing when no round was in
+  // play. The lobby is left a notice saying which.
+  std::optional<Interrupted> settleInterruptedRound();
 
   // The gold the ledger's last entry ends on, or `fallback` for a ledger with no entries.
   std::int64_t chainEnd(std::int64_t fallback);
 
  private:
-  // One log line: "<key>: stored <what> unreadable, kept as "<aside key>"<then>".
-  void keepAside(const std::string& key, const std::string& text, const std::string& what, const std::string& then);
+  // A free key to keep an unreadable value under: each gets its own, never covering another.
+  std::string asideKey(const std::string& key);
+  // The notice for the lobby, after any it has not shown yet.
+  std::string withNotice(const std::string& text);
+  Interrupted setAside(const std::string& text, User user, const std::string& why);
   // Commits a change that carries a ledger row, and counts it for the store's readers.
   void record(platform::StoreChange change);
 

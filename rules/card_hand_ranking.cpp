@@ -68,18 +68,14 @@ int CardHandRanking::totalNumberHandCards(const Hand& handPlayer) {
   return count;
 }
 
-bool CardHandRanking::isBlackjackCardHand(const Hand& handPlayer) {
-  if (totalNumberHandCards(handPlayer) != 2 ||
-      calculateValueCards(handPlayer) != Const::XILAT_HAND_CARD_VALUE) {
-    return false;
-  }
-  int aces = 0;
-  int tens = 0;
+bool CardHandRanking::isBlackjackCardHand(const Hand& handPlayer) { return tally(handPlayer).blackjack(); }
+
+HandTally CardHandRanking::tally(const Hand& handPlayer) {
+  HandTally counted;
   for (const auto& card : handPlayer) {
-    if (isCardA(card)) ++aces;
-    if (isTenValued(card)) ++tens;
+    if (card) counted.add(cardToValue(card));
   }
-  return aces == 1 && tens == 1;
+  return counted;
 }
 
 bool CardHandRanking::isBustCard(const Hand& handPlayer) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/card.h"
+#include "rules/hand_tally.h"
 
 namespace razuzo {
 
@@ -31,6 +32,8 @@ class CardHandRanking {
   static bool isBustCard(const Hand& handPlayer);
   // TYPE_CARD_BLACKJACK, TYPE_CARD_BUST or TYPE_CARD_NORMAL of Const.
   static int getTypeCard(const Hand& handPlayer);
+  // The hand counted for the rules of hand_tally.h.
+  static HandTally tally(const Hand& handPlayer);
 
   // Blackjacks among the seats 0 to 4; every one of those keys must be present.
   static int totalPlayerBlackjack(const CardMap& mapCardHand);

@@ -25,10 +25,7 @@ void insertNew(ResultMap& results, int playerId, UserResult result) {
   if (!present) results.emplace_back(playerId, result);
 }
 
-bool isBust(const Hand& hand) { return CardHandRanking::calculateValueCards(hand) >= 22; }
-
-// The high value when it is 21 or less, else the low value.
-int bestValue(const Hand& hand) { return CardHandRanking::calculateValueCardsToList(hand).back(); }
+bool isBust(const Hand& hand) { return CardHandRanking::tally(hand).bust(); }
 
 // Paid in single precision, as the game has always paid it: 501 pays 751. A product past
 // the 64-bit range stops at its end, as credits do, instead of turning into a debt.
@@ -57,8 +54,8 @@ void CardUtils::giveHoleCards(DeckCard& deck, CardMap& mapUserCards, int playerI
 }
 
 bool CardUtils::isDealerHitCard(const CardMap& mapUserCards) {
-  const Hand& dealer = mapUserCards.at(kDealerId);
-  if (CardHandRanking::isBlackjackCardHand(dealer)) return false;
+  const HandTally dealer = CardHandRanking::tally(mapUserCards.at(kDealerId));
+  if (dealer.blackjack()) return false;
 
   int settled = 0;
   for (int id = 0; id < kSeatCount; ++id) {
@@ -67,7 +64,7 @@ bool CardUtils::isDealerHitCard(const CardMap& mapUserCards) {
   }
   if (settled == kSeatCount) return false;
 
-  return bestValue(dealer) < 17;
+  return dealer.dealerDraws();
 }
 
 std::array<bool, 4> CardUtils::getAlowUserAction(int playerId, std::int64_t moneyBet,
@@ -94,27 +91,16 @@ std::array<bool, 4> CardUtils::getAlowUserAction(int playerId, std::int64_t mone
 
 CardUtils::ResultMap CardUtils::calResultShowDownAll(
     const CardMap& mapCardUser, const std::map<int, std::int64_t>& mapPlayerBet) {
-  const Hand& dealer = mapCardUser.at(kDealerId);
-  const bool dealerBlackjack = CardHandRanking::isBlackjackCardHand(dealer);
+  const HandTally dealer = CardHandRanking::tally(mapCardUser.at(kDealerId));
   ResultMap results;
   for (int id = 0; id < kSeatCount; ++id) {
-    const Hand& seat = mapCardUser.at(id);
     const auto bet = [&] { return mapPlayerBet.at(id); };
     UserResult result;
-    if (CardHandRanking::isBlackjackCardHand(seat)) {
-      result = dealerBlackjack ? UserResult(kDraw, 0) : UserResult(kWin, blackjackPay(bet()));
-    } else if (isBust(seat)) {
-      result = UserResult(kLose, bet());
-    } else if (dealerBlackjack) {
-      result = UserResult(kLose, bet());
-    } else if (isBust(dealer)) {
-      result = UserResult(kWin, bet());
-    } else if (bestValue(seat) > bestValue(dealer)) {
-      result = UserResult(kWin, bet());
-    } else if (bestValue(seat) < bestValue(dealer)) {
-      result = UserResult(kLose, bet());
-    } else {
-      result = UserResult(kDraw, 0);
+    switch (seatOutcome(CardHandRanking::tally(mapCardUser.at(id)), dealer)) {
+      case SeatOutcome::BLACKJACK_WIN: result = UserResult(kWin, blackjackPay(bet())); break;
+      case SeatOutcome::WIN: result = UserResult(kWin, bet()); break;
+      case SeatOutcome::LOSE: result = UserResult(kLose, bet()); break;
+      case SeatOutcome::PUSH: result = UserResult(kDraw, 0); break;
     }
     insertNew(results, id, result);
   }

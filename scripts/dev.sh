@@ -4,6 +4,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors in both.
 #   bash scripts/dev.sh play [razuzo options]
 #   bash scripts/dev.sh test
+#   bash scripts/dev.sh package   (the Debian package, build/razuzo_VERSION_ARCH.deb)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,7 +14,8 @@ jobs="$(nproc)"
 packages=(cmake ninja-build clang libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libfmt-dev libcli11-dev libsqlite3-dev libsdl2-dev
           libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont sox
-          libcairo2-dev fonts-dejavu-core pkg-config xvfb)
+          libcairo2-dev fonts-dejavu-core pkg-config xvfb libebur128-dev
+          dpkg-dev file help2man desktop-file-utils appstream)
 
 install_missing() {
   local missing=()
@@ -76,8 +78,11 @@ case "$command" in
     run_sanitized_tests || failed=1
     exit "$failed"
     ;;
+  package)
+    (cd "$build" && cpack)
+    ;;
   *)
-    echo "usage: bash scripts/dev.sh play|test" >&2
+    echo "usage: bash scripts/dev.sh play|test|package" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer)
-# in build-fuzz/ and runs each for a bounded time, from seeds made here: a few player records
-# and a settings file the game itself leaves after one round.
+# in build-fuzz/ and runs each for a bounded time, from seeds made here: a few player records,
+# a settings file the game itself leaves after one round, and a few kept rounds.
 #   bash scripts/fuzz.sh [seconds per target, default 60]
 # What a target finds is kept in build-fuzz/findings/<target>/; the grown corpus in
 # build-fuzz/corpus/<target>/ is kept for the next run.
@@ -16,7 +16,7 @@ fi
 build="${RAZUZO_BUILD_DIR:-$root/build}"
 fuzz_build="${RAZUZO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="$(nproc)"
-targets=(user_record settings_store)
+targets=(user_record settings_store round_in_play)
 
 # The game, from the normal build, makes the settings seed.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DRAZUZO_WERROR=ON >/dev/null

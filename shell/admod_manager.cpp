@@ -66,6 +66,12 @@ void AdmodManager::ShowInterstitial() {
 
 bool AdmodManager::isInterstitialLoaded() const { return !adsOff_ && interstitial && interstitial->isLoaded(); }
 
+void AdmodManager::dismissFullScreenAd() {
+  network_.dismissFullScreen();
+  // The close that never came would have asked for the next interstitial.
+  if (!isInterstitialLoaded()) RequestInterstitial();
+}
+
 void AdmodManager::RequestRewardBasedVideo() {
   isLoadedVideo = false;
   videoRequested = true;

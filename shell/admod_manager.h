@@ -43,6 +43,8 @@ class AdmodManager : public platform::Component, public Advertising {
   void RequestInterstitial();
   void ShowInterstitial() override;
   bool isInterstitialLoaded() const override;
+  bool isFullScreenAdShown() const override { return network_.fullScreenShown(); }
+  void dismissFullScreenAd() override;
   void RequestRewardBasedVideo();
   void ShowRewardBasedVideo(std::function<void()> callback) override;
   void ClearAdmod();

@@ -307,6 +307,16 @@ void LocalAdNetwork::closeVideo() {
   fire(state, &platform::AdEvents::onClosed);
 }
 
+void LocalAdNetwork::dismissFullScreen() {
+  // Gone without a word: the ads it showed report nothing more.
+  ++shows_;
+  videoTask_.stop();
+  if (interstitial_) interstitial_->setActive(false);
+  if (video_) video_->setActive(false);
+  shownInterstitial_.reset();
+  shownVideo_.reset();
+}
+
 platform::Task LocalAdNetwork::closeLater(bool video, int show) {
   co_await platform::waitRealSeconds(*autoCloseSeconds_);
   if (show != shows_) co_return;

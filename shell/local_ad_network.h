@@ -48,6 +48,8 @@ class LocalAdNetwork : public platform::Component, public platform::AdNetwork {
   std::shared_ptr<platform::BannerAd> makeBanner(const std::string& unitId, platform::AdSize size,
                                                  platform::AdPosition position) override;
   std::shared_ptr<platform::InterstitialAd> makeInterstitial(const std::string& unitId) override;
+  bool fullScreenShown() const override { return interstitialShown() || videoShown(); }
+  void dismissFullScreen() override;
 
   void setFailShare(double share);
   bool pauseWhileShown() const { return pauseWhileShown_; }

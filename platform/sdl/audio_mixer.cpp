@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace platform::sdl {
 
 namespace {
@@ -60,12 +62,18 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options) : log_(log), options_(std
       device_ = id;
     }
   }
+  if (!options_.eventLog.empty()) {
+    eventLog_.open(options_.eventLog, std::ios::trunc);
+    if (!eventLog_) log_.write("sound: cannot write the sound log " + options_.eventLog);
+  }
+  Mix_SetPostMix(&AudioMixer::postMix, this);
   channelSerials_.assign(static_cast<std::size_t>(Mix_AllocateChannels(options_.channels)), 0);
   bank_ = options_.bank ? options_.bank : std::make_shared<SoundBank>(kDefaultSoundFont, options_.cacheDir);
 }
 
 AudioMixer::~AudioMixer() {
   if (open_) {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
@@ -89,6 +97,10 @@ void AudioMixer::update(Engine& engine) {
   bank_->start();
   const DeviceLock lock(device_);
   ++pass_;
+  if (eventLog_.is_open() && engine.sceneName() != sceneHeard_) {
+    sceneHeard_ = engine.sceneName();
+    note("scene " + sceneHeard_);
+  }
   for (GameObject* root : engine.roots()) visit(*root, true);
   startOneShots();
   for (auto it = voices_.begin(); it != voices_.end();) {
@@ -170,6 +182,9 @@ void AudioMixer::startOneShots() {
     const float share = 1.0f / std::sqrt(static_cast<float>(counts[start.clip]));
     const Playing playing = play(chunk, false, mixVolume(start.volume * share));
     if (playing.channel < 0) continue;
+    if (eventLog_.is_open()) {
+      note(fmt::format("shot {} {:.3f}", start.clip, static_cast<double>(chunk->alen) / 4.0 / kSampleRate));
+    }
     start.voice->oneShots.push_back(playing);
     ++oneShotsStarted_;
   }
@@ -212,9 +227,16 @@ Mix_Chunk* AudioMixer::chunkFor(const std::string& name) {
 
 AudioMixer::Playing AudioMixer::start(const std::string& name, bool loop, int volume) {
   Loaded* sound = loaded(name);
-  if (sound && !sound->sound->file.empty()) return stream(name, *sound->sound, loop, volume);
-  Mix_Chunk* chunk = chunkFor(name);
-  return chunk ? play(chunk, loop, volume) : Playing{};
+  Playing playing;
+  if (sound && !sound->sound->file.empty()) {
+    playing = stream(name, *sound->sound, loop, volume);
+  } else if (Mix_Chunk* chunk = chunkFor(name)) {
+    playing = play(chunk, loop, volume);
+  }
+  if (!playing.started()) return {};
+  playing.name = name;
+  if (eventLog_.is_open()) note(fmt::format("play {} {}", name, loop ? "loop" : "once"));
+  return playing;
 }
 
 AudioMixer::Playing AudioMixer::stream(const std::string& name, const BankSound& sound, bool loop, int volume) {
@@ -278,6 +300,7 @@ void AudioMixer::setVolume(const Playing& playing, int volume) {
 }
 
 void AudioMixer::cut(Playing& playing) {
+  if (eventLog_.is_open() && !playing.name.empty() && sounding(playing)) note("stop " + playing.name);
   if (playing.streamed) {
     // The piece is closed with its play, ended or not: only the one playing is open.
     if (music_ && playing.serial == musicSerial_) {
@@ -296,6 +319,18 @@ void AudioMixer::silence(Voice& voice) {
   cut(voice.main);
   for (Playing& playing : voice.oneShots) cut(playing);
   voice.oneShots.clear();
+}
+
+void AudioMixer::note(const std::string& line) {
+  // Under the device's lock: what starts now is mixed from the next frame the device asks for.
+  eventLog_ << framesMixed_.load() << ' ' << line << '\n';
+  eventLog_.flush();
+}
+
+// Every stretch of output, once mixed, on the device's thread.
+void AudioMixer::postMix(void* self, Uint8*, int bytes) {
+  auto* mixer = static_cast<AudioMixer*>(self);
+  mixer->framesMixed_ += static_cast<std::uint64_t>(bytes) / (2 * sizeof(std::int16_t));
 }
 
 void AudioMixer::reportOnce(const std::string& line) {

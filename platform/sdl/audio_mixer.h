@@ -11,7 +11,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +34,10 @@ struct MixerOptions {
   // keeping what the sound font made in this folder (none: made afresh each start).
   std::shared_ptr<SoundBank> bank;
   std::string cacheDir;
+  // When named, a file the mixer writes one line to for every sound it starts or stops and
+  // every change of scene, at the frame of its output where that is heard first:
+  // "FRAME shot NAME SECONDS", "FRAME play NAME loop|once", "FRAME stop NAME", "FRAME scene NAME".
+  std::string eventLog;
 };
 
 class AudioMixer {
@@ -54,9 +60,12 @@ class AudioMixer {
   // Moves the music streamed now to a moment of its piece, so that tests and tools can hear
   // a loop's join without waiting minutes for it. False when there is none to move.
   bool seekMusic(double seconds);
+  // Frames of output mixed so far: what the device has been handed since it opened.
+  std::uint64_t framesMixed() const { return framesMixed_.load(); }
 
  private:
   struct Playing {
+    std::string name;
     int channel = -1;
     bool streamed = false;  // on the music stream rather than a channel
     std::uint64_t serial = 0;
@@ -97,6 +106,8 @@ class AudioMixer {
   void setVolume(const Playing& playing, int volume);
   void cut(Playing& playing);
   void silence(Voice& voice);
+  void note(const std::string& line);
+  static void postMix(void* self, Uint8* stream, int bytes);
   void reportOnce(const std::string& line);
   void reportProblems();
 
@@ -118,6 +129,9 @@ class AudioMixer {
   std::uint64_t pass_ = 0;
   std::uint64_t serial_ = 0;
   std::uint64_t oneShotsStarted_ = 0;
+  std::atomic<std::uint64_t> framesMixed_{0};
+  std::ofstream eventLog_;
+  std::string sceneHeard_;
 };
 
 }  // namespace platform::sdl

@@ -281,7 +281,8 @@ void Window::draw(Engine& engine) {
   }
   SDL_RenderPresent(renderer_);
   input_.setView(std::move(list), camera_);
-  if (framesShown_++ == 0) firstShown_ = std::chrono::steady_clock::now();
+  lastShown_ = std::chrono::steady_clock::now();
+  if (framesShown_++ == 0) firstShown_ = lastShown_;
 }
 
 void Window::paceFrame() {

@@ -81,6 +81,8 @@ class Window : public FrameRenderer {
   std::uint64_t framesShown() const { return framesShown_; }
   // When the first frame was presented.
   std::chrono::steady_clock::time_point firstShown() const { return firstShown_; }
+  // When the last frame was presented.
+  std::chrono::steady_clock::time_point lastShown() const { return lastShown_; }
   bool vsynced() const { return vsynced_; }
   // The graphics card's OpenGL turned out to be emulated on the processor: a later start
   // may ask for the software renderer at once and save the probe's cost.
@@ -110,6 +112,7 @@ class Window : public FrameRenderer {
   bool sizeChanged_ = false;  // the next frame is drawn whatever it holds
   std::uint64_t framesShown_ = 0;
   std::chrono::steady_clock::time_point firstShown_{};
+  std::chrono::steady_clock::time_point lastShown_{};
   std::uint64_t frameStart_ = 0;
 };
 

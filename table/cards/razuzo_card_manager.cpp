@@ -4,6 +4,7 @@
 #include "table/controller/table_layout.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/game_object.h"
@@ -29,6 +30,35 @@ constexpr double kFlyingCardLifeSeconds = 5.0;
 constexpr double kDueEpsilon = 1e-9;
 
 float dividedBy(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
+
+// The last of a hand's totals is the one that counts: the high one when it is 21 or less.
+std::vector<int> countingTotal(const std::vector<int>& totals) {
+  if (totals.empty()) return totals;
+  return {totals.back()};
+}
+
+// Counts a drawn card as on its way from the start of its task until its face shows, or the
+// task ends another way (the table cleared, the manager gone).
+class DrawingCard {
+ public:
+  DrawingCard(std::shared_ptr<std::map<int, int>> drawing, int playerId)
+      : drawing_(std::move(drawing)), playerId_(playerId) {
+    ++(*drawing_)[playerId_];
+  }
+  ~DrawingCard() { faceUp(); }
+  DrawingCard(const DrawingCard&) = delete;
+  DrawingCard& operator=(const DrawingCard&) = delete;
+  void faceUp() {
+    if (done_) return;
+    done_ = true;
+    if (--(*drawing_)[playerId_] <= 0) drawing_->erase(playerId_);
+  }
+
+ private:
+  std::shared_ptr<std::map<int, int>> drawing_;
+  int playerId_;
+  bool done_ = false;
+};
 
 // A scene's seconds are floats (0.05f is 0.0500000007 s); they are meant as the decimal
 // written, so that waits end on the frame the clock reaches them.
@@ -184,6 +214,7 @@ void RazuzoCardManager::animationOneMoreCard(const Hand& cardHands, int playerId
 
 platform::Task RazuzoCardManager::animaOneMoreCard(Hand cardHands, int playerId, std::vector<int> pointCard,
                                                    int typeCard) {
+  DrawingCard drawing(drawing_, playerId);
   const platform::Vec3 scaleDes = stackScale(playerId);
   const int count = CardHandRanking::totalNumberHandCards(cardHands);
   auto found = mapPlayerIdCardStack.find(playerId);
@@ -226,8 +257,18 @@ platform::Task RazuzoCardManager::animaOneMoreCard(Hand cardHands, int playerId,
   }
   co_await platform::endOfFrame();
   if (platform::GameObject* card = flyingCard.get()) engine().destroy(*card);
-  co_await platform::waitGameSeconds(1.0);
+  // The points change as the new card shows its face, when the stack's layout ends; a second
+  // at most, for a stack whose animation does not run.
+  const double latest = engine().clock().gameTime() + 1.0;
+  platform::Wait turned = platform::waitUntil([this, stack, latest] {
+    const platform::GameObject* cards = stack.get();
+    const auto* controller = cards ? cards->getComponent<VovududStackCardController>() : nullptr;
+    const platform::Animator* animator = controller ? controller->animator : nullptr;
+    return !animator || !animator->enabled() || animator->settled() || engine().clock().gameTime() >= latest;
+  });
+  co_await turned;
   updatePointCard(playerId, pointCard, typeCard);
+  drawing.faceUp();
   co_await platform::nextFrame();
 }
 
@@ -286,6 +327,7 @@ void RazuzoCardManager::updatePointCard(int playerId, const std::vector<int>& po
     return;
   }
   const bool isPoint = typeCard == Const::TYPE_CARD_NORMAL;
+  const std::vector<int> shown = finished_.contains(playerId) ? countingTotal(pointCard) : pointCard;
   const platform::Vec3 position = getPosViewPoint(posView, playerId, isPoint);
   // The dealer's marker keeps the dealer's size: at the bots' size a dealer's bust would
   // read as a bot's.
@@ -295,7 +337,7 @@ void RazuzoCardManager::updatePointCard(int playerId, const std::vector<int>& po
   if (isPoint) {
     platform::GameObject& view = *found->second;
     view.setPosition(position);
-    if (auto* label = view.getComponent<RoruPointCardController>()) label->viewPointCard(pointCard);
+    if (auto* label = view.getComponent<RoruPointCardController>()) label->viewPointCard(shown);
     return;
   }
   if (typeCard != Const::TYPE_CARD_BLACKJACK && typeCard != Const::TYPE_CARD_BUST) return;
@@ -306,6 +348,22 @@ void RazuzoCardManager::updatePointCard(int playerId, const std::vector<int>& po
   marker->setLocalScale(scale);
   mapPlayerPointView.emplace(playerId, marker);
 }
+
+void RazuzoCardManager::finishHand(int playerId) {
+  finished_.insert(playerId);
+  // A card still on its way writes the label as it lands, with its hand's total.
+  if (isDrawingCard(playerId)) return;
+  const RazuzoManager* round = RazuzoManager::Instance.get();
+  auto view = mapPlayerPointView.find(playerId);
+  if (!round || view == mapPlayerPointView.end()) return;
+  auto hand = round->mapUserCards.find(playerId);
+  if (hand == round->mapUserCards.end()) return;
+  if (auto* label = view->second->getComponent<RoruPointCardController>()) {
+    label->viewPointCard(countingTotal(CardHandRanking::calculateValueCardsToList(hand->second)));
+  }
+}
+
+bool RazuzoCardManager::isDrawingCard(int playerId) const { return drawing_->contains(playerId); }
 
 platform::Vec3 RazuzoCardManager::getPosViewPoint(platform::Vec3 posView, int playerId, bool isPoint) const {
   const int count = getCountCard(playerId);
@@ -350,6 +408,7 @@ void RazuzoCardManager::Reset() {
   }
   for (const auto& [playerId, view] : mapPlayerPointView) engine().destroy(*view);
   mapPlayerPointView.clear();
+  finished_.clear();
   isDistributeDone = false;
 }
 

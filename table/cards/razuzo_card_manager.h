@@ -5,6 +5,8 @@
 // hand, turns the dealer's face-down card, and keeps one point view beside every hand.
 
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/component.h"
@@ -44,6 +46,10 @@ class RazuzoCardManager : public platform::Component, public HandPointView {
   void animationOneMoreCard(const Hand& cardHands, int playerId, const std::vector<int>& pointCard, int typeCard);
   void viewPointCard(platform::Vec3 posView, const std::vector<int>& pointCard, int playerId, int typeCard) override;
   void updatePointCard(int playerId, const std::vector<int>& pointCard, int typeCard);
+  // The hand takes no more cards: its label shows the one total that counts from now on.
+  void finishHand(int playerId) override;
+  // A card drawn to the hand is still flying or face down.
+  bool isDrawingCard(int playerId) const;
   void onShowCardDealer();
   void Reset();
 
@@ -69,6 +75,10 @@ class RazuzoCardManager : public platform::Component, public HandPointView {
   platform::Vec3 scalePointMeUser{1.5f, 1.5f, 1.0f};
   platform::TaskRef dealTask;
   std::uint64_t dealCount_ = 0;
+  // Drawn cards not yet face up, by player id; shared with the tasks that count them, which
+  // may end after this component.
+  std::shared_ptr<std::map<int, int>> drawing_ = std::make_shared<std::map<int, int>>();
+  std::set<int> finished_;      // hands whose label shows one total
 };
 
 }  // namespace razuzo

@@ -1,5 +1,6 @@
 #include "table/controller/razuzo_game_state.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -37,6 +38,20 @@ const Hand* handOf(int playerId) {
   const CardMap& cards = RazuzoManager::Instance->mapUserCards;
   const auto found = cards.find(playerId);
   return found == cards.end() ? nullptr : &found->second;
+}
+
+// The user's last card is still flying or face down: a press now would draw a card the
+// player has not seen the one before of.
+bool userCardOnItsWay() {
+  const RazuzoCardManager* cards = RazuzoCardManager::Instance.get();
+  return cards && cards->isDrawingCard(kUserId);
+}
+
+bool hasDoubled(int playerId) {
+  const RazuzoManager* round = RazuzoManager::Instance.get();
+  if (!round) return false;
+  const std::vector<int>& doubled = round->listUserSelectDouble;
+  return std::find(doubled.begin(), doubled.end(), playerId) != doubled.end();
 }
 
 void showOneMoreCard(int playerId) {
@@ -139,19 +154,27 @@ platform::Task RazuzoGameState::drawOneMoreCard(int playerId) {
   // After a double, or a hit that busts, nothing more is allowed and the panel hides.
   if (playerId == kUserId) refreshActionPanel();
   showOneMoreCard(playerId);
+  // A double takes one card: its label shows the one total once that card is up.
+  if (hasDoubled(playerId) && RazuzoCardManager::Instance) RazuzoCardManager::Instance->finishHand(playerId);
   co_await platform::nextFrame();
 }
 
 void RazuzoGameState::onDrawDealerHitCard() { showOneMoreCard(kDealerId); }
 
 void RazuzoGameState::onDrawPlayerStand(int playerId) {
+  // A hand that stands shows the total it stands on.
+  if (RazuzoCardManager::Instance) RazuzoCardManager::Instance->finishHand(playerId);
   if (playerId != kUserId) return;
   engine().log().write("playerid:0 stand cards");
   refreshActionPanel();
 }
 
 void RazuzoGameState::onShowCardDealer() {
-  if (RazuzoCardManager::Instance) RazuzoCardManager::Instance->onShowCardDealer();
+  if (RazuzoCardManager::Instance) {
+    // The dealer plays only once every seat is done.
+    for (int playerId = 0; playerId < kDealerId; ++playerId) RazuzoCardManager::Instance->finishHand(playerId);
+    RazuzoCardManager::Instance->onShowCardDealer();
+  }
   // The hole card turns: the one flip a player waits for.
   if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->playSoundFlipCard();
 }
@@ -162,18 +185,18 @@ void RazuzoGameState::onClearEndRound() {
 }
 
 void RazuzoGameState::onClickHit() {
-  if (!userActionFlags()[0]) return;
+  if (!userActionFlags()[0] || userCardOnItsWay()) return;
   RazuzoManager::Instance->onPlayerHit(kUserId);
 }
 
 void RazuzoGameState::onClickStand() {
-  if (!userActionFlags()[1]) return;
+  if (!userActionFlags()[1] || userCardOnItsWay()) return;
   engine().log().write("player me stand");
   RazuzoManager::Instance->onPlayerStand(kUserId);
 }
 
 void RazuzoGameState::onClickDouble() {
-  if (!userActionFlags()[2]) return;
+  if (!userActionFlags()[2] || userCardOnItsWay()) return;
   RazuzoManager::Instance->onPlayerDouble(kUserId);
 }
 

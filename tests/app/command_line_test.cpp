@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/app_options.h"
+#include "tests/app/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -54,10 +56,16 @@ TEST(CommandLine, aBadValueIsRefusedInOneShortLineWithStatusTwo) {
       {{"--screenshot-every", "-nan"}, "razuzo: --screenshot-every expects a number from 0.01 to 3600, not -nan\n"},
       {{"--fps", "5"}, "razuzo: --fps expects a whole number from 10 to 1000, not 5\n"},
       {{"--size", "3x3"}, "razuzo: --size expects a size WxH from 16x16 to 8192x8192, for example 1280x720, not 3x3\n"},
-      {{"--rounds", many}, "razuzo: --rounds expects a whole number from 0 to 2147483647, not " + many.substr(0, 32) +
-                               "...\n"},
-      {{"--rounds", "1\n2"}, "razuzo: --rounds expects a whole number from 0 up, not 1?2\n"},
-      {{"--bogus"}, ""},
+      {{"--rounds", many}, "razuzo: --rounds expects a whole number from 0 to 2147483647, not " + many.substr(0, 64) +
+                               "\u2026\n"},
+      {{"--rounds", "1\n2"}, "razuzo: --rounds expects a whole number from 0 up, not 1\\n2\n"},
+      {{"--bogus"}, "razuzo: unexpected argument --bogus (razuzo --help lists the options)\n"},
+      {{"two\nlines\x1b[2J"}, "razuzo: unexpected argument two\\nlines\\x1b[2J (razuzo --help lists the options)\n"},
+      {{"--headless", std::string(100000, 'w')},
+       "razuzo: unexpected argument " + std::string(64, 'w') + "\u2026 (razuzo --help lists the options)\n"},
+      {{"caf\xc3\xa9\xff"}, "razuzo: unexpected argument caf\xc3\xa9\\xff (razuzo --help lists the options)\n"},
+      {{"--data-dir", ""}, "razuzo: --data-dir expects a folder, not \"\"\n"},
+      {{"--data-dir"}, ""},
       {{"--rounds", "1", "--rounds", "2"}, ""},
       {{"--rounds"}, ""},
   };
@@ -68,7 +76,7 @@ TEST(CommandLine, aBadValueIsRefusedInOneShortLineWithStatusTwo) {
     if (!bad.line.empty()) EXPECT_EQ(parsed.errors, bad.line) << shownAs;
     EXPECT_TRUE(parsed.errors.starts_with("razuzo: ")) << parsed.errors;
     EXPECT_EQ(parsed.errors.find('\n'), parsed.errors.size() - 1) << "one line: " << parsed.errors;
-    EXPECT_LE(parsed.errors.size(), 120u) << parsed.errors;
+    EXPECT_LE(parsed.errors.size(), 160u) << parsed.errors;
   }
 }
 
@@ -97,6 +105,18 @@ TEST(CommandLine, valuesAtTheEndsOfTheirRangesAreRead) {
   ASSERT_EQ(none.status, std::nullopt);
   EXPECT_EQ(none.options.seed, std::nullopt) << "no seed given: one is drawn";
   EXPECT_EQ(none.errors, "");
+}
+
+// What the program itself says of the text it was given is one line on standard error, too.
+TEST(CommandLine, theProgramEchoesALongOrControlLadenLocaleOnOneShortLineOnStandardError) {
+  testing_support::TempDir dir;
+  const razuzo::testing::ProgramRun run = razuzo::testing::runProgram(
+      {RAZUZO_PROGRAM, "--headless", "--autoplay", "--rounds", "1", "--data-dir", dir.file("data"), "--locale",
+       "x\n\x1b]0;" + std::string(100000, 'l')});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string line = run.err.substr(0, run.err.find('\n') + 1);
+  EXPECT_EQ(line, "razuzo: no locale named x\\n\\x1b]0;" + std::string(58, 'l') +
+                      "\u2026 on this machine; using the default\n");
 }
 
 TEST(CommandLine, helpAndVersionEndTheRunWell) {

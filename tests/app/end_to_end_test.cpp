@@ -139,6 +139,12 @@ TEST_F(EndToEnd, fromAnEmptyFolderThroughTheTableAndBackTheGoldLasts) {
   EXPECT_EQ(lobbyGoldText(), MoneyText::full(goldAtTheEnd)) << "the next start shows the same gold";
 }
 
+nlohmann::ordered_json keptRound(const RoundRecord& round, std::int64_t staked) {
+  using Json = nlohmann::ordered_json;
+  return Json{{"round", round.toJson()},
+              {"entry", {{"seats", Json::array({Json{{"playerId", 0}, {"staked", staked}, {"credited", 0}}})}}}};
+}
+
 // A game killed with a round in play: the next start settles it before the lobby opens, and
 // the lobby says how.
 TEST_F(EndToEnd, aRoundLeftInPlayByAKillIsSettledAtTheNextStartAndTheLobbySaysSo) {
@@ -150,7 +156,7 @@ TEST_F(EndToEnd, aRoundLeftInPlayByAKillIsSettledAtTheNextStartAndTheLobbySaysSo
     user.money -= 1500;          // the stake, taken before any card was dealt
     RoundRecord round;
     round.bets[0] = 1500;
-    account.keepRound(user, nlohmann::ordered_json{{"round", round.toJson()}});
+    account.keepRound(user, keptRound(round, 1500));
   }
   auto session = start();
   EXPECT_NE(out.str().find("your last round was settled: +1,500 gold"), std::string::npos) << out.str();
@@ -161,6 +167,29 @@ TEST_F(EndToEnd, aRoundLeftInPlayByAKillIsSettledAtTheNextStartAndTheLobbySaysSo
   ASSERT_TRUE(notice->isShown());
   EXPECT_EQ(notice->tx_msg->text, "Your last round was settled: +1,500");
   EXPECT_FALSE(session->engine().settings().hasKey(UserAccount::KEY_LOBBY_NOTICE)) << "said once";
+}
+
+// One that does not agree with the ledger (its stake edited by hand) pays nothing it claims:
+// it is set aside, the stake the ledger shows comes back, and the lobby says so.
+TEST_F(EndToEnd, aKeptRoundThatClaimsAStakeNeverTakenIsSetAsideAndTheLobbySaysSo) {
+  {
+    platform::Log quiet;
+    auto store = platform::openSettingsStore(dir.path.string(), quiet);
+    UserAccount account(*store, quiet);
+    User user = account.load();
+    user.money -= 1500;
+    RoundRecord round;
+    round.bets[0] = 1'000'000'000'000'000;
+    account.keepRound(user, keptRound(round, 1'000'000'000'000'000));
+  }
+  auto session = start();
+  EXPECT_NE(out.str().find("your last round could not be read and was set aside"), std::string::npos) << out.str();
+  session->engine().runFrames(4);
+  ASSERT_TRUE(LobbyManager::Instance);
+  EXPECT_EQ(lobbyGoldText(), "10,000");
+  PopupNoticeController* notice = LobbyManager::Instance->popupNotice->getComponent<PopupNoticeController>();
+  ASSERT_TRUE(notice->isShown());
+  EXPECT_EQ(notice->tx_msg->text, UserAccount::SET_ASIDE_NOTICE);
 }
 
 }  // namespace

@@ -38,7 +38,11 @@ std::string quickCheck(const fs::path& file) {
   return verdict;
 }
 
-TEST(ProgramOnAFullDisk, playsItsRoundsSaysTheGoldIsNotSavedAndEndsWithTheUnsavedStatus) {
+// Past a file-size limit the system raises a signal that ends a program by default: the game
+// takes the refused write as a full disk's either way.
+class ProgramOnAFullDisk : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ProgramOnAFullDisk, playsItsRoundsSaysTheGoldIsNotSavedAndEndsWithTheUnsavedStatus) {
   testing_support::TempDir folder;
   const std::string data = folder.file("data");
   const auto play = [&](int rounds, const ProgramConditions& conditions) {
@@ -53,6 +57,7 @@ TEST(ProgramOnAFullDisk, playsItsRoundsSaysTheGoldIsNotSavedAndEndsWithTheUnsave
   // log fills within the first rounds, and every write after is refused.
   ProgramConditions full;
   full.fileSizeLimit = 32 * 1024;
+  full.fileSizeSignalIgnored = GetParam();
   const ProgramRun run = play(5, full);
   EXPECT_EQ(run.status, razuzo::GameSession::UNSAVED_STATUS) << run.out << run.err;
   EXPECT_NE(run.out.find("rounds 5 |"), std::string::npos) << run.out;
@@ -68,5 +73,8 @@ TEST(ProgramOnAFullDisk, playsItsRoundsSaysTheGoldIsNotSavedAndEndsWithTheUnsave
   EXPECT_EQ(next.status, 0) << next.out << next.err;
   EXPECT_EQ(next.err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSizeSignal, ProgramOnAFullDisk, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "alreadyIgnored" : "leftToEndTheProgram"; });
 
 }  // namespace

@@ -25,11 +25,15 @@ struct ProgramRun {
 };
 
 struct ProgramConditions {
-  // Bytes a file may grow to, as on a nearly full disk: writes past it fail (SIGXFSZ ignored).
+  // Bytes a file may grow to, as on a nearly full disk: writes past it fail.
   std::optional<rlim_t> fileSizeLimit;
+  // Whether the signal a write past that limit raises is already ignored, or left to end the
+  // program as `ulimit -f` in a shell leaves it.
+  bool fileSizeSignalIgnored = true;
   // Run as "nobody" when the test runs as root, for whom no file is write-protected.
   bool asNobody = false;
   std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::string> unset;  // variables taken out of the environment
   int timeoutSeconds = 60;
 };
 
@@ -46,8 +50,9 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const Program
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
     for (const auto& [name, value] : conditions.environment) setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string& name : conditions.unset) unsetenv(name.c_str());
     if (conditions.fileSizeLimit) {
-      signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, conditions.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
       rlimit limit{};
       getrlimit(RLIMIT_FSIZE, &limit);
       limit.rlim_cur = *conditions.fileSizeLimit;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -6,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/log.h"
@@ -94,4 +96,82 @@ TEST(SettingsStore, memoryStoreKeepsTypesApart) {
   EXPECT_EQ(store.getString("a", "d"), "x");
 }
 
+// A file past the size checked at start, made quickly in one transaction: the ledger of some
+// 34,000 rounds.
+std::string largeSettingsFile(const fs::path& folder) {
+  const std::string path = (folder / "settings.db").string();
+  {
+    Log log;
+    SqliteSettingsStore store(path, log);
+    store.setString("player.0", R"({"user_name":"vipPlayer","player_id":"0","money":"4321","avatar":"0"})");
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* row = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO ledger (money_start, money_end, record) VALUES (4321, 4321, ?1)", -1, &row, nullptr);
+  const std::string record(1000, 'r');
+  while (fs::file_size(path) + (fs::exists(path + "-wal") ? fs::file_size(path + "-wal") : 0) <=
+         SqliteSettingsStore::CHECKED_AT_START + 1024 * 1024) {
+    for (int i = 0; i < 1000; ++i) {
+      sqlite3_bind_text(row, 1, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
+      sqlite3_step(row);
+      sqlite3_reset(row);
+    }
+  }
+  sqlite3_finalize(row);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return path;
+}
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(SettingsStore, aDamagedFilePastTheSizeCheckedAtStartIsNeverWrittenOver) {
+  TempDir dir;
+  const std::string path = largeSettingsFile(dir.path);
+  ASSERT_GT(fs::file_size(path), SqliteSettingsStore::CHECKED_AT_START);
+  {
+    // A page of zeros in the middle of the ledger.
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(fs::file_size(path) / 2 / 4096 * 4096));
+    file << std::string(4096, '\0');
+  }
+  const std::string before = bytesOf(path);
+  Log log;
+  log.startCapture();
+  std::string told;
+  {
+    // Opening does not wait for the check: the first frame is not held up by it.
+    SqliteSettingsStore store(path, log);
+    store.onWritesFailing = [&told](const std::string& reason) { told = reason; };
+    EXPECT_EQ(store.getString("player.0", "").find("4321") != std::string::npos, true);
+    store.commit({{{"player.0", "changed"}}, LedgerRow{0, 4321, 5000, "{}"}});
+    EXPECT_EQ(store.getString("player.0", ""), "changed") << "held, and read as held";
+    EXPECT_FALSE(store.saveBeforeExit());
+    EXPECT_TRUE(store.hasUnsaved());
+  }
+  EXPECT_NE(told.find("damaged"), std::string::npos) << told;
+  EXPECT_TRUE(bytesOf(path) == before) << "the damaged file is left as it was";
+}
+
+TEST(SettingsStore, aWholeFilePastTheSizeCheckedAtStartTakesTheWritesHeldWhileItWasChecked) {
+  TempDir dir;
+  const std::string path = largeSettingsFile(dir.path);
+  Log log;
+  {
+    SqliteSettingsStore store(path, log);
+    store.setString("Music", "held");
+    EXPECT_TRUE(store.saveBeforeExit());
+    EXPECT_FALSE(store.hasUnsaved());
+  }
+  SqliteSettingsStore reopened(path, log);
+  EXPECT_EQ(reopened.getString("Music", ""), "held");
+}
+
 }  // namespace
+

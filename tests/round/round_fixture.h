@@ -222,12 +222,28 @@ class FakeAds : public platform::Component, public Advertising {
   bool isInterstitialLoaded() const override { return interstitialLoaded; }
   void ShowInterstitial() override {
     journal->add("ads.interstitial");
+    onScreen = true;
     framesLeft = autoCloseFrames;
+  }
+  bool isFullScreenAdShown() const override { return onScreen; }
+  void dismissFullScreenAd() override {
+    journal->add("ads.dismissed");
+    onScreen = false;
   }
   void update() override {
     if (framesLeft < 0) return;
-    if (framesLeft-- == 0 && RazuzoManager::Instance) RazuzoManager::Instance->onCloseAd();
+    if (framesLeft-- == 0) {
+      onScreen = false;
+      if (RazuzoManager::Instance) RazuzoManager::Instance->onCloseAd();
+    }
   }
+  // The player closes the interstitial.
+  void close() {
+    onScreen = false;
+    if (RazuzoManager::Instance) RazuzoManager::Instance->onCloseAd();
+  }
+  // On screen: an interstitial shown and not closed yet, or a video the test holds up.
+  bool onScreen = false;
 
  private:
   int framesLeft = -1;

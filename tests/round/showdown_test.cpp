@@ -177,7 +177,7 @@ class Interstitial : public Showdown, public ::testing::WithParamInterface<Caden
     EXPECT_TRUE(round().showingAd());
     engine.runFrames(frames(30));
     EXPECT_EQ(state(), GS::GAME_STOP) << "the next round waits for the close";
-    round().onCloseAd();
+    ads->close();
     EXPECT_EQ(engine.timeScale(), 1.0f);
     engine.frame();
     EXPECT_EQ(state(), GS::GAME_START);
@@ -227,24 +227,35 @@ struct NeverClosedCase {
   bool panelOpen;
 };
 
-class InterstitialNeverClosed : public Showdown, public ::testing::WithParamInterface<NeverClosedCase> {};
-
-TEST_P(InterstitialNeverClosed, holdsTheTableThirtySecondsAtMostThenTheRoundsGoOn) {
-  open({.ads = true});
-  for (int played = 1; played <= 3; ++played) {
-    playRoundStanding();
-    engine.frame();
+class InterstitialWait : public Showdown {
+ protected:
+  // Plays to the fourth round end, where the interstitial comes.
+  void playToTheInterstitial() {
+    open({.ads = true});
+    for (int played = 1; played <= 4; ++played) {
+      playRoundStanding();
+      engine.frame();
+    }
+    ASSERT_EQ(journal.count("ads.interstitial"), 1u);
+    ASSERT_EQ(engine.timeScale(), 0.0f);
   }
-  playRoundStanding();
-  engine.frame();
-  ASSERT_EQ(journal.count("ads.interstitial"), 1u);
-  ASSERT_EQ(engine.timeScale(), 0.0f);
+};
+
+class InterstitialNeverClosed : public InterstitialWait, public ::testing::WithParamInterface<NeverClosedCase> {};
+
+// A network that took its ad off the screen but never reported the close: the table waits
+// 30 s for it, then goes on and clears what may be left of the ad.
+TEST_P(InterstitialNeverClosed, goneFromTheScreenItHoldsTheTableThirtySecondsThenTheRoundsGoOn) {
+  ASSERT_NO_FATAL_FAILURE(playToTheInterstitial());
+  ads->onScreen = false;
   if (GetParam().panelOpen) engine.createObject("settings").addComponent<OpenSettingsPanel>();
 
   engine.runFrames(frames(30));
   EXPECT_EQ(state(), GS::GAME_STOP) << "the close may still come";
+  EXPECT_EQ(journal.count("ads.dismissed"), 0u);
   engine.runFrames(frames(1));
   EXPECT_EQ(state(), GS::GAME_START);
+  EXPECT_EQ(journal.count("ads.dismissed"), 1u);
   EXPECT_FALSE(round().showingAd());
   EXPECT_EQ(engine.timeScale(), GetParam().panelOpen ? 0.0f : 1.0f) << "the panel keeps its own pause";
   if (GetParam().panelOpen) return;
@@ -258,6 +269,20 @@ INSTANTIATE_TEST_SUITE_P(Showdown, InterstitialNeverClosed,
                          ::testing::Values(NeverClosedCase{"tableRunning", false},
                                            NeverClosedCase{"settingsPanelOpen", true}),
                          ByName());
+
+// As on a phone, the table does not run under an ad the player has not closed, however long.
+TEST_F(InterstitialWait, stillOnScreenItHoldsTheTableUntilThePlayerClosesIt) {
+  ASSERT_NO_FATAL_FAILURE(playToTheInterstitial());
+  const std::int64_t before = money(0);
+  engine.runFrames(frames(120));
+  EXPECT_EQ(state(), GS::GAME_STOP);
+  EXPECT_EQ(engine.timeScale(), 0.0f);
+  EXPECT_EQ(journal.count("ads.dismissed"), 0u);
+  EXPECT_EQ(money(0), before);
+  ads->close();
+  runUntilState(GS::PLAYER_BET, frames(3));
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+}
 
 TEST_F(Showdown, withoutAnAdvertisingControllerRoundsSimplyGoOn) {
   open();

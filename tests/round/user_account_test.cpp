@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/log.h"
 #include "platform/memory_settings_store.h"
+#include "round/ledger_audit.h"
 #include "round/round_settlement.h"
 #include "rules/const.h"
 #include "tests/support/dealt_round.h"
@@ -37,14 +40,23 @@ class Account : public ::testing::Test {
     }));
   }
   std::int64_t storedGold() { return User::fromStoredText(store.getString("player.0", ""))->money; }
-  // A user at `gold` who staked `stake` of it in a round the game was killed in.
-  void killedIn(const RoundRecord& round, std::int64_t gold, std::int64_t stake) {
+  // A user at `gold` who staked `stake` of it in a round the game was killed in, and had
+  // `credited` of it paid back so far.
+  void killedIn(const RoundRecord& round, std::int64_t gold, std::int64_t stake, std::int64_t credited = 0) {
+    killedIn(Json{{"round", round.toJson()}, {"entry", journalOf(gold, stake, credited)}}, gold, stake, credited);
+  }
+  void killedIn(const Json& kept, std::int64_t gold, std::int64_t stake, std::int64_t credited = 0) {
     User user = account.load();
     const std::int64_t amount = gold - user.money;
     user.money = gold;
     account.grant(user, amount, "setup");  // the chain now ends on `gold`
-    user.money = gold - stake;
-    account.keepRound(user, Json{{"round", round.toJson()}, {"entry", {{"round", 7}}}});
+    user.money = gold - stake + credited;
+    account.keepRound(user, kept);
+  }
+  static Json journalOf(std::int64_t gold, std::int64_t stake, std::int64_t credited) {
+    return Json{{"round", 7},
+                {"seats", Json::array({Json{{"playerId", 0}, {"moneyStart", gold}, {"staked", stake},
+                                            {"credited", credited}, {"moneyEnd", gold - stake + credited}}})}};
   }
 };
 
@@ -92,13 +104,10 @@ TEST_F(Account, eachUnreadableRecordIsKeptUnderAKeyOfItsOwn) {
 }
 
 TEST_F(Account, aRoundRecordComesBackAsItWasKept) {
-  RoundRecord round;
-  round.bets = {{0, 1000}, {3, 500}};
+  RoundRecord round = dealtRound("AS 10S", "AH KD 2C", {"9S", "2D"});
+  round.bets[3] = 500;
   round.insurances = {{0, 500}};
   round.insured = {0};
-  round.hands[0] = handOf("AS 10H");
-  round.hands[5] = handOf("AH KD 2C");
-  round.deck = {card("9S"), card("2D")};
   round.dealerDone = true;
   round.paidBets = {3};
   round.paidInsurances = {0};
@@ -113,6 +122,7 @@ struct InterruptedCase {
   const char* name;
   RoundRecord round;
   std::int64_t credit;  // what the settlement adds to the stored gold
+  std::int64_t creditedBefore = 0;  // paid before the kill
 };
 
 void PrintTo(const InterruptedCase& c, std::ostream* out) { *out << c.name; }
@@ -134,15 +144,16 @@ class Interrupted : public Account, public ::testing::WithParamInterface<Interru
 
 TEST_P(Interrupted, isSettledByTheRulesWithOneLedgerEntryAndANotice) {
   const InterruptedCase& c = GetParam();
-  killedIn(c.round, 10000, 1000);
-  const std::optional<std::int64_t> credit = account.settleInterruptedRound();
-  ASSERT_TRUE(credit);
-  EXPECT_EQ(*credit, c.credit);
-  EXPECT_EQ(storedGold(), 9000 + c.credit);
+  killedIn(c.round, 10000, 1000, c.creditedBefore);
+  const std::optional<UserAccount::Interrupted> settled = account.settleInterruptedRound();
+  ASSERT_TRUE(settled);
+  EXPECT_FALSE(settled->setAside);
+  EXPECT_EQ(settled->credit, c.credit);
+  EXPECT_EQ(storedGold(), 9000 + c.creditedBefore + c.credit);
   EXPECT_FALSE(store.hasKey(UserAccount::KEY_ROUND_IN_PLAY));
   const platform::LedgerRow last = *store.lastLedgerRow();
   EXPECT_EQ(last.moneyStart, 10000) << "the entry starts where the round began";
-  EXPECT_EQ(last.moneyEnd, 9000 + c.credit);
+  EXPECT_EQ(last.moneyEnd, 9000 + c.creditedBefore + c.credit);
   const Json entry = Json::parse(last.record);
   EXPECT_EQ(entry["kind"], "recovered");
   EXPECT_EQ(entry["round"], 7);
@@ -160,16 +171,125 @@ INSTANTIATE_TEST_SUITE_P(
                                       2000},
                       InterruptedCase{"theDealerPlaysOutFromTheStoredDeckAndWins", dealtRound("10S 2S", "10D 6C", {"4C"}),
                                       0},
-                      InterruptedCase{"aResultAlreadyPaidIsNotPaidAgain", paidAlready(), 0}),
+                      InterruptedCase{"aResultAlreadyPaidIsNotPaidAgain", paidAlready(), 0, 2000}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Account, aRoundInPlayThatCannotBeReadIsKeptAndClosed) {
-  account.load();
-  store.setString(UserAccount::KEY_ROUND_IN_PLAY, "{not json");
-  EXPECT_FALSE(account.settleInterruptedRound());
-  EXPECT_EQ(store.getString(std::string(UserAccount::KEY_ROUND_IN_PLAY) + ".unreadable", ""), "{not json");
+// A kept round edited by hand or damaged on disk: whatever it holds, it is set aside once,
+// the gold goes back to where the ledger says the round began, and the ledger stays sound.
+struct SetAsideCase {
+  const char* name;
+  std::function<void(Json& kept)> edit;
+};
+
+void PrintTo(const SetAsideCase& c, std::ostream* out) { *out << c.name; }
+
+class SetAside : public Account, public ::testing::WithParamInterface<SetAsideCase> {};
+
+TEST_P(SetAside, keepsTheRoundUnderAKeyOfItsOwnAndGivesBackTheStakeTheLedgerShows) {
+  Json kept{{"round", dealtRound("10S QS", "10D 7C", {"KC"}).toJson()}, {"entry", journalOf(10000, 1000, 0)}};
+  GetParam().edit(kept);
+  killedIn(kept, 10000, 1000);
+  const std::string text = store.getString(UserAccount::KEY_ROUND_IN_PLAY, "");
+  const std::optional<UserAccount::Interrupted> settled = account.settleInterruptedRound();
+  ASSERT_TRUE(settled);
+  EXPECT_TRUE(settled->setAside);
+  EXPECT_EQ(settled->credit, 1000);
+  EXPECT_EQ(storedGold(), 10000);
+  EXPECT_EQ(store.getString(std::string(UserAccount::KEY_ROUND_IN_PLAY) + ".unreadable", ""), text);
   EXPECT_FALSE(store.hasKey(UserAccount::KEY_ROUND_IN_PLAY));
   EXPECT_EQ(linesWith("round_in_play: stored round unreadable"), 1u);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(store.getString(UserAccount::KEY_LOBBY_NOTICE, ""), UserAccount::SET_ASIDE_NOTICE);
+  const LedgerAudit audit = LedgerAudit::of(store);
+  EXPECT_TRUE(audit.sound()) << audit.summary();
+  EXPECT_FALSE(account.settleInterruptedRound());
+}
+
+constexpr std::int64_t kNear2To63 = std::numeric_limits<std::int64_t>::max() - 1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Account, SetAside,
+    ::testing::Values(
+        SetAsideCase{"notJson", [](Json& kept) { kept = "{not json"; }},
+        SetAsideCase{"anInsuredSeatWithoutAnInsuranceStake", [](Json& kept) { kept["round"]["insured"] = {0}; }},
+        SetAsideCase{"theJournalsSeatsNotAList", [](Json& kept) { kept["entry"]["seats"] = {{"0", 1}}; }},
+        SetAsideCase{"theInsuredNotAList", [](Json& kept) { kept["round"]["insured"] = Json::object(); }},
+        SetAsideCase{"aStakeOf10To15", [](Json& kept) { kept["round"]["bets"]["0"] = 1'000'000'000'000'000; }},
+        SetAsideCase{"aStakeOf10To15InTheJournalToo",
+                     [](Json& kept) {
+                       kept["round"]["bets"]["0"] = 1'000'000'000'000'000;
+                       kept["entry"]["seats"][0]["staked"] = 1'000'000'000'000'000;
+                     }},
+        SetAsideCase{"aStakeOf1e300", [](Json& kept) { kept["round"]["bets"]["0"] = 1e300; }},
+        SetAsideCase{"aStakeBelowZero", [](Json& kept) { kept["round"]["bets"]["0"] = -5; }},
+        SetAsideCase{"aBotsStakePastTheRange", [](Json& kept) { kept["round"]["bets"]["3"] = kNear2To63; }},
+        SetAsideCase{"anInsuranceNear2To63",
+                     [](Json& kept) {
+                       kept["round"]["insurances"]["0"] = kNear2To63;
+                       kept["round"]["insured"] = {0};
+                     }},
+        SetAsideCase{"aCardHeldTwice", [](Json& kept) { kept["round"]["deck"].push_back("10S"); }},
+        SetAsideCase{"twelveCardsInAHand",
+                     [](Json& kept) {
+                       Json hand = Json::array();
+                       for (const char* card : {"2S", "2H", "2D", "2C", "3S", "3H", "3D", "3C", "4S", "4H", "4D", "4C"}) {
+                         hand.push_back(card);
+                       }
+                       kept["round"]["hands"]["0"] = hand;
+                     }},
+        SetAsideCase{"aCardThatIsNotOne", [](Json& kept) { kept["round"]["hands"]["0"][0] = "1X"; }},
+        SetAsideCase{"aCardAsANumber", [](Json& kept) { kept["round"]["deck"][0] = 13; }},
+        SetAsideCase{"aSeatOfTheDealersNumberBetting", [](Json& kept) { kept["round"]["bets"]["5"] = 10; }},
+        SetAsideCase{"aHandMissing", [](Json& kept) { kept["round"]["hands"].erase("3"); }},
+        SetAsideCase{"aResultPaidForAStakeNeverTaken", [](Json& kept) { kept["round"]["paidInsurances"] = {0}; }},
+        SetAsideCase{"noRoundAtAll", [](Json& kept) { kept.erase("round"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Account, aRoundKeptAsANumberIsSetAsideToo) {
+  killedIn(Json::object(), 10000, 1000);
+  store.setInt(UserAccount::KEY_ROUND_IN_PLAY, 42);
+  ASSERT_TRUE(account.settleInterruptedRound()->setAside);
+  EXPECT_EQ(store.getString(std::string(UserAccount::KEY_ROUND_IN_PLAY) + ".unreadable", ""), "42");
+  EXPECT_EQ(storedGold(), 10000);
+}
+
+TEST_F(Account, anUnreadableRecordIsRebuiltFromTheLedgerAndThePlayerIsTold) {
+  User user = account.load();
+  user.money = 12345;
+  account.grant(user, 2345, "video_reward");
+  const std::string damaged = R"({"user_name":"vipPlayer","player_id":"0","money":"1234\u0005","avatar":"0"})";
+  store.setString("player.0", damaged);
+  EXPECT_EQ(account.load().money, 12345);
+  EXPECT_EQ(storedGold(), 12345);
+  EXPECT_EQ(store.getString("player.0.unreadable", ""), damaged);
+  EXPECT_EQ(store.getString(UserAccount::KEY_LOBBY_NOTICE, ""),
+            "Your saved gold could not be read; it was rebuilt from the ledger: 12,345 gold.");
+  EXPECT_EQ(linesWith("player.0: stored record unreadable"), 1u);
+  const LedgerAudit audit = LedgerAudit::of(store);
+  EXPECT_TRUE(audit.sound()) << audit.summary();
+  EXPECT_EQ(audit.outsideChanges, 0) << "nothing changed the gold";
+}
+
+// Rows as an edited store might hold them after a kill: the audit checks what a settled
+// round paid against the stake its journal recorded.
+TEST_F(Account, theAuditCountsARoundSettledAfterAKillThatPaidPastItsStake) {
+  const auto settled = [&](std::int64_t credit) {
+    store.commit({{{"player.0", User::fromStoredText(Const::USER_DUMMY)->toJson()}},
+                  platform::LedgerRow{0, 10000, 10000, R"({"kind":"opening","money":10000})"}});
+    Json entry = journalOf(10000, 500, 0);
+    entry["kind"] = "recovered";
+    entry["credited"] = credit;
+    User user = *User::fromStoredText(Const::USER_DUMMY);
+    user.money = 10000 - 500 + credit;
+    store.commit({{{"player.0", user.toJson()}}, platform::LedgerRow{0, 10000, user.money, entry.dump()}});
+    return LedgerAudit::of(store);
+  };
+  const LedgerAudit fair = settled(1250);  // a blackjack: the stake and one and a half
+  EXPECT_TRUE(fair.sound()) << fair.summary();
+  store = platform::MemorySettingsStore();
+  const LedgerAudit edited = settled(1'000'000'000'000'000);
+  EXPECT_EQ(edited.unbalanced, 1) << edited.summary();
+  EXPECT_EQ(edited.goldMisplaced, 1'000'000'000'000'000 - 1500);
 }
 
 }  // namespace

@@ -311,8 +311,16 @@ TEST_F(AdsAtTable, theFourthRoundEndShowsTheInterstitialAndOnlyItsCloseLetsTheNe
   EXPECT_EQ(logCount("stop game"), 3u);
   EXPECT_EQ(state(), GameStates::GAME_STOP);
   EXPECT_FLOAT_EQ(engine.timeScale(), 0.0f);
-  runSeconds(5);
+  // A player who leaves it open for a minute comes back to the table as they left it.
+  const std::int64_t before = money(0);
+  const std::size_t starts = logCount("Start game");
+  const std::size_t events = roundLog.events.size();
+  runSeconds(60);
   EXPECT_EQ(state(), GameStates::GAME_STOP) << "the round went on under the advertisement";
+  EXPECT_TRUE(network->interstitialShown());
+  EXPECT_EQ(money(0), before) << "a stake was taken under it";
+  EXPECT_EQ(logCount("Start game"), starts);
+  EXPECT_EQ(roundLog.events.size(), events);
   tap(engine, centreOf(network->interstitialCloseButton()));
   EXPECT_FLOAT_EQ(engine.timeScale(), 1.0f);
   runUntilState(GameStates::PLAYER_BET, 5);
@@ -337,6 +345,12 @@ TEST_F(AdsAtTable, aBrokeUserIsOfferedTheVideoAndWatchingItToTheEndPaysTenThousa
   engine.queueInput([&] { popup().onClickClosePopup(); });
   runUntil([&] { return network->videoShown(); }, 3);
   runSeconds(network->videoSeconds + 0.1);
+  EXPECT_EQ(money(0), razuzo::Const::MONEY_REWARD_VIDEO_ADS);
+  // Paid, but still on screen: the table waits for the player to close it.
+  runSeconds(20);
+  EXPECT_TRUE(network->videoShown());
+  EXPECT_EQ(state(), GameStates::GAME_START);
+  EXPECT_EQ(roundLog.events, std::vector<std::string>{}) << "a bet was forced under the video";
   EXPECT_EQ(money(0), razuzo::Const::MONEY_REWARD_VIDEO_ADS);
   tap(engine, centreOf(network->videoCloseButton()));
   runUntilState(GameStates::PLAYER_BET, 10);

@@ -7,6 +7,7 @@
 #include "platform/text_label.h"
 #include "table/effects/razuzo_animation_manager.h"
 #include "table/cards/razuzo_card_manager.h"
+#include "table/cards/roru_point_card_controller.h"
 #include "table/chips/razuzo_chip_manager.h"
 #include "table/chips/roru_money_bet_view_controller.h"
 #include "tests/support/table_scene_fixture.h"
@@ -214,6 +215,73 @@ TEST_F(TableRound, aHitThatBustsPutsUpTheBustMarkerAndHidesTheActions) {
   runUntilState(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN, 10);  // the bust seat is finished
   runUntil([&] { return logCount("show down") == 1; });
   EXPECT_EQ(money(0), 8000) << "a bust bet is lost";
+}
+
+// One press, one action: a second press while the user's last card is still flying or face
+// down is not taken; once that card shows, the next press is.
+struct SecondPressCase {
+  const char* name;
+  platform::GameObject* razuzo::BtUserActionController::*second;
+  const char* taken;  // the second action, as the round's record has it, when pressed later
+};
+
+void PrintTo(const SecondPressCase& c, std::ostream* out) { *out << c.name; }
+
+class TableSecondPress : public TableRound, public ::testing::WithParamInterface<SecondPressCase> {
+ protected:
+  std::vector<std::string> userEvents() {
+    std::vector<std::string> events;
+    for (const std::string& event : roundLog.events) {
+      if (event.starts_with("hit 0") || event.starts_with("stand 0") || event.starts_with("double 0")) {
+        events.push_back(event);
+      }
+    }
+    return events;
+  }
+};
+
+TEST_P(TableSecondPress, whileTheCardIsOnItsWayIsIgnored) {
+  arrange({"2S", "3S"}, {"10C", "7C"}, {"4H", "5H"});
+  open();
+  betSmall();
+  waitForTurn();
+  press(actionPanel().bt_Hit);
+  press(actionPanel().*GetParam().second);
+  runSeconds(0.2);
+  press(actionPanel().*GetParam().second);
+  EXPECT_EQ(userEvents(), std::vector<std::string>{"hit 0 4H"});
+  runUntil([&] { return !RazuzoCardManager::Instance->isDrawingCard(0); }, 3);
+  press(actionPanel().*GetParam().second);
+  EXPECT_EQ(userEvents(), (std::vector<std::string>{"hit 0 4H", GetParam().taken}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, TableSecondPress,
+    ::testing::Values(SecondPressCase{"hit", &razuzo::BtUserActionController::bt_Hit, "hit 0 5H"},
+                      SecondPressCase{"stand", &razuzo::BtUserActionController::bt_Stand, "stand 0"},
+                      SecondPressCase{"double", &razuzo::BtUserActionController::bt_Double, "double 0 2000"}),
+    [](const ::testing::TestParamInfo<SecondPressCase>& info) { return std::string(info.param.name); });
+
+// A finished hand's label shows the one total that counts: a doubled hand's when its card is
+// up, the dealer's once it is done.
+TEST_F(TableRound, aFinishedHandsLabelShowsTheTotalThatCounts) {
+  arrange({"AS", "7S"}, {"AC", "6C"}, {"3D"});
+  open();
+  betSmall();
+  waitForTurn();
+  auto label = [](int playerId) {
+    const auto* view = RazuzoCardManager::Instance->mapPlayerPointView.at(playerId)->getComponent<RoruPointCardController>();
+    return view->canvas1Point->activeSelf() ? view->txViewPoint01_1Point->text
+                                            : view->txViewPoint01_2Point->text + "/" + view->txViewPoint02_2Point->text;
+  };
+  EXPECT_EQ(label(0), "8/18");
+  press(actionPanel().bt_Double);
+  runUntil([&] { return !RazuzoCardManager::Instance->isDrawingCard(0); }, 3);
+  EXPECT_EQ(label(0), "21") << "A 7 3 doubled";
+  runUntil([&] { return RazuzoCardManager::Instance->mapPlayerPointView.contains(5); });
+  EXPECT_EQ(label(5), "7/17") << "the dealer has yet to decide";
+  runUntilState(GameStates::SHOWDOWN);
+  EXPECT_EQ(label(5), "17") << "the dealer stands on a soft 17";
 }
 
 TEST_F(TableRound, theDealerTurnsItsCardShowsItsPointsAndDrawsOnGameTime) {

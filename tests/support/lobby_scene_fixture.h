@@ -46,6 +46,8 @@ struct FakeVideo : razuzo::Advertising {
   void ShowRewardBasedVideo(std::function<void()> callback) override { shown.push_back(std::move(callback)); }
   bool isInterstitialLoaded() const override { return false; }
   void ShowInterstitial() override {}
+  bool isFullScreenAdShown() const override { return false; }
+  void dismissFullScreenAd() override {}
 };
 
 class ThousandsPunct : public std::numpunct<char> {

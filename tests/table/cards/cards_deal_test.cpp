@@ -159,14 +159,18 @@ TEST_F(RazuzoCardManagerDealTest, aDrawnCardFliesOnAnArcLandsOnItsPlaceThenTheHa
   engine.frame();
   EXPECT_FALSE(flyingRef);
 
-  seconds(0.3);
+  // The points change in the frame the new card shows its face, not before and not later.
+  const double landed = now();
+  while (spriteOf(0, 2).sprite.name != faceOf("5H") && now() - landed < 1.0) {
+    EXPECT_EQ(label.txViewPoint01_1Point->text, "12") << "the points ran ahead of the card";
+    engine.frame();
+  }
   EXPECT_EQ(spriteOf(0, 2).sprite.name, faceOf("5H"));
+  EXPECT_EQ(label.txViewPoint01_1Point->text, "17");
+  EXPECT_FALSE(cards->isDrawingCard(0));
   for (int c = 0; c < 3; ++c) {
     EXPECT_NEAR(stackOf(0).child(static_cast<std::size_t>(c))->localPosition().x, StackCardClips::slot(c).x, 1e-5f);
   }
-  EXPECT_EQ(label.txViewPoint01_1Point->text, "12") << "the points follow a second after the card";
-  seconds(0.75);
-  EXPECT_EQ(label.txViewPoint01_1Point->text, "17");
 }
 
 // A bot may draw while the settings pause holds the game: its card waits on the deck.

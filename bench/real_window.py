@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""The game program itself, started as a player starts it, in a window on an X server of its
+own (Xvfb), and measured from outside: peak memory of a first start (empty data folder) and of
+a later one, the first frame from exec, the costliest frame of all (the first ones included),
+CPU of an idle lobby and of a waiting table (the program's threads and the X server's), and
+input-to-frame latency (a key pushed through the X server, to the frame that shows it).
+Headless: speed in multiples of real time and the ledger's bytes per round.
+
+    bench/real_window.py BUILD/app/razuzo
+
+Prints one line per figure; bench/run reads them. The program writes its frames' times to the
+file named by RAZUZO_FRAME_TRACE, on the monotonic clock this script reads as well."""
+
+import ctypes
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def now_ns():
+    return time.monotonic_ns()  # CLOCK_MONOTONIC: std::chrono::steady_clock's clock
+
+
+def cpu_ns(pid):
+    """CPU time of every thread of a process, in nanoseconds (schedstat: finer than ticks)."""
+    total = 0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return 0
+    for tid in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+class Xvfb:
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.display = ":" + number.decode().strip()
+        self.pid = self.process.pid
+        self._x = None
+
+    def key(self, name):
+        """Presses and releases a key through XTest; returns when the server has taken both."""
+        if self._x is None:
+            x11 = ctypes.CDLL("libX11.so.6")
+            xtst = ctypes.CDLL("libXtst.so.6")
+            x11.XOpenDisplay.restype = ctypes.c_void_p
+            x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+            x11.XStringToKeysym.restype = ctypes.c_ulong
+            x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+            x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+            x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+            x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+            xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+            display = x11.XOpenDisplay(self.display.encode())
+            if not display:
+                raise RuntimeError("cannot reach the X server")
+            self._x = (x11, xtst, display)
+        x11, xtst, display = self._x
+        code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
+        xtst.XTestFakeKeyEvent(display, code, 1, 0)
+        x11.XSync(display, 0)
+        sent = now_ns()
+        xtst.XTestFakeKeyEvent(display, code, 0, 0)
+        x11.XSync(display, 0)
+        return sent
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+class Game:
+    """One run of the program in the window, with its frame trace."""
+
+    def __init__(self, program, display, data, args=()):
+        self.trace = data.rstrip("/") + ".frame-trace"  # beside the folder: a first start finds it empty
+        env = dict(os.environ, DISPLAY=display, RAZUZO_FRAME_TRACE=self.trace, SDL_AUDIODRIVER="dummy")
+        env.pop("WAYLAND_DISPLAY", None)
+        self.started = now_ns()  # before exec: the program's own start is part of the figure
+        self.process = subprocess.Popen([program, "--data-dir", data, "--seed", "1", *args], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.pid = self.process.pid
+        self.rusage = None
+
+    def lines(self):
+        try:
+            with open(self.trace) as f:
+                return [line.split() for line in f if line.endswith("\n")]
+        except OSError:
+            return []
+
+    def frames(self):
+        return [(int(l[1]), int(l[2]), l[3] == "1", int(l[4])) for l in self.lines() if l[0] == "frame" and len(l) == 5]
+
+    def presents(self):
+        return [at for _, _, shown, at in self.frames() if shown]
+
+    def wait_for(self, test, timeout):
+        """Polls the trace until test(lines) gives something; that, or None on time out."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = test(self.lines())
+            if found is not None:
+                return found
+            if self.process.poll() is not None:
+                return None
+            time.sleep(0.01)
+        return None
+
+    def first_present(self, timeout=20):
+        return self.wait_for(lambda lines: next((int(l[4]) for l in lines if l[0] == "frame" and l[3] == "1"), None),
+                             timeout)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)  # SDL turns it into a quit: the run ends as closing does
+        try:
+            _, status, self.rusage = os.wait4(self.pid, 0)
+        except ChildProcessError:
+            status = 0
+        try:
+            self.process.wait(timeout=1)
+        except subprocess.TimeoutExpired:
+            pass
+        return status
+
+    def peak_mib(self):
+        return self.rusage.ru_maxrss / 1024.0 if self.rusage else float("nan")
+
+
+def share(pid, seconds):
+    before, wall = cpu_ns(pid), now_ns()
+    time.sleep(seconds)
+    return cpu_ns(pid) - before, now_ns() - wall
+
+
+def idle_cpu(game, xvfb, seconds):
+    """Percent of one core: the program's threads, the X server's."""
+    before_game, before_x, wall = cpu_ns(game.pid), cpu_ns(xvfb.pid), now_ns()
+    time.sleep(seconds)
+    elapsed = now_ns() - wall
+    return 100.0 * (cpu_ns(game.pid) - before_game) / elapsed, 100.0 * (cpu_ns(xvfb.pid) - before_x) / elapsed
+
+
+def say(line):
+    print(line, flush=True)
+
+
+def costliest(start, frames):
+    """The dearest frame after the first (which makes the art, and is in the first frame's time)."""
+    if len(frames) < 2:
+        return
+    worst = max(frames[1:], key=lambda f: f[1])
+    say(f"{start}: costliest frame {worst[1] / 1e6:.2f} ms (frame {worst[0]} of {len(frames)}), "
+        f"the first {frames[0][1] / 1e6:.1f} ms")
+
+
+def window_figures(program, xvfb):
+    data = tempfile.mkdtemp(prefix="razuzo-real-window-", dir="/var/tmp")
+    try:
+        # A first start: nothing in the data folder; it probes the graphics and makes the music.
+        game = Game(program, xvfb.display, data, ["--autoplay"])
+        first = game.first_present()
+        time.sleep(10.0)  # long enough for the music to be made, as a player's first minutes
+        game.stop()
+        if first is not None:
+            say(f"first start: first frame {(first - game.started) / 1e6:.0f} ms from exec")
+        say(f"first start: peak memory {game.peak_mib():.1f} MiB")
+        costliest("first start", game.frames())
+
+        # A later start, playing itself for as long.
+        os.remove(game.trace)
+        game = Game(program, xvfb.display, data, ["--autoplay"])
+        first = game.first_present()
+        time.sleep(10.0)
+        game.stop()
+        if first is not None:
+            say(f"later start: first frame {(first - game.started) / 1e6:.0f} ms from exec")
+        say(f"later start: peak memory {game.peak_mib():.1f} MiB")
+        costliest("later start", game.frames())
+
+        # The lobby, nobody touching it; then keys that each change what it shows.
+        os.remove(game.trace)
+        game = Game(program, xvfb.display, data)
+        if game.first_present() is None:
+            game.stop()
+            return
+        time.sleep(3.0)
+        own, server = idle_cpu(game, xvfb, 6.0)
+        say(f"idle lobby: {own + server:.2f} % of a core ({own:.2f} % the game, {server:.2f} % the X server)")
+        latencies = []
+        for press in range(16):
+            sent = xvfb.key("123"[press % 3])
+            time.sleep(0.2 + 0.011 * press)  # not in step with the frames
+            shown = [at for at in game.presents() if at >= sent]
+            if shown:
+                latencies.append((shown[0] - sent) / 1e6)
+        if latencies:
+            say(f"key to frame: {sum(latencies) / len(latencies):.1f} ms mean, {max(latencies):.1f} ms worst "
+                f"({len(latencies)} of 16 presses shown)")
+        # Play: the table, until its first betting is open; then nobody acts.
+        xvfb.key("Return")
+        betting = game.wait_for(lambda lines: next((int(l[2]) for l in lines if l[0] == "state" and l[1] == "2"), None), 20)
+        if betting is not None:
+            while now_ns() < betting + 700_000_000:
+                time.sleep(0.01)
+            drawn = len(game.presents())
+            own, server = idle_cpu(game, xvfb, 4.5)
+            drawn = len(game.presents()) - drawn
+            say(f"waiting table: {own + server:.2f} % of a core ({own:.2f} % the game, {server:.2f} % the X server; "
+                f"{drawn} frames drawn in 4.5 s)")
+        game.stop()
+    finally:
+        subprocess.run(["rm", "-rf", data, data + ".frame-trace"])
+
+
+def headless_figures(program):
+    data = tempfile.mkdtemp(prefix="razuzo-real-headless-", dir="/var/tmp")
+    try:
+        base = ["--headless", "--autoplay", "--data-dir", data, "--seed", "7"]
+        subprocess.run([program, *base, "--rounds", "20"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        size = lambda: sum(os.path.getsize(os.path.join(data, n)) for n in os.listdir(data) if n.startswith("settings.db"))
+        before = size()
+        rounds = 2000
+        run = subprocess.run([program, *base, "--rounds", str(rounds)], capture_output=True, text=True)
+        m = re.search(r"rounds (\d+) \|.*?\| (\d+)x real time", run.stdout)
+        if m:
+            say(f"headless: {m[2]}x real time over {m[1]} rounds")
+            say(f"ledger: {(size() - before) / int(m[1]):.0f} bytes a round (settings.db growth over {m[1]} rounds)")
+    finally:
+        subprocess.run(["rm", "-rf", data])
+
+
+def main():
+    program = sys.argv[1]
+    headless_figures(program)
+    xvfb = Xvfb()
+    try:
+        window_figures(program, xvfb)
+    finally:
+        xvfb.stop()
+
+
+if __name__ == "__main__":
+    main()
