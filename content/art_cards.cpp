@@ -241,7 +241,7 @@ void courtAttribute(cairo_t* cr, int rank, double cx, double top, const CourtCol
     cairo_fill_preserve(cr);
     outline(cr, c, 0.012);
   } else if (rank == kQueen) {
-    const double x = cx - 0.3;
+    const double x = cx + 0.31;
     cairo_move_to(cr, x, top + 0.9);
     cairo_curve_to(cr, x - 0.03, top + 0.6, x + 0.04, top + 0.4, x, top + 0.22);
     setColour(cr, hexColour(0x2E7D3A));
@@ -279,101 +279,132 @@ void courtHalf(cairo_t* cr, int rank, Suit suit, const CourtColours& c) {
   const double cx = kCardWidth / 2;
   const double top = kCourtTop;
   const double middle = kCardHeight / 2;
-  const double headY = top + 0.42;
-  const double head = 0.15;
+  const double head = 0.17;
+  const double headY = top + 0.5;
+  // Each court wears the pair's colours its own way round, so the three read apart.
+  const Rgb robe = rank == kQueen ? c.second : c.robe;
+  const Rgb panel = rank == kQueen ? c.robe : c.second;
 
-  courtAttribute(cr, rank, cx, top, c);
+  courtAttribute(cr, rank, cx, top + 0.08, c);
 
-  // The robe: shoulders widening to the waist at the middle line, in the suit's colour,
-  // with a gold-edged panel down its front in the other colour.
-  cairo_move_to(cr, cx - 0.16, headY + 0.16);
-  cairo_curve_to(cr, cx - 0.36, headY + 0.2, cx - 0.42, headY + 0.3, cx - 0.44, middle);
-  cairo_line_to(cr, cx + 0.44, middle);
-  cairo_curve_to(cr, cx + 0.42, headY + 0.3, cx + 0.36, headY + 0.2, cx + 0.16, headY + 0.16);
+  // The robe: narrow shoulders widening to the waist at the middle line, with a gold-edged
+  // panel down its front in the other colour.
+  const double neck = headY + head * 0.95;
+  cairo_move_to(cr, cx - 0.12, neck);
+  cairo_curve_to(cr, cx - 0.3, neck + 0.02, cx - 0.38, neck + 0.12, cx - 0.4, middle);
+  cairo_line_to(cr, cx + 0.4, middle);
+  cairo_curve_to(cr, cx + 0.38, neck + 0.12, cx + 0.3, neck + 0.02, cx + 0.12, neck);
   cairo_close_path(cr);
-  setColour(cr, c.robe);
+  setColour(cr, robe);
   cairo_fill_preserve(cr);
   outline(cr, c);
-  cairo_move_to(cr, cx - 0.1, headY + 0.2);
-  cairo_line_to(cr, cx - 0.16, middle);
-  cairo_line_to(cr, cx + 0.16, middle);
-  cairo_line_to(cr, cx + 0.1, headY + 0.2);
+  cairo_move_to(cr, cx - 0.08, neck + 0.04);
+  cairo_line_to(cr, cx - 0.14, middle);
+  cairo_line_to(cr, cx + 0.14, middle);
+  cairo_line_to(cr, cx + 0.08, neck + 0.04);
   cairo_close_path(cr);
-  setColour(cr, c.second);
+  setColour(cr, panel);
   cairo_fill_preserve(cr);
   setColour(cr, c.gold);
-  cairo_set_line_width(cr, 0.025);
+  cairo_set_line_width(cr, 0.022);
   cairo_stroke(cr);
-  // Gold buttons down the panel, and a band of pattern across the chest.
-  for (int i = 0; i < 3; ++i) circle(cr, cx, headY + 0.32 + 0.18 * i, 0.022);
+  for (int i = 0; i < 3; ++i) circle(cr, cx, neck + 0.14 + 0.13 * i, 0.02);
   setColour(cr, c.gold);
   cairo_fill(cr);
-  for (int i = 0; i < 7; ++i) {
-    const double x = cx - 0.33 + 0.11 * i;
-    cairo_move_to(cr, x, headY + 0.3);
-    cairo_line_to(cr, x + 0.05, headY + 0.36);
-    cairo_line_to(cr, x + 0.1, headY + 0.3);
+  // The arms: sleeves in the panel's colour, bent to the chest, hands showing.
+  for (double side : {-1.0, 1.0}) {
+    cairo_move_to(cr, cx + side * 0.3, neck + 0.06);
+    cairo_curve_to(cr, cx + side * 0.42, neck + 0.22, cx + side * 0.36, neck + 0.4, cx + side * 0.16, neck + 0.44);
+    cairo_line_to(cr, cx + side * 0.15, neck + 0.34);
+    cairo_curve_to(cr, cx + side * 0.26, neck + 0.3, cx + side * 0.28, neck + 0.22, cx + side * 0.2, neck + 0.1);
+    cairo_close_path(cr);
+    setColour(cr, panel);
+    cairo_fill_preserve(cr);
+    outline(cr, c, 0.012);
+    // A gold cuff and the hand.
+    cairo_move_to(cr, cx + side * 0.2, neck + 0.33);
+    cairo_line_to(cr, cx + side * 0.21, neck + 0.45);
+    setColour(cr, c.gold);
+    cairo_set_line_width(cr, 0.03);
+    cairo_stroke(cr);
+    circle(cr, cx + side * 0.13, neck + 0.39, 0.045);
+    setColour(cr, c.skin);
+    cairo_fill_preserve(cr);
+    outline(cr, c, 0.01);
   }
-  setColour(cr, c.gold);
-  cairo_set_line_width(cr, 0.014);
-  cairo_stroke(cr);
-  // The collar: gold for the king, white lace for the queen, a plain band for the jack.
+  // The collar: gold for the king, white lace for the queen, a band of the robe's for the jack.
   cairo_save(cr);
-  cairo_translate(cr, cx, headY + 0.17);
-  cairo_scale(cr, 1.0, 0.32);
-  circle(cr, 0.0, 0.0, 0.2);
+  cairo_translate(cr, cx, neck);
+  cairo_scale(cr, 1.0, 0.34);
+  circle(cr, 0.0, 0.0, 0.19);
   cairo_restore(cr);
-  setColour(cr, rank == kQueen ? hexColour(0xFFFFFF) : c.gold);
+  setColour(cr, rank == kQueen ? hexColour(0xFFFFFF) : rank == kKing ? c.gold : darker(robe, 0.25));
   cairo_fill_preserve(cr);
   outline(cr, c, 0.012);
 
-  // Hair behind the face: long for the queen, a bob for the jack, grey and curled for the king.
-  const Rgb hair = rank == kKing ? hexColour(0xB9B4A8) : rank == kQueen ? hexColour(0xC8902C) : hexColour(0x5A3418);
-  roundedRect(cr, cx - head * 1.15, headY - head * 0.7, head * 2.3, rank == kQueen ? head * 2.1 : head * 1.5,
+  // Hair behind the face: long for the queen, a bob for the jack, grey for the king.
+  const Rgb hair = rank == kKing ? hexColour(0xC9C4B8) : rank == kQueen ? hexColour(0xD09A30) : hexColour(0x5A3418);
+  roundedRect(cr, cx - head * 1.12, headY - head * 0.75, head * 2.24, rank == kQueen ? head * 2.2 : head * 1.5,
               head * 0.8);
   setColour(cr, hair);
   cairo_fill_preserve(cr);
   outline(cr, c, 0.012);
-  // The face.
   cairo_save(cr);
   cairo_translate(cr, cx, headY);
-  cairo_scale(cr, 0.86, 1.0);
+  cairo_scale(cr, 0.85, 1.0);
   circle(cr, 0.0, 0.0, head);
   cairo_restore(cr);
   setColour(cr, c.skin);
   cairo_fill_preserve(cr);
   outline(cr, c, 0.012);
-  for (double side : {-1.0, 1.0}) circle(cr, cx + side * head * 0.38, headY - head * 0.05, head * 0.1);
+  for (double side : {-1.0, 1.0}) {
+    cairo_save(cr);
+    cairo_translate(cr, cx + side * head * 0.36, headY - head * 0.08);
+    cairo_scale(cr, 1.0, 0.7);
+    circle(cr, 0.0, 0.0, head * 0.12);
+    cairo_restore(cr);
+  }
   setColour(cr, c.ink);
   cairo_fill(cr);
-  cairo_move_to(cr, cx, headY - head * 0.02);
-  cairo_line_to(cr, cx - head * 0.1, headY + head * 0.3);
-  cairo_line_to(cr, cx + head * 0.04, headY + head * 0.32);
+  for (double side : {-1.0, 1.0}) {
+    cairo_move_to(cr, cx + side * head * 0.18, headY - head * 0.28);
+    cairo_line_to(cr, cx + side * head * 0.55, headY - head * 0.3);
+  }
+  setColour(cr, darker(hair, 0.4));
+  cairo_set_line_width(cr, 0.012);
+  cairo_stroke(cr);
+  cairo_move_to(cr, cx, headY - head * 0.05);
+  cairo_line_to(cr, cx - head * 0.12, headY + head * 0.28);
+  cairo_line_to(cr, cx + head * 0.04, headY + head * 0.3);
   setColour(cr, darker(c.skin, 0.35));
   cairo_set_line_width(cr, 0.01);
   cairo_stroke(cr);
-  cairo_move_to(cr, cx - head * 0.3, headY + head * 0.55);
-  cairo_curve_to(cr, cx - head * 0.1, headY + head * 0.68, cx + head * 0.1, headY + head * 0.68, cx + head * 0.3,
-                 headY + head * 0.55);
-  setColour(cr, c.robe);
+  cairo_move_to(cr, cx - head * 0.26, headY + head * 0.52);
+  cairo_curve_to(cr, cx - head * 0.1, headY + head * 0.62, cx + head * 0.1, headY + head * 0.62, cx + head * 0.26,
+                 headY + head * 0.52);
+  setColour(cr, hexColour(0xB0282E));
   cairo_set_line_width(cr, 0.016);
   cairo_stroke(cr);
   if (rank == kKing) {
-    // The king's beard, below the mouth.
-    cairo_move_to(cr, cx - head * 0.8, headY + head * 0.35);
-    cairo_curve_to(cr, cx - head * 0.7, headY + head * 1.5, cx + head * 0.7, headY + head * 1.5, cx + head * 0.8,
-                   headY + head * 0.35);
-    cairo_curve_to(cr, cx + head * 0.4, headY + head * 0.9, cx - head * 0.4, headY + head * 0.9, cx - head * 0.8,
-                   headY + head * 0.35);
+    // The king's beard and moustache, grey like his hair.
+    cairo_move_to(cr, cx - head * 0.8, headY + head * 0.3);
+    cairo_curve_to(cr, cx - head * 0.7, headY + head * 1.55, cx + head * 0.7, headY + head * 1.55, cx + head * 0.8,
+                   headY + head * 0.3);
+    cairo_curve_to(cr, cx + head * 0.4, headY + head * 0.8, cx - head * 0.4, headY + head * 0.8, cx - head * 0.8,
+                   headY + head * 0.3);
     cairo_close_path(cr);
     setColour(cr, hair);
     cairo_fill_preserve(cr);
     outline(cr, c, 0.01);
+  } else {
+    for (double side : {-1.0, 1.0}) circle(cr, cx + side * head * 0.5, headY + head * 0.3, head * 0.13);
+    cairo_set_source_rgba(cr, 0.95, 0.4, 0.4, 0.35);
+    cairo_fill(cr);
   }
-  crown(cr, cx, headY - head * 0.7, head * 2.2, 0.2, rank, c.gold, c.ink);
+  crown(cr, cx, headY - head * 0.72, head * 2.1, 0.22, rank, c.gold, c.ink);
 
   // The suit's sign beside the head, as on a printed court.
-  addSuitPath(cr, suit, kCourtLeft + 0.16, top + 0.2, 0.2);
+  addSuitPath(cr, suit, kCourtLeft + 0.15, top + 0.2, 0.2);
   setColour(cr, suitInk(suit));
   cairo_fill(cr);
 }

@@ -101,6 +101,7 @@ struct Renderer::Impl {
     SDL_FPoint shift{};                                          // pixels, to whole pixels
   };
   std::vector<LaidLine> lines;
+  std::vector<Renderer::DrawnText> drawnText;
   std::vector<TextSpan> singleSpan{TextSpan{}};
   SDL_Texture* batchTexture = nullptr;
   SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
@@ -410,6 +411,21 @@ struct Renderer::Impl {
       }
     }
 
+    if (!turned) {
+      Rect inked{1e9f, 1e9f, -1e9f, -1e9f};
+      for (const LaidLine& laid : lines) {
+        if (!laid.plain) continue;
+        inked.left = std::min(inked.left, laid.left - border);
+        inked.right = std::max(inked.right, laid.right + border);
+        inked.bottom = std::min(inked.bottom, laid.bottom - border);
+        inked.top = std::max(inked.top, laid.top + border);
+      }
+      drawnText.push_back({item.object,
+                           {item.position.x + inked.left, item.position.y + inked.bottom, item.position.x + inked.right,
+                            item.position.y + inked.top},
+                           step * fit * ppu});
+    }
+
     auto rectangle = [&](const LaidLine& laid, float grow, SDL_FPoint offset) {
       const float dx = laid.shift.x + offset.x;
       const float dy = laid.shift.y + offset.y;
@@ -476,6 +492,7 @@ struct Renderer::Impl {
 
   void draw(const DrawList& list, const Camera& view) {
     begin(view);
+    drawnText.clear();
     SDL_RenderSetViewport(sdl, nullptr);
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
@@ -540,6 +557,8 @@ void Renderer::clearCache() {
   impl_->art.clear();
   impl_->text.clear();
 }
+
+const std::vector<Renderer::DrawnText>& Renderer::drawnText() const { return impl_->drawnText; }
 
 Renderer::CacheSizes Renderer::cacheSizes() const { return {impl_->art.size(), impl_->text.size(), impl_->text.rendered()}; }
 
