@@ -34,8 +34,10 @@ FeltColours feltColours(int felt) {
 // line, its centre far above.
 constexpr double kArcLow = 1.7;
 constexpr double kArcRadius = 26.0;
-// Short enough to stay clear of the bots' hands and chips at 4:3.
+// The arc ends short of the bots' chips, which come nearer the middle on narrower screens:
+// they stand about 9.8 inside the screen's edge.
 constexpr double kArcHalfSpan = 6.2;
+double arcHalfSpan(double clothWidth) { return std::clamp(clothWidth / 2 - 9.8, 3.4, kArcHalfSpan); }
 constexpr double kArcBand = 0.5;
 
 // Cloth fibres: a few hundred faint strokes, from a fixed seed so the cloth never shimmers.
@@ -117,11 +119,11 @@ double arcCentreY() { return -(kArcLow + kArcRadius); }  // image y of the circl
 
 double arcAngle(double halfSpan, double radius) { return std::asin(halfSpan / radius); }
 
-void arcLines(cairo_t* cr, double lineWidth) {
+void arcLines(cairo_t* cr, double lineWidth, double halfSpan) {
   const double cy = arcCentreY();
   const double pi = 3.14159265358979;
   for (double radius : {kArcRadius, kArcRadius + kArcBand}) {
-    const double half = arcAngle(kArcHalfSpan, radius);
+    const double half = arcAngle(halfSpan, radius);
     cairo_new_sub_path(cr);
     cairo_arc(cr, 0.0, cy, radius, pi / 2 - half, pi / 2 + half);
   }
@@ -130,8 +132,8 @@ void arcLines(cairo_t* cr, double lineWidth) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
 
-  const double outer = arcAngle(kArcHalfSpan, kArcRadius + kArcBand);
-  const double inner = arcAngle(kArcHalfSpan, kArcRadius);
+  const double outer = arcAngle(halfSpan, kArcRadius + kArcBand);
+  const double inner = arcAngle(halfSpan, kArcRadius);
   cairo_new_sub_path(cr);
   cairo_arc(cr, 0.0, cy, kArcRadius + kArcBand, pi / 2 - outer, pi / 2 + outer);
   cairo_arc_negative(cr, 0.0, cy, kArcRadius, pi / 2 + inner, pi / 2 - inner);
@@ -223,7 +225,7 @@ void drawFelt(const ArtCanvas& canvas, int felt) {
   fibres(cr, width, kFeltHeight, 0.16);
   cairo_save(cr);
   centreOrigin(cr, width);
-  arcLines(cr, 0.05);
+  arcLines(cr, 0.05, arcHalfSpan(width));
   printing(cr);
   cairo_restore(cr);
 }
@@ -255,7 +257,7 @@ void drawFeltPreview(const ArtCanvas& canvas, int felt) {
     cairo_surface_destroy(shaded);
   }
   centreOrigin(cr, worldWidth);
-  arcLines(cr, 0.3);
+  arcLines(cr, 0.3, arcHalfSpan(worldWidth));
   // The printing, too small to read, shows as two faint strokes under the arc.
   const double cy = arcCentreY();
   const double pi = 3.14159265358979;

@@ -62,7 +62,7 @@ struct TableSizes {
   static constexpr float betLabelTextOffset = 1.3f;
   // A pile's chips stand this far apart: the edge of each shows under the next, and a
   // column of 11 stays under the cloth's printing.
-  static constexpr float chipPileStep = 0.1f;
+  static constexpr float chipPileStep = 0.08f;
   // An insurance stands on its own spot, this far below the bet's.
   static constexpr float insuranceDrop = 1.35f;
 
