@@ -54,6 +54,8 @@ std::optional<Plan> indexed(std::string_view name) {
     if (auto n = parseIndex(rest, kAvatarKinds)) return Plan{1.8, [n](const ArtCanvas& c) { drawAvatar(c, *n); }};
   } else if (startsWith(name, "background/", rest)) {
     if (auto n = parseIndex(rest, kFeltKinds)) return Plan{20.0, [n](const ArtCanvas& c) { drawFelt(c, *n); }};
+  } else if (startsWith(name, "cloth/", rest)) {
+    if (auto n = parseIndex(rest, kFeltKinds)) return Plan{20.0, [n](const ArtCanvas& c) { drawFelt(c, *n, false); }};
   } else if (startsWith(name, "felt/edge/", rest)) {
     if (auto n = parseIndex(rest, kFeltKinds)) return Plan{1.0, [n](const ArtCanvas& c) { drawFeltEdge(c, *n); }};
   } else if (startsWith(name, "preview/", rest)) {

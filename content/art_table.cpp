@@ -218,11 +218,12 @@ void drawFeltEdge(const ArtCanvas& canvas, int felt) {
   fibres(cr, canvas.width(), canvas.height(), 0.16);
 }
 
-void drawFelt(const ArtCanvas& canvas, int felt) {
+void drawFelt(const ArtCanvas& canvas, int felt, bool printed) {
   cairo_t* cr = canvas.context();
   const double width = canvas.width();
   shadeCloth(canvas.surface(), felt);
   fibres(cr, width, kFeltHeight, 0.16);
+  if (!printed) return;
   cairo_save(cr);
   centreOrigin(cr, width);
   arcLines(cr, 0.05, arcHalfSpan(width));

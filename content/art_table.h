@@ -7,7 +7,8 @@ namespace platform::sdl {
 
 inline constexpr int kFeltKinds = 3;
 
-void drawFelt(const ArtCanvas& canvas, int felt);
+// The cloth, with or without the table's printing (the lobby shows it plain).
+void drawFelt(const ArtCanvas& canvas, int felt, bool printed = true);
 void drawFeltPreview(const ArtCanvas& canvas, int felt);
 void drawPreviewSelected(const ArtCanvas& canvas);
 // The betting circle a bet stands on, and the smaller spot of an insurance.

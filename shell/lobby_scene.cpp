@@ -62,8 +62,8 @@ void addKeyBadge(platform::Engine& engine, GameObject& button, Vec2 buttonSize, 
 
 // Under a round button, as the table's "Esc".
 void addHintBelow(platform::Engine& engine, GameObject& button, Vec2 buttonSize, std::string_view key) {
-  auto& hint = addText(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - 0.2f, 0.0f}, LobbyKeys::hint(key),
-                       S::hintTextSize, S::hintBox);
+  auto& hint = addText(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - S::hintBox.y * 0.5f - 0.02f, 0.0f},
+                       LobbyKeys::hint(key), S::hintTextSize, S::hintBox);
   hint.colour = {1.0f, 1.0f, 1.0f, 0.9f};
 }
 
@@ -176,9 +176,9 @@ void buildLobbyScene(platform::Engine& engine) {
 
   GameObject& felt = engine.createObject("felt");
   felt.addComponent<platform::Canvas>().layer = LOBBY_LAYER_FELT;
-  auto& cloth = addImage(felt, "background/0", layout.felt);
-  felt.addComponent<platform::Letterbox>().sprite = {feltEdgeSprite(cloth.sprite.name)};
   // The table's printing would read as a table; the lobby keeps only its cloth, darkened.
+  auto& cloth = addImage(felt, "cloth/0", layout.felt);
+  felt.addComponent<platform::Letterbox>().sprite = {kTableBackgrounds[0].edge};
   auto& shade = addImage(place(engine, felt, "shade", {}), "panel/dim", S::cover);
   shade.colour = {1.0f, 1.0f, 1.0f, 0.6f};
 

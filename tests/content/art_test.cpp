@@ -26,6 +26,7 @@ std::vector<Named> everyName() {
   for (int i = 0; i < 52; ++i) names.push_back({"card/face/" + std::to_string(i), 2.0, 2.8});
   for (int i = 0; i < 3; ++i) {
     names.push_back({"felt/edge/" + std::to_string(i), 0.2, 20.0});
+    names.push_back({"cloth/" + std::to_string(i), 35.6, 20.0});
     names.push_back({"card/back/" + std::to_string(i), 2.0, 2.8});
     names.push_back({"background/" + std::to_string(i), 35.6, 20.0});
     names.push_back({"preview/" + std::to_string(i), 2.6, 1.8});
