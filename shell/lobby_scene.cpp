@@ -79,6 +79,10 @@ GameObject& buildProfile(platform::Engine& engine, GameObject& canvas, LobbyMana
   const float left = -S::profilePanel.x * 0.5f;
   GameObject& avatar = place(engine, profile, "img_avatar", {left + 0.25f + S::avatar.x * 0.5f, 0.0f, 0.0f});
   lobby.img_avatar = &addImage(avatar, "avatar/0", S::avatar);
+  // A press on the portrait shows the next one the user can sit down with.
+  auto& pick = avatar.addComponent<platform::Button>();
+  pick.hitSize = S::avatar;
+  pick.onClick = call(lobby, &LobbyManager::onClickAvatar);
   const float textLeft = left + 0.25f + S::avatar.x + 0.3f;
   const float textWidth = S::profilePanel.x * 0.5f - textLeft - 0.3f;
   auto& name = addLobbyText(engine, profile, "tx_name", {textLeft + textWidth * 0.5f, 0.42f, 0.0f}, "",

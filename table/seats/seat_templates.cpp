@@ -15,8 +15,6 @@ namespace razuzo {
 namespace {
 
 // Local layout of a seat around its place: the name above the avatar, the money below.
-// The user chooses among the first five portraits; each bot has one of its own after them.
-constexpr int kUserPortraits = 5;
 constexpr platform::Vec3 kMoneyPanelPlace{0.0f, -1.45f, 0.0f};
 constexpr platform::Vec3 kNamePlace{0.0f, 1.4f, 0.0f};
 

@@ -8,6 +8,9 @@ class GameObject;
 
 namespace razuzo {
 
+// The portraits the user chooses from (avatar 0 to 4); the bots' faces come after them.
+inline constexpr int kUserPortraits = 5;
+
 // Builds the children of a seat object placed at its seat and adds its PlayerController.
 //   seat
 //     info                      (first child)
