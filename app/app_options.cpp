@@ -168,6 +168,13 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   cli.add_flag("--no-ads", options.noAds, "No banner and no interstitial; free gold still pays through the video");
   cli.add_flag("--audit-ledger", options.auditLedger,
                "Headless: at the end, check the whole gold ledger to the gold piece and print the result");
+  cli.add_option("--export-csv", options.exportCsv, "Write the gold ledger as CSV (one row per entry) to this file")
+      ->type_name("FILE");
+  cli.add_flag("--statistics", options.statistics, "Print the statistics of the gold ledger, this run's and all time's");
+  CLI::App* verify = cli.add_subcommand(
+      "verify", "Rebuild every round's deck from the ledger's kept secrets and check each card dealt");
+  verify->add_option("--ledger", options.verifyLedger, "A data folder, its settings.db, or a hand history (--round-log)")
+      ->type_name("FILE");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ValidationError& error) {
@@ -186,6 +193,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
     std::cerr << "razuzo: " << shownArgument(error.what(), 200) << " (razuzo --help lists the options)\n";
     return 2;
   }
+  options.verify = verify->parsed();
   if (size) {
     options.width = size->first;
     options.height = size->second;

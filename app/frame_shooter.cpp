@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "content/art.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/sdl/renderer.h"
@@ -16,7 +17,7 @@ struct FrameShooter::Target {
   platform::sdl::Renderer renderer;
 
   Target(int width, int height, platform::Log* log)
-      : surface(width, height), camera(width, height), renderer(surface.renderer(), log) {}
+      : surface(width, height), camera(width, height), renderer(surface.renderer(), log, &content::artPictures()) {}
 };
 
 FrameShooter::FrameShooter(std::string folder, double everySeconds, int width, int height)

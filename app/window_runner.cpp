@@ -10,6 +10,8 @@
 #include <fstream>
 #include <ostream>
 
+#include "content/art.h"
+#include "content/sound_catalogue.h"
 #include "round/razuzo_manager.h"
 #include "shell/admod_manager.h"
 #include "shell/lobby_manager.h"
@@ -98,11 +100,13 @@ WindowRunner::~WindowRunner() {
 bool WindowRunner::openWindow() {
   if (session_.locked()) return false;  // not even the renderer note: the folder is another copy's
   platform::sdl::WindowOptions windowOptions;
+  windowOptions.title = "Razuzo";
   windowOptions.width = options_.width;
   windowOptions.height = options_.height;
   windowOptions.fullscreen = options_.fullscreen;
   windowOptions.maxFramesPerSecond = options_.maxFramesPerSecond;
   windowOptions.renderScale = options_.renderScale;
+  windowOptions.pictures = &content::artPictures();
   // What an earlier start learnt of this machine's graphics.
   const std::filesystem::path note = std::filesystem::path(session_.dataDir()) / kRendererNote;
   if (std::ifstream in(note); in) {
@@ -127,6 +131,7 @@ bool WindowRunner::openWindow() {
 void WindowRunner::openSound() {
   platform::sdl::MixerOptions sound;
   sound.cacheDir = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
+  sound.sounds = content::soundRecipes();
   sound.eventLog = options_.soundLog;
   mixer_ = std::make_unique<platform::sdl::AudioMixer>(engine().log(), sound);
 }

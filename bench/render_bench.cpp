@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
@@ -58,7 +59,7 @@ BusiestTable& table() {
 struct Frame {
   platform::sdl::OffscreenTarget target{kWidth, kHeight};
   platform::Camera camera{kWidth, kHeight};
-  platform::sdl::Renderer renderer{target.renderer(), nullptr};
+  platform::sdl::Renderer renderer{target.renderer(), nullptr, &razuzo::content::artPictures()};
 };
 
 void BM_DrawListOfTheBusiestTable(benchmark::State& state) {

@@ -20,19 +20,20 @@
 
 #include "platform/audio_source.h"
 #include "platform/engine.h"
-#include "content/sound_bank.h"
+#include "content/sound_catalogue.h"
+#include "platform/synth/sound_bank.h"
 #include "table/panels/panel_templates.h"
 #include "table/effects/razuzo_audio_manager.h"
 
 namespace {
 
-using platform::sdl::BankSound;
-using platform::sdl::SoundBank;
-using platform::sdl::SoundBuffer;
+using platform::synth::BankSound;
+using platform::synth::SoundBank;
+using platform::synth::SoundBuffer;
 
 // A take of the sound as it is played: from memory, or read from the file it is streamed from.
 std::vector<std::int16_t> pcmOf(const BankSound& sound, std::size_t take = 0) {
-  return sound.file.empty() ? sound.takes[take] : platform::sdl::readWav(sound.file);
+  return sound.file.empty() ? sound.takes[take] : platform::synth::readWav(sound.file);
 }
 
 double peakMemoryMiB() {
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
   const float effectsVolume = 1.0f;
 
   const auto began = std::chrono::steady_clock::now();
-  SoundBank bank;
+  SoundBank bank(razuzo::content::soundRecipes());
   bank.start();
   if (!bank.waitForAll(120.0)) {
     for (const std::string& problem : bank.problems()) std::cerr << problem << "\n";
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
 
   std::cout << fmt::format("{:<18} {:>7} {:>9} {:>8} {:>8} {:>10} {:>10}\n", "sound", "made s", "length s", "peak dB",
                            "rms dB", "max step", "join step");
-  for (const std::string& name : SoundBank::names()) {
+  for (const std::string& name : bank.names()) {
     const auto sound = bank.find(name);
     for (std::size_t take = 0; take < std::max<std::size_t>(sound->takes.size(), 1); ++take) {
       const std::vector<std::int16_t> pcm = pcmOf(*sound, take);
@@ -149,23 +150,23 @@ int main(int argc, char** argv) {
   const Levels mixed = levelsOf(mix);
   std::cout << fmt::format("table-mix.wav: 30 s, music at volume {:.2f}: peak {:.1f} dBFS, rms {:.1f} dBFS\n",
                            musicVolume, mixed.peak, mixed.rms);
-  platform::sdl::writeWav((out / "table-mix.wav").string(), mix.toPcm16(), platform::sdl::kSampleRate);
+  platform::synth::writeWav((out / "table-mix.wav").string(), mix.toPcm16(), platform::synth::kSampleRate);
 
   for (const auto& [name, file] : {std::pair{"music/background", "table-join.wav"}, {"music/lobby", "lobby-join.wav"}}) {
     const SoundBuffer joined = joinOf(*bank.find(name), 3.0);
-    platform::sdl::writeWav((out / file).string(), joined.toPcm16(), platform::sdl::kSampleRate);
+    platform::synth::writeWav((out / file).string(), joined.toPcm16(), platform::synth::kSampleRate);
   }
 
   SoundBuffer effects;
   double at = 0.5;
-  for (const std::string& name : SoundBank::names()) {
+  for (const std::string& name : bank.names()) {
     if (name.starts_with("music/")) continue;
     for (const auto& take : bank.find(name)->takes) {
       effects.mixIn(fromPcm(take), effects.frameAt(at));
       at += std::max(1.0, fromPcm(take).seconds() + 0.5);
     }
   }
-  platform::sdl::writeWav((out / "effects.wav").string(), effects.toPcm16(), platform::sdl::kSampleRate);
+  platform::synth::writeWav((out / "effects.wav").string(), effects.toPcm16(), platform::synth::kSampleRate);
   std::cout << "wrote table-mix.wav, table-join.wav, lobby-join.wav, effects.wav in " << out.string() << "\n";
   return 0;
 }

@@ -1,22 +1,31 @@
 #pragma once
-// The game's art, drawn by the program with cairo: every sprite name the scenes use,
-// drawn to fill an image of the pixel size asked for.
+// The game's art, drawn by the program with cairo: every picture of the catalogue, drawn
+// to fill an image of the pixel size asked for.
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
+#include "content/art_catalogue.h"
 #include "platform/paint/art_image.h"
+#include "platform/paint/picture_source.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
 
-// The picture of a sprite name, width x height pixels; nothing for a name it does not know.
-// A button's looks are asked as "name:hover", "name:pressed", "name:disabled".
-std::optional<ArtImage> drawArt(std::string_view name, int width, int height);
-// Art of one flat colour (a screen's dimmer): a few pixels stretched look the same as a whole
-// screen of them, and a full-screen texture would cost tens of megabytes.
+std::optional<platform::paint::ArtImage> drawArt(ArtRef art, int width, int height);
+// The picture of a sprite name; nothing for a name the catalogue does not know. A button's
+// hover, pressed and disabled looks ("name:hover") are left to the caller, which derives
+// them from the base picture.
+std::optional<platform::paint::ArtImage> drawArt(std::string_view name, int width, int height);
 bool isFlatArt(std::string_view name);
-constexpr int kFlatArtPixels = 4;
 
-}  // namespace platform::sdl
+// The catalogue's pictures as the backend asks for them.
+class ArtPictures : public platform::paint::PictureSource {
+ public:
+  std::optional<platform::paint::ArtImage> paint(std::string_view name, int width, int height) const override {
+    return drawArt(name, width, height);
+  }
+  bool isFlat(std::string_view name) const override { return isFlatArt(name); }
+};
+const ArtPictures& artPictures();
+
+}  // namespace razuzo::content

@@ -9,7 +9,9 @@
 #include "platform/paint/art_paint.h"
 #include "content/art_suits.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::paint;
 
 namespace {
 
@@ -655,4 +657,4 @@ void drawProgressFill(const ArtCanvas& canvas) {
   cairo_pattern_destroy(bar);
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

@@ -4,14 +4,14 @@
 
 #include "platform/paint/art_canvas.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
 
-void drawCoin(const ArtCanvas& canvas);
-void drawSpinner(const ArtCanvas& canvas);
-void drawAdBanner(const ArtCanvas& canvas);
-void drawAdInterstitial(const ArtCanvas& canvas);
-void drawAdVideo(const ArtCanvas& canvas);
-void drawProgressBack(const ArtCanvas& canvas);
-void drawProgressFill(const ArtCanvas& canvas);
+void drawCoin(const platform::paint::ArtCanvas& canvas);
+void drawSpinner(const platform::paint::ArtCanvas& canvas);
+void drawAdBanner(const platform::paint::ArtCanvas& canvas);
+void drawAdInterstitial(const platform::paint::ArtCanvas& canvas);
+void drawAdVideo(const platform::paint::ArtCanvas& canvas);
+void drawProgressBack(const platform::paint::ArtCanvas& canvas);
+void drawProgressFill(const platform::paint::ArtCanvas& canvas);
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

@@ -8,7 +8,9 @@
 #include "platform/paint/art_paint.h"
 #include "content/art_suits.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::paint;
 
 namespace {
 
@@ -551,4 +553,4 @@ void drawCardBack(const ArtCanvas& canvas, int design) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

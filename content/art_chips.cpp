@@ -6,7 +6,9 @@
 
 #include "platform/paint/art_paint.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::paint;
 
 namespace {
 
@@ -199,4 +201,4 @@ void drawAllInChip(const ArtCanvas& canvas) {
   cairo_pattern_destroy(shine);
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

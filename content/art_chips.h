@@ -1,13 +1,12 @@
 #pragma once
 // Casino chips, one colour per denomination, drawn in chip units (1.4 across).
 
+#include "content/art_catalogue.h"
 #include "platform/paint/art_canvas.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
 
-inline constexpr int kChipKinds = 15;
+void drawChip(const platform::paint::ArtCanvas& canvas, int denomination);
+void drawAllInChip(const platform::paint::ArtCanvas& canvas);
 
-void drawChip(const ArtCanvas& canvas, int denomination);
-void drawAllInChip(const ArtCanvas& canvas);
-
-}  // namespace platform::sdl
+}  // namespace razuzo::content

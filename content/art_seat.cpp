@@ -7,7 +7,9 @@
 
 #include "platform/paint/art_paint.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::paint;
 
 namespace {
 
@@ -309,4 +311,4 @@ void drawMoneyPanel(const ArtCanvas& canvas) {
   cairo_stroke(cr);
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

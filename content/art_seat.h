@@ -1,15 +1,13 @@
 #pragma once
 // What sits at a player's seat: portraits, the turn ring, the money pill.
 
+#include "content/art_catalogue.h"
 #include "platform/paint/art_canvas.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
 
-// The user's five portraits (0 to 4), then the four bots' faces (5 to 8).
-inline constexpr int kAvatarKinds = 9;
+void drawAvatar(const platform::paint::ArtCanvas& canvas, int avatar);
+void drawCountdownRing(const platform::paint::ArtCanvas& canvas);
+void drawMoneyPanel(const platform::paint::ArtCanvas& canvas);
 
-void drawAvatar(const ArtCanvas& canvas, int avatar);
-void drawCountdownRing(const ArtCanvas& canvas);
-void drawMoneyPanel(const ArtCanvas& canvas);
-
-}  // namespace platform::sdl
+}  // namespace razuzo::content

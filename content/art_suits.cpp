@@ -2,7 +2,9 @@
 
 #include <numbers>
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::paint;
 
 bool isRed(Suit suit) { return suit == Suit::Diamonds || suit == Suit::Hearts; }
 
@@ -83,4 +85,4 @@ void addSuitPath(cairo_t* cr, Suit suit, double cx, double cy, double size) {
   cairo_restore(cr);
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

@@ -5,15 +5,15 @@
 
 #include "platform/paint/art_paint.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
 
 // In the order the card numbers use: card N has suit N / 13.
 enum class Suit { Clubs = 0, Diamonds = 1, Hearts = 2, Spades = 3 };
 
 bool isRed(Suit suit);
-Rgb suitInk(Suit suit);
+platform::paint::Rgb suitInk(Suit suit);
 
 // Adds the sign centred on (cx, cy), `size` tall (and about as wide).
 void addSuitPath(cairo_t* cr, Suit suit, double cx, double cy, double size);
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

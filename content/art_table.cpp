@@ -10,7 +10,9 @@
 
 #include "platform/paint/art_paint.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::paint;
 
 namespace {
 
@@ -389,4 +391,4 @@ void drawDealerPlace(const ArtCanvas& canvas) {
   cairo_fill(cr);
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

@@ -7,7 +7,9 @@
 
 #include "platform/paint/art_paint.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::paint;
 
 namespace {
 
@@ -336,4 +338,4 @@ void drawRays(const ArtCanvas& canvas) {
   cairo_pattern_destroy(core);
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

@@ -5,7 +5,9 @@
 
 #include "content/music_pieces.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::synth;
 
 namespace {
 
@@ -105,4 +107,4 @@ Score composeLobbyMusic() {
   return score;
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

@@ -4,16 +4,16 @@
 
 #include "platform/synth/music_score.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
 
 // Two choruses of a 32-bar song in F for electric piano, upright bass, brushes and vibes,
 // the second with a piano solo and strings in the bridge; it ends on the turnaround that
 // leads back into its first bar.
-Score composeTableMusic();
+platform::synth::Score composeTableMusic();
 // A slow piano ballad over soft strings, straight eighths, a melody on the second pass.
-Score composeLobbyMusic();
+platform::synth::Score composeLobbyMusic();
 
 enum class Sting { Win, Lose, Draw, Blackjack };
-Score composeSting(Sting sting);
+platform::synth::Score composeSting(Sting sting);
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

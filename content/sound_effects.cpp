@@ -7,7 +7,9 @@
 #include "platform/synth/biquad.h"
 #include "platform/synth/music_score.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::synth;
 
 namespace {
 
@@ -183,4 +185,4 @@ SoundBuffer tickSound() {
                       Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001, 0.01, -9.0});
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

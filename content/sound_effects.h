@@ -7,16 +7,16 @@
 
 #include "platform/synth/sound_buffer.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
 
 // Cards snapping onto the felt in a quick run: a seamless loop for as long as a deal runs.
-SoundBuffer dealLoopSound();
+platform::synth::SoundBuffer dealLoopSound();
 // Chips landing on a pile: a few takes that differ in pitch and in how they settle.
-std::vector<SoundBuffer> chipSounds(int takes);
-SoundBuffer clickSound();
+std::vector<platform::synth::SoundBuffer> chipSounds(int takes);
+platform::synth::SoundBuffer clickSound();
 // A card turned over: the swish of its turn, then its face on the felt.
-SoundBuffer flipSound();
+platform::synth::SoundBuffer flipSound();
 // One tick of the last seconds of a countdown.
-SoundBuffer tickSound();
+platform::synth::SoundBuffer tickSound();
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

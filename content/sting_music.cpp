@@ -2,7 +2,9 @@
 // blackjack, a falling muted trumpet for a loss, two even notes for a draw.
 #include "content/music_pieces.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::synth;
 
 Score composeSting(Sting sting) {
   // Short phrases on bright, bell-like instruments; each ends on a chord left to ring.
@@ -54,4 +56,4 @@ Score composeSting(Sting sting) {
   return score;
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

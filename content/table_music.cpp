@@ -9,7 +9,9 @@
 
 #include "content/music_pieces.h"
 
-namespace platform::sdl {
+namespace razuzo::content {
+
+using namespace platform::synth;
 
 namespace {
 
@@ -362,4 +364,4 @@ Score composeTableMusic() {
   return std::move(composer.score);
 }
 
-}  // namespace platform::sdl
+}  // namespace razuzo::content

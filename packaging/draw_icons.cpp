@@ -15,7 +15,8 @@
 
 namespace {
 
-using namespace platform::sdl;
+using namespace platform::paint;
+using namespace razuzo::content;
 
 constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 

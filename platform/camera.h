@@ -2,7 +2,7 @@
 // The camera: world units, y up, kWorldHeight units from the bottom of the view to the top,
 // the width from the view's aspect. Aspects outside [kMinAspect, kMaxAspect] are
 // letterboxed: the view keeps the nearest supported aspect, centred in the target, and
-// the bars are left to the renderer. The canvas layers use the same units, so a seat's
+// the bars are left to the renderer. The canvas layers use the same units, so an object's
 // world position is also where its panels stand.
 
 #include <algorithm>

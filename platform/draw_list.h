@@ -53,7 +53,7 @@ struct DrawItem {
   const GameObject* object = nullptr;
 
   // The rectangle: its pivot stands on `position`; `size` is the world size with the
-  // object's scale applied (a negative width or height mirrors the picture). A card
+  // object's scale applied (a negative width or height mirrors the picture). A sprite
   // turning over has a width near 0.
   Vec2 position{};
   Vec2 size{};

@@ -7,7 +7,7 @@ namespace platform {
 
 enum class FillMethod { Simple, Radial360 };
 
-// A picture on a canvas (panels, popups, buttons, effects, seats).
+// A picture on a canvas (panels, popups, buttons, effects).
 class ImageElement : public Drawable {
  public:
   Sprite sprite;

@@ -14,6 +14,7 @@
 #include "platform/task.h"
 #include "round/game_states.h"
 #include "round/round_journal.h"
+#include "round/round_shuffle.h"
 #include "round/user_account.h"
 #include "round/round_settlement.h"
 #include "round/state_runner.h"
@@ -74,6 +75,9 @@ class RazuzoManager : public platform::Component {
   bool showingAd() const { return isShowingAd; }
   int roundsWithoutAd() const { return countRoundNotAd; }
 
+  // The round's checkable shuffle: its commitment before the bets, its secret after the deal.
+  const RoundShuffle& roundShuffle() const { return shuffle_; }
+
   // The entry of the round in play, as the ledger will keep it.
   RoundJournal& journal() { return journal_; }
 
@@ -131,6 +135,7 @@ class RazuzoManager : public platform::Component {
   std::set<int> paidInsurances;
   std::vector<RoundObserver*> observers;
   RoundJournal journal_;
+  RoundShuffle shuffle_;
   bool userRoundOpen_ = false;
 };
 

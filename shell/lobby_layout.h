@@ -4,6 +4,7 @@
 // The top row keeps a fixed margin from the screen's edges, so it follows the aspect from
 // 4:3 to 21:9; everything else is centred and stands the same at every aspect.
 
+#include "content/art_catalogue.h"
 #include "platform/component.h"
 #include "platform/geometry.h"
 #include "platform/image_element.h"
@@ -23,7 +24,7 @@ struct LobbySizes {
   static constexpr platform::Vec2 profilePanel{7.4f, 2.3f};
   static constexpr float nameTextSize = 0.5f;
   static constexpr float moneyTextSize = 0.62f;
-  static constexpr platform::Vec2 coin{0.62f, 0.62f};
+  static constexpr platform::Vec2 coin = content::artSize(content::Art::LobbyCoin);
   static constexpr platform::Vec2 freeGoldButton{4.4f, 1.6f};
   static constexpr platform::Vec2 settingsButton{1.4f, 1.4f};
   static constexpr float topRowGap = 0.45f;  // between the free gold and the settings button
@@ -62,6 +63,7 @@ struct LobbySizes {
   static constexpr platform::Vec3 settingsTitlePlace{0.0f, 2.3f, 0.0f};  // in the panel's title band
   static constexpr platform::Vec3 musicPlace{-3.9f, -0.4f, 0.0f};
   static constexpr platform::Vec3 effectsPlace{1.5f, -0.4f, 0.0f};
+  static constexpr platform::Vec3 advicePlace{0.0f, -1.75f, 0.0f};
 
   // Wider and taller than any screen: the cloth's shade, a popup's dimmer.
   static constexpr platform::Vec2 cover{80.0f, 40.0f};

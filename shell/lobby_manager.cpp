@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "content/art_catalogue.h"
 #include "platform/engine.h"
 #include "round/player_manager.h"
 #include "round/round_views.h"
@@ -51,7 +52,7 @@ void LobbyManager::start() {
   }
   if (txMoney) txMoney->text = MoneyText::full(userMeInfo.money);
   if (tx_name) tx_name->text = userMeInfo.userName;
-  if (img_avatar) img_avatar->sprite = {"avatar/" + std::to_string(userMeInfo.avatar)};
+  if (img_avatar) img_avatar->sprite = content::sprite(content::Art::Avatar, userMeInfo.avatar);
   moneyCurrent = userMeInfo.money;
   // A round the game could not finish last time was settled at this start: say how.
   platform::SettingsStore& settings = engine().settings();

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "content/art_catalogue.h"
 #include "platform/animator.h"
 #include "platform/button.h"
 #include "platform/camera.h"
@@ -27,6 +28,8 @@
 
 namespace razuzo {
 
+using content::Art;
+
 namespace {
 
 using platform::GameObject;
@@ -35,7 +38,7 @@ using platform::Vec3;
 using S = LobbySizes;
 
 constexpr const char* kChoiceNames[] = {"Green", "Blue", "Red"};
-static_assert(std::size(kChoiceNames) == kTableBackgrounds.size());
+static_assert(std::size(kChoiceNames) == kTableBackgroundCount);
 static_assert(std::size(kChoiceNames) == LobbyKeys::TABLES.size());
 
 const platform::Colour kGold{1.0f, 0.84f, 0.3f, 1.0f};
@@ -55,7 +58,7 @@ void addKeyBadge(platform::Engine& engine, GameObject& button, Vec2 buttonSize, 
   const Vec3 at{-buttonSize.x * 0.5f + S::keyBadge.x * 0.5f + 0.22f, buttonSize.y * 0.5f - S::keyBadge.y * 0.5f - 0.2f,
                 0.0f};
   GameObject& badge = place(engine, button, "hint", at);
-  addImage(badge, "panel/point", S::keyBadge);
+  addImage(badge, content::sprite(Art::PanelPoint), S::keyBadge);
   addText(engine, badge, "tx_hint", {}, LobbyKeys::hint(key), S::hintTextSize, S::keyBadge, 0.0f).colour =
       {1.0f, 1.0f, 1.0f, 0.95f};
 }
@@ -75,10 +78,10 @@ std::function<void()> call(LobbyManager& lobby, void (LobbyManager::*handler)())
 
 GameObject& buildProfile(platform::Engine& engine, GameObject& canvas, LobbyManager& lobby, Vec3 at) {
   GameObject& profile = place(engine, canvas, "profile", at);
-  addImage(profile, "panel/point", S::profilePanel);
+  addImage(profile, content::sprite(Art::PanelPoint), S::profilePanel);
   const float left = -S::profilePanel.x * 0.5f;
   GameObject& avatar = place(engine, profile, "img_avatar", {left + 0.25f + S::avatar.x * 0.5f, 0.0f, 0.0f});
-  lobby.img_avatar = &addImage(avatar, "avatar/0", S::avatar);
+  lobby.img_avatar = &addImage(avatar, content::sprite(Art::Avatar, 0), S::avatar);
   // A press on the portrait shows the next one the user can sit down with.
   auto& pick = avatar.addComponent<platform::Button>();
   pick.hitSize = S::avatar;
@@ -91,7 +94,7 @@ GameObject& buildProfile(platform::Engine& engine, GameObject& canvas, LobbyMana
   name.colour = kSoftWhite;
   lobby.tx_name = &name;
   GameObject& coin = place(engine, profile, "img_coin", {textLeft + S::coin.x * 0.5f, -0.38f, 0.0f});
-  addImage(coin, "lobby/coin", S::coin);
+  addImage(coin, content::sprite(Art::LobbyCoin), S::coin);
   const float moneyLeft = textLeft + S::coin.x + 0.18f;
   const float moneyWidth = S::profilePanel.x * 0.5f - moneyLeft - 0.3f;
   auto& money = addLobbyText(engine, profile, "tx_money", {moneyLeft + moneyWidth * 0.5f, -0.38f, 0.0f}, "",
@@ -103,7 +106,7 @@ GameObject& buildProfile(platform::Engine& engine, GameObject& canvas, LobbyMana
 }
 
 GameObject& buildFreeGold(platform::Engine& engine, GameObject& canvas, LobbyManager& lobby, Vec3 at) {
-  GameObject& freeGold = addButton(engine, canvas, "bt_free_gold", at, "button/bet", S::freeGoldButton,
+  GameObject& freeGold = addButton(engine, canvas, "bt_free_gold", at, content::sprite(Art::ButtonBet), S::freeGoldButton,
                                    call(lobby, &LobbyManager::onClickFreeChip))
                              .gameObject();
   const Vec2 lineBox{S::freeGoldButton.x - 0.4f, 0.6f};
@@ -127,7 +130,7 @@ void buildTitle(platform::Engine& engine, GameObject& canvas) {
 
 void buildChoice(platform::Engine& engine, GameObject& canvas, LobbyManager& lobby) {
   GameObject& panel = place(engine, canvas, "panel_city", S::choicePanelPlace);
-  addImage(panel, "panel/setting", S::choicePanel);
+  addImage(panel, content::sprite(Art::PanelSetting), S::choicePanel);
   addLobbyText(engine, panel, "tx_choose", S::choiceTitlePlace, "Choose your table", 0.62f, {12.0f, 0.8f});
   const float groupWidth = S::preview.x + S::cardGap + S::cardBack.x;
   for (std::size_t index = 0; index < kTableBackgrounds.size(); ++index) {
@@ -139,7 +142,7 @@ void buildChoice(platform::Engine& engine, GameObject& canvas, LobbyManager& lob
                                    background.preview, S::preview, [ref = lobby.selfRef(&lobby), choice] {
                                      if (ref) ref->onChangeCity(choice);
                                    }).gameObject();
-    auto& highlight = addImage(place(engine, button, "img_chose", {}), "preview/selected", S::selectedFrame);
+    auto& highlight = addImage(place(engine, button, "img_chose", {}), content::sprite(Art::PreviewSelected), S::selectedFrame);
     highlight.setEnabled(false);
     lobby.listChoseCity.push_back(&highlight);
     addKeyBadge(engine, button, S::preview, LobbyKeys::TABLES[index]);
@@ -157,13 +160,14 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& popups, LobbyManag
   GameObject& panel = place(engine, popups, "panel_setting", S::settingsPanelPlace);
   // Faded out with its slide, so that hidden it neither shows nor takes presses.
   panel.addComponent<platform::CanvasGroup>();
-  addImage(place(engine, panel, "dim", {}), "panel/dim", S::cover).raycastTarget = true;
-  addImage(panel, "panel/setting", S::settingsPanel).raycastTarget = true;
+  addImage(place(engine, panel, "dim", {}), content::sprite(Art::PanelDim), S::cover).raycastTarget = true;
+  addImage(panel, content::sprite(Art::PanelSetting), S::settingsPanel).raycastTarget = true;
   auto& switches = panel.addComponent<SoundSwitches>();
   addText(engine, panel, "tx_title", S::settingsTitlePlace, "Settings", 0.6f, {6.0f, 0.7f});
   addSoundSwitches(panel, switches, S::musicPlace, S::effectsPlace);
+  addAdviceSwitch(panel, S::advicePlace);
   const Vec3 closePlace{S::settingsPanel.x * 0.5f - 0.7f, S::settingsPanel.y * 0.5f - 0.6f, 0.0f};
-  auto& close = addButton(engine, panel, "close", closePlace, "button/close", TableSizes::closeButton,
+  auto& close = addButton(engine, panel, "close", closePlace, content::sprite(Art::ButtonClose), TableSizes::closeButton,
                           call(lobby, &LobbyManager::onHideSetting));
   addHintBelow(engine, close.gameObject(), TableSizes::closeButton, LobbyKeys::SETTINGS);
   lobby.animatorSetting = &panel.addComponent<platform::Animator>();
@@ -181,9 +185,9 @@ void buildLobbyScene(platform::Engine& engine) {
   GameObject& felt = engine.createObject("felt");
   felt.addComponent<platform::Canvas>().layer = LOBBY_LAYER_FELT;
   // The table's printing would read as a table; the lobby keeps only its cloth, darkened.
-  auto& cloth = addImage(felt, "cloth/0", layout.felt);
-  felt.addComponent<platform::Letterbox>().sprite = {kTableBackgrounds[0].edge};
-  auto& shade = addImage(place(engine, felt, "shade", {}), "panel/dim", S::cover);
+  auto& cloth = addImage(felt, content::sprite(Art::Cloth, 0), layout.felt);
+  felt.addComponent<platform::Letterbox>().sprite = kTableBackgrounds[0].edge;
+  auto& shade = addImage(place(engine, felt, "shade", {}), content::sprite(Art::PanelDim), S::cover);
   shade.colour = {1.0f, 1.0f, 1.0f, 0.6f};
 
   GameObject& managers = engine.createObject("managers");
@@ -193,12 +197,12 @@ void buildLobbyScene(platform::Engine& engine) {
   canvas.addComponent<platform::Canvas>().layer = LOBBY_LAYER_UI;
   GameObject& profile = buildProfile(engine, canvas, lobby, layout.profile);
   GameObject& freeGold = buildFreeGold(engine, canvas, lobby, layout.freeGold);
-  auto& setting = addButton(engine, canvas, "bt_setting", layout.settingsButton, "button/setting", S::settingsButton,
+  auto& setting = addButton(engine, canvas, "bt_setting", layout.settingsButton, content::sprite(Art::ButtonSetting), S::settingsButton,
                             call(lobby, &LobbyManager::onClickSetting));
   addHintBelow(engine, setting.gameObject(), S::settingsButton, LobbyKeys::SETTINGS);
   buildTitle(engine, canvas);
   buildChoice(engine, canvas, lobby);
-  GameObject& play = addButton(engine, canvas, "bt_play", S::playPlace, "button/ok", S::playButton,
+  GameObject& play = addButton(engine, canvas, "bt_play", S::playPlace, content::sprite(Art::ButtonOk), S::playButton,
                                call(lobby, &LobbyManager::onClickPlayNow))
                          .gameObject();
   addLobbyText(engine, play, "tx_play", S::playCaptionPlace, "PLAY", 0.95f, {S::playButton.x - 0.6f, 1.1f});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "content/art_catalogue.h"
 #include "platform/button.h"
 #include "platform/canvas_group.h"
 #include "platform/draw_list.h"
@@ -14,6 +15,8 @@
 #include "shell/scene_parts.h"
 
 namespace razuzo {
+
+using content::Art;
 
 using platform::AdFormat;
 using platform::GameObject;
@@ -32,10 +35,10 @@ struct LocalAdNetwork::LoadState {
 namespace {
 
 constexpr Vec2 kFullScreen{80.0f, 40.0f};  // wider than 21:9, so no aspect shows an edge
-constexpr Vec2 kInterstitialSize{16.0f, 10.0f};
-constexpr Vec2 kVideoSize{16.0f, 9.0f};
-constexpr Vec2 kProgressSize{12.0f, 0.4f};
-constexpr Vec2 kCloseSize{1.0f, 1.0f};
+constexpr Vec2 kInterstitialSize = content::artSize(Art::AdInterstitial);
+constexpr Vec2 kVideoSize = content::artSize(Art::AdVideo);
+constexpr Vec2 kProgressSize = content::artSize(Art::AdProgressBack);
+constexpr Vec2 kCloseSize = content::artSize(Art::ButtonClose);
 constexpr const char* kWatching = "Watch to the end for the reward. Closing now gives nothing.";
 constexpr const char* kWatched = "Reward earned. Close the video to go on.";
 
@@ -92,7 +95,7 @@ class LocalRewardedVideo : public LocalAd<platform::RewardedVideoAd> {
 };
 
 // A picture that takes the presses on it, so nothing under an ad is reached through it.
-platform::ImageElement& addPicture(GameObject& object, const std::string& sprite, Vec2 size) {
+platform::ImageElement& addPicture(GameObject& object, const platform::Sprite& sprite, Vec2 size) {
   auto& image = addImage(object, sprite, size);
   image.raycastTarget = true;
   return image;
@@ -108,7 +111,7 @@ platform::TextLabel& addWords(platform::Engine& engine, GameObject& parent, cons
 }
 
 GameObject& addCloseButton(platform::Engine& engine, GameObject& parent, Vec3 at, std::function<void()> onClick) {
-  return addButton(engine, parent, "close", at, "button/close", kCloseSize, std::move(onClick)).gameObject();
+  return addButton(engine, parent, "close", at, content::sprite(Art::ButtonClose), kCloseSize, std::move(onClick)).gameObject();
 }
 
 // Every picture under an overlay, as a frame that shows it would draw it.
@@ -132,7 +135,7 @@ void collectPictures(const GameObject& object, platform::DrawList& list) {
 GameObject& addOverlay(platform::Engine& engine, GameObject& parent, const std::string& name) {
   GameObject& overlay = place(engine, parent, name, {});
   overlay.addComponent<platform::CanvasGroup>().blocksInput = true;
-  addPicture(place(engine, overlay, "dim", {}), "panel/dim", kFullScreen);
+  addPicture(place(engine, overlay, "dim", {}), content::sprite(Art::PanelDim), kFullScreen);
   overlay.setActive(false);
   return overlay;
 }
@@ -156,7 +159,7 @@ void LocalAdNetwork::awake() {
 void LocalAdNetwork::buildBanner() {
   platform::Engine& e = engine();
   banner_ = &place(e, gameObject(), "ad_banner", kBannerPlace);
-  addPicture(*banner_, "ad/banner", kBannerSize);
+  addPicture(*banner_, content::sprite(Art::AdBanner), kBannerSize);
   addText(e, *banner_, "tx_banner", {}, "Razuzo Gold Club: a fresh shoe daily", 0.36f,
           {kBannerSize.x - 0.4f, kBannerSize.y - 0.2f});
   banner_->setActive(false);
@@ -166,7 +169,7 @@ void LocalAdNetwork::buildInterstitial() {
   platform::Engine& e = engine();
   interstitial_ = &addOverlay(e, gameObject(), "ad_interstitial");
   GameObject& card = place(e, *interstitial_, "picture", {});
-  addPicture(card, "ad/interstitial", kInterstitialSize);
+  addPicture(card, content::sprite(Art::AdInterstitial), kInterstitialSize);
   addWords(e, card, "tx_badge", {-7.0f, 4.4f, 0}, "Ad", 0.36f, {1.2f, 0.5f}, true);
   // The words stand right of the picture's card fan, which fills the left third.
   constexpr float kWordsX = 2.6f;
@@ -184,13 +187,13 @@ void LocalAdNetwork::buildVideo() {
   platform::Engine& e = engine();
   video_ = &addOverlay(e, gameObject(), "ad_video");
   GameObject& frame = place(e, *video_, "picture", {});
-  addPicture(frame, "ad/video", kVideoSize);
+  addPicture(frame, content::sprite(Art::AdVideo), kVideoSize);
   addWords(e, frame, "tx_badge", {0.0f, 3.6f, 0}, "Rewarded video", 0.6f, {10.0f, 0.8f}, true);
   addWords(e, frame, "tx_title", {0.0f, 1.0f, 0}, "Razuzo: the table never sleeps", 0.8f, {14.0f, 1.2f}, true);
   GameObject& bar = place(e, frame, "progress", {0.0f, -2.4f, 0});
-  addImage(bar, "ad/progress_back", kProgressSize);
+  addImage(bar, content::sprite(Art::AdProgressBack), kProgressSize);
   videoFill_ = &place(e, bar, "fill", {-kProgressSize.x * 0.5f, 0.0f, 0});
-  addImage(*videoFill_, "ad/progress_fill", kProgressSize).pivot = {0.0f, 0.5f};
+  addImage(*videoFill_, content::sprite(Art::AdProgressFill), kProgressSize).pivot = content::artPivot(Art::AdProgressFill);
   videoStatus_ = &addWords(e, frame, "tx_status", {0.0f, -3.4f, 0}, kWatching, 0.42f, {14.0f, 0.6f}, false);
   videoClose_ = &addCloseButton(e, frame, {kVideoSize.x * 0.5f - 0.7f, kVideoSize.y * 0.5f - 0.7f, 0},
                                 [this] { closeVideo(); });

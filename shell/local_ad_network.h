@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "content/art_catalogue.h"
 #include "platform/ad_network.h"
 #include "platform/component.h"
 #include "platform/draw_list.h"
@@ -31,7 +32,7 @@ class LocalAdNetwork : public platform::Component, public platform::AdNetwork {
   static constexpr int kLayer = 20;
   // The banner keeps to the bottom middle: clear of the user's money panel on the left and
   // of the button panels on the right at every aspect from 4:3 to 21:9.
-  static constexpr platform::Vec2 kBannerSize{5.2f, 0.8f};
+  static constexpr platform::Vec2 kBannerSize = content::artSize(content::Art::AdBanner);
   static constexpr platform::Vec3 kBannerPlace{0.0f, -9.5f, 0.0f};
 
   LocalAdNetwork(double failShare, std::optional<double> autoCloseSeconds);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/art_catalogue.h"
 #include "platform/camera.h"
 #include "platform/drawable.h"
 #include "platform/engine.h"
@@ -10,11 +11,11 @@
 
 namespace razuzo {
 
+using content::Art;
+
 namespace {
 
 // The cover is one plain colour, the fade's tint of an opaque white.
-constexpr const char* kCoverSprite = "panel/plain";
-constexpr const char* kSpinnerSprite = "loader/spinner";
 
 }  // namespace
 
@@ -33,7 +34,7 @@ void SceneLoader::LoadScene(platform::Engine& engine, const std::string& scene, 
   cover.size = {camera.worldWidth() * 2.0f, platform::Camera::kWorldHeight * 2.0f};
   cover.raycastTarget = true;
   // Shown from this frame's drawing on, before the loader's own start.
-  cover.sprite = {kCoverSprite};
+  cover.sprite = content::sprite(Art::PanelPlain);
   loader.fadeScene = scene;
   loader.fadeSpeed = speed;
   loader.fadeColor = col;
@@ -114,8 +115,8 @@ void SceneLoader::onDisable() {
 
 void SceneLoader::start() {
   if (!IsSceneLoader) return;
-  loadingTexture = {kSpinnerSprite};
-  if (bg) bg->sprite = {kCoverSprite};
+  loadingTexture = content::sprite(Art::LoaderSpinner);
+  if (bg) bg->sprite = content::sprite(Art::PanelPlain);
   if (!img_loading) {
     platform::GameObject& spinner = engine().createObject("loading", &gameObject());
     img_loading = &spinner.addComponent<platform::ImageElement>();

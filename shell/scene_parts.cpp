@@ -9,9 +9,9 @@ platform::GameObject& place(platform::Engine& engine, platform::GameObject& pare
   return object;
 }
 
-platform::ImageElement& addImage(platform::GameObject& object, const std::string& sprite, platform::Vec2 size) {
+platform::ImageElement& addImage(platform::GameObject& object, const platform::Sprite& sprite, platform::Vec2 size) {
   auto& image = object.addComponent<platform::ImageElement>();
-  image.sprite = {sprite};
+  image.sprite = sprite;
   image.size = size;
   return image;
 }
@@ -29,7 +29,7 @@ platform::TextLabel& addText(platform::Engine& engine, platform::GameObject& par
 }
 
 platform::Button& addButton(platform::Engine& engine, platform::GameObject& parent, const std::string& name,
-                            platform::Vec3 at, const std::string& sprite, platform::Vec2 size,
+                            platform::Vec3 at, const platform::Sprite& sprite, platform::Vec2 size,
                             std::function<void()> onClick) {
   platform::GameObject& object = place(engine, parent, name, at);
   addImage(object, sprite, size);

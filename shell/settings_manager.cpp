@@ -1,14 +1,18 @@
 #include "shell/settings_manager.h"
 
+#include "content/art_catalogue.h"
 #include "platform/engine.h"
 #include "round/razuzo_manager.h"
 #include "rules/const.h"
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
 #include "table/effects/razuzo_audio_manager.h"
+#include "table/panels/action_advice.h"
 #include "table/controller/table_layout.h"
 
 namespace razuzo {
+
+using content::Art;
 
 void SettingManager::awake() {
   Instance = selfRef(this);
@@ -26,17 +30,17 @@ void SoundSwitches::start() {
 void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, platform::Vec3 musicPlace,
                       platform::Vec3 effectsPlace) {
   platform::Engine& engine = panel.engine();
-  switches.spriteSoundOn = {"button/sound_on"};
-  switches.spriteSoundOff = {"button/sound_off"};
+  switches.spriteSoundOn = content::sprite(Art::ButtonSoundOn);
+  switches.spriteSoundOff = content::sprite(Art::ButtonSoundOff);
   // The label starts just right of its button and reads from its left edge.
   const platform::Vec3 labelOffset{TableSizes::soundButton.x * 0.5f + 1.8f, 0.0f, 0.0f};
   const platform::Vec2 labelBox{3.0f, 0.7f};
-  auto& sound = addButton(engine, panel, "sound", musicPlace, "button/sound_on", TableSizes::soundButton,
+  auto& sound = addButton(engine, panel, "sound", musicPlace, content::sprite(Art::ButtonSoundOn), TableSizes::soundButton,
                           [&switches] { switches.onClickSoundSetting(); });
   switches.img_setting_sound = sound.getComponent<platform::ImageElement>();
   addText(engine, panel, "tx_music", musicPlace + labelOffset, "Music", 0.5f, labelBox).alignment =
       platform::TextAlign::MiddleLeft;
-  auto& effects = addButton(engine, panel, "effects", effectsPlace, "button/sound_on", TableSizes::soundButton,
+  auto& effects = addButton(engine, panel, "effects", effectsPlace, content::sprite(Art::ButtonSoundOn), TableSizes::soundButton,
                             [&switches] { switches.onClickEffectsSetting(); });
   switches.img_setting_effects = effects.getComponent<platform::ImageElement>();
   addText(engine, panel, "tx_effects", effectsPlace + labelOffset, "Effects", 0.5f, labelBox).alignment =
@@ -46,6 +50,24 @@ void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, plat
 void SettingManager::start() {
   SoundSwitches::start();
   markChosenBg(engine().settings().getInt(Const::KEY_BG_SETTING, 0));
+}
+
+platform::TextLabel& addAdviceSwitch(platform::GameObject& panel, platform::Vec3 place) {
+  platform::Engine& engine = panel.engine();
+  constexpr platform::Vec2 kButton{3.4f, 1.1f};
+  auto& button = addButton(engine, panel, "advice", place, content::sprite(content::Art::ButtonWide), kButton, {});
+  auto& caption = addText(engine, button.gameObject(), "tx_advice", {}, ActionAdvice::modeText(ActionAdvice::mode(engine)),
+                          TableSizes::buttonTextSize * 0.85f, {kButton.x - 0.3f, 0.7f});
+  button.onClick = [&engine, label = button.gameObject().ref()] {
+    const auto next = static_cast<AdviceMode>((static_cast<int>(ActionAdvice::mode(engine)) + 1) % 3);
+    ActionAdvice::setMode(engine, next);
+    if (platform::GameObject* object = label.get()) {
+      if (platform::GameObject* text = object->findChild("tx_advice")) {
+        text->getComponent<platform::TextLabel>()->text = ActionAdvice::modeText(next);
+      }
+    }
+  };
+  return caption;
 }
 
 void SettingManager::markChosenBg(int indexBg) {

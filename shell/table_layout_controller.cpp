@@ -48,8 +48,8 @@ void relocatePanel(GameObject* panel, Vec3 shown) {
 void TableLayoutController::update() {
   if (letterbox && background) {
     // The cloth changes from the settings panel.
-    std::string edge = feltEdgeSprite(background->sprite.name);
-    if (edge != letterbox->sprite.name) letterbox->sprite = {std::move(edge)};
+    platform::Sprite edge = feltEdgeSprite(background->sprite.name);
+    if (edge.name != letterbox->sprite.name) letterbox->sprite = std::move(edge);
   }
   const platform::Camera camera(engine().screenWidth(), engine().screenHeight());
   // The first frame only notes the aspect the scene was built for.

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/art_catalogue.h"
 #include "platform/animator.h"
 #include "platform/button.h"
 #include "platform/camera.h"
@@ -14,6 +15,7 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "round/player_manager.h"
+#include "shell/felt_notes.h"
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
@@ -30,6 +32,8 @@
 #include "table/controller/table_wiring.h"
 
 namespace razuzo {
+
+using content::Art;
 
 namespace {
 
@@ -48,6 +52,7 @@ constexpr const char* kLeaveText =
 constexpr Vec3 kSoundPlace{-4.2f, 2.0f, 0};
 constexpr Vec3 kClosePlace{6.3f, 3.8f, 0};
 constexpr Vec3 kExitPlace{0.0f, -3.0f, 0};
+constexpr Vec3 kAdvicePlace{4.2f, -3.0f, 0};
 constexpr float kPreviewsY = -0.7f;
 constexpr float kPreviewStep = 3.2f;
 
@@ -55,7 +60,7 @@ constexpr float kPreviewStep = 3.2f;
 void addKeyHint(platform::Engine& engine, GameObject& button, platform::Vec2 buttonSize) {
   constexpr platform::Vec2 kCap{0.9f, TableSizes::keyCap.y};
   GameObject& cap = place(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - kCap.y * 0.5f - 0.04f, 0});
-  addImage(cap, "panel/keycap", kCap);
+  addImage(cap, content::sprite(Art::KeyCap), kCap);
   auto& hint = addText(engine, cap, "tx_hint", {}, TableKeys::hint(TableKeys::SETTINGS), TableSizes::buttonHintSize,
                        {kCap.x - 0.1f, kCap.y - 0.04f}, 0.0f);
   hint.colour = {0.12f, 0.12f, 0.14f, 1.0f};
@@ -64,16 +69,16 @@ void addKeyHint(platform::Engine& engine, GameObject& button, platform::Vec2 but
 // The question before leaving: over the panel's own buttons, which it shields while shown.
 void buildLeaveConfirmation(platform::Engine& engine, GameObject& panel, SettingManager& settings) {
   GameObject& box = place(engine, panel, "confirm_leave", {0.0f, -0.4f, 0});
-  addImage(box, "popup/notice", kConfirmSize).raycastTarget = true;
+  addImage(box, content::sprite(Art::PopupNotice), kConfirmSize).raycastTarget = true;
   addText(engine, box, "tx_title", {0.0f, kConfirmSize.y * 0.5f - 0.45f, 0}, "Leave the table?", 0.5f, {8.0f, 0.7f});
   auto& text = addText(engine, box, "tx_confirm", {0.0f, 0.35f, 0}, kLeaveText, 0.42f, {kConfirmSize.x - 1.2f, 2.2f});
   text.wrap = true;
   text.bold = false;
-  auto& leave = addButton(engine, box, "bt_leave", {-1.5f, -1.6f, 0}, "button/stand", TableSizes::button,
+  auto& leave = addButton(engine, box, "bt_leave", {-1.5f, -1.6f, 0}, content::sprite(Art::ButtonStand), TableSizes::button,
                           [&settings] { settings.onClickExit(); });
   addText(engine, leave.gameObject(), "tx_leave", {}, "Leave", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
-  auto& stay = addButton(engine, box, "bt_stay", {1.5f, -1.6f, 0}, "button/wide", TableSizes::button,
+  auto& stay = addButton(engine, box, "bt_stay", {1.5f, -1.6f, 0}, content::sprite(Art::ButtonWide), TableSizes::button,
                          [ref = box.ref()] {
                            if (GameObject* shown = ref.get()) shown->setActive(false);
                          });
@@ -89,10 +94,10 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   // table's top half and take its presses.
   panel.addComponent<platform::CanvasGroup>();
   auto& dim = place(engine, panel, "dim", {}).addComponent<platform::ImageElement>();
-  dim.sprite = {"panel/dim"};
+  dim.sprite = content::sprite(Art::PanelDim);
   dim.size = {80.0f, 40.0f};
   dim.raycastTarget = true;
-  addImage(panel, "panel/setting", TableSizes::settingsPanel).raycastTarget = true;
+  addImage(panel, content::sprite(Art::PanelSetting), TableSizes::settingsPanel).raycastTarget = true;
   auto& settings = panel.addComponent<SettingManager>();
   settings.animatorControl = &panel.addComponent<platform::Animator>();
   auto slide = makeSlideClips("isshow", layout.settingsPanel, layout.settingsPanel + Vec3{0.0f, 20.0f, 0});
@@ -110,7 +115,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   }
   // Drawn over the previews, where the chosen table's stands.
   GameObject& chosen = place(engine, panel, "img_bg_selected", {-kPreviewStep, kPreviewsY, 0});
-  addImage(chosen, "preview/selected", {TableSizes::preview.x + 0.3f, TableSizes::preview.y + 0.3f});
+  addImage(chosen, content::sprite(Art::PreviewSelected), {TableSizes::preview.x + 0.3f, TableSizes::preview.y + 0.3f});
   settings.img_bg_selected = &chosen;
   addText(engine, panel, "tx_title", kTitlePlace, "Settings", 0.6f, {6.0f, 0.9f});
   // Leaving asks first, and says what becomes of the round in play; the question is made
@@ -120,16 +125,17 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
       if (GameObject* box = owner->findChild("confirm_leave")) box->setActive(shown);
     }
   };
-  auto& close = addButton(engine, panel, "close", kClosePlace, "button/close", TableSizes::closeButton,
+  auto& close = addButton(engine, panel, "close", kClosePlace, content::sprite(Art::ButtonClose), TableSizes::closeButton,
                           [&settings, showConfirmation] {
                             showConfirmation(false);
                             settings.onClickExitGame();
                           });
   addKeyHint(engine, close.gameObject(), TableSizes::closeButton);
-  auto& exit = addButton(engine, panel, "exit", kExitPlace, "button/wide", TableSizes::button,
+  auto& exit = addButton(engine, panel, "exit", kExitPlace, content::sprite(Art::ButtonWide), TableSizes::button,
                          [showConfirmation] { showConfirmation(true); });
   addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
+  addAdviceSwitch(panel, kAdvicePlace);
   buildLeaveConfirmation(engine, panel, settings);
   clips.snap(panel, false);  // the panel starts hidden
 }
@@ -156,14 +162,14 @@ void buildDeck(platform::Engine& engine, GameObject& table, const TableLayout& l
 // user's (the bots never insure), the smaller spot of an insurance below it.
 void printSpots(platform::Engine& engine, GameObject& chipPlace, bool insurance) {
   auto& spot = place(engine, chipPlace, "felt_spot", {}).addComponent<platform::SpriteView>();
-  spot.sprite = {"felt/chip_spot"};
+  spot.sprite = content::sprite(Art::ChipSpot);
   spot.size = TableSizes::chipSpot;
   spot.layer = LAYER_FELT;
   spot.sortingOrder = 1;
   if (!insurance) return;
   auto& insuranceSpot = place(engine, chipPlace, "felt_insurance", {0.0f, -TableSizes::insuranceDrop, 0.0f})
                         .addComponent<platform::SpriteView>();
-  insuranceSpot.sprite = {"felt/insurance_spot"};
+  insuranceSpot.sprite = content::sprite(Art::InsuranceSpot);
   insuranceSpot.size = TableSizes::insuranceSpot;
   insuranceSpot.layer = LAYER_FELT;
   insuranceSpot.sortingOrder = 1;
@@ -172,7 +178,7 @@ void printSpots(platform::Engine& engine, GameObject& chipPlace, bool insurance)
 // The dealer's place: the chip tray at the top of the table, with its plate.
 void buildDealerPlace(platform::Engine& engine, GameObject& places, const TableLayout& layout) {
   auto& plaque = place(engine, places, "dealer_plaque", layout.dealerPlaque).addComponent<platform::SpriteView>();
-  plaque.sprite = {"felt/dealer"};
+  plaque.sprite = content::sprite(Art::DealerPlace);
   plaque.size = TableSizes::dealerPlaque;
   plaque.layer = LAYER_FELT;
   plaque.sortingOrder = 2;
@@ -187,12 +193,12 @@ void buildTableScene(platform::Engine& engine) {
 
   auto& background = table.addComponent<BackgroundManager>();
   GameObject& backgroundImage = place(engine, table, "img_deck_bg", {});
-  background.img_deck_bg = &addImage(backgroundImage, "background/0", layout.background);
+  background.img_deck_bg = &addImage(backgroundImage, content::sprite(Art::Background, 0), layout.background);
   background.img_deck_bg->layer = LAYER_FELT;
-  backgroundImage.addComponent<platform::Letterbox>().sprite = {feltEdgeSprite(background.img_deck_bg->sprite.name)};
+  backgroundImage.addComponent<platform::Letterbox>().sprite = feltEdgeSprite(background.img_deck_bg->sprite.name);
   for (const TableBackground& choice : kTableBackgrounds) {
-    background.listSpriteBg.push_back({choice.background});
-    background.listSpriteCardBack.push_back({choice.cardBack});
+    background.listSpriteBg.push_back(choice.background);
+    background.listSpriteCardBack.push_back(choice.cardBack);
   }
 
   TableParts parts;
@@ -225,6 +231,7 @@ void buildTableScene(platform::Engine& engine) {
   labels.addComponent<platform::Canvas>().layer = LAYER_LABELS;
   parts.trashCanvas = &place(engine, labels, "trash_canvas", {});
   parts.moneyLabels = &place(engine, labels, "panel_text_money", {});
+  buildFeltNotes(labels);
   GameObject& canvas = engine.createObject("canvas");
   canvas.addComponent<platform::Canvas>().layer = LAYER_PANELS;
   parts.betPanel = &place(engine, canvas, "panel_money_bet", layout.quickBetPanel);
@@ -235,7 +242,7 @@ void buildTableScene(platform::Engine& engine) {
 
   GameObject& managers = engine.createObject("managers");
   const TableManagers made = wireTableManagers(managers, parts);
-  auto& setting = addButton(engine, canvas, "setting", layout.settingsButton, "button/setting",
+  auto& setting = addButton(engine, canvas, "setting", layout.settingsButton, content::sprite(Art::ButtonSetting),
                             TableSizes::settingsButton, [controller = made.controller->selfRef(made.controller)] {
                               if (controller) controller->onClickSetting();
                             });

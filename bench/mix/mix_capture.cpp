@@ -17,7 +17,8 @@
 #include <thread>
 
 #include "app/window_runner.h"
-#include "content/sound_bank.h"
+#include "content/sound_catalogue.h"
+#include "platform/synth/sound_bank.h"
 
 namespace mix_check {
 
@@ -175,7 +176,8 @@ Capture captureWindowRun(const CaptureOptions& options) {
   // The sounds made ahead, as a player's earlier start has made them: what is measured is the
   // mix, not how long the music takes to make.
   {
-    platform::sdl::SoundBank bank(platform::sdl::kDefaultSoundFont, (fs::path(app.dataDir) / "sound").string());
+    platform::synth::SoundBank bank(razuzo::content::soundRecipes(), platform::synth::kDefaultSoundFont,
+                                   (fs::path(app.dataDir) / "sound").string());
     bank.start();
     if (!bank.waitForAll(300.0)) {
       capture.error = "the sounds could not be made";

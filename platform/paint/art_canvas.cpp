@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-namespace platform::sdl {
+namespace platform::paint {
 
 ArtCanvas::ArtCanvas(int pixelWidth, int pixelHeight, double unitsHigh)
     : pixelWidth_(pixelWidth),
@@ -54,4 +54,4 @@ ArtImage ArtCanvas::release() {
   return image;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::paint

@@ -9,7 +9,7 @@
 
 #include "platform/paint/art_image.h"
 
-namespace platform::sdl {
+namespace platform::paint {
 
 class ArtCanvas {
  public:
@@ -42,4 +42,4 @@ class ArtCanvas {
   cairo_t* context_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::paint

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform::paint {
 
 // Premultiplied ARGB, 32 bits a pixel in native byte order (cairo's ARGB32, SDL's
 // ARGB8888), rows packed: pixels[y * width + x].
@@ -13,4 +13,4 @@ struct ArtImage {
   std::vector<std::uint32_t> pixels;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::paint

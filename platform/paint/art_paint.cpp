@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string>
 
-namespace platform::sdl {
+namespace platform::paint {
 
 Rgb hexColour(std::uint32_t rgb) {
   return {((rgb >> 16) & 0xFFu) / 255.0, ((rgb >> 8) & 0xFFu) / 255.0, (rgb & 0xFFu) / 255.0};
@@ -68,7 +68,7 @@ void addTextPath(cairo_t* cr, std::string_view text, double cx, double cy, doubl
                  FontStyle style) {
   const std::string line(text);
   // Glyphs are always made at one device size and then moved into place by hand: each new
-  // size would make cairo load a fresh scaled font, which was most of a card's drawing time.
+  // size would make cairo load a fresh scaled font, which was most of a small picture's drawing time.
   constexpr double madeSize = 100.0;
   cairo_path_t* before = cairo_copy_path(cr);
   cairo_save(cr);
@@ -199,4 +199,4 @@ void glossyDisc(cairo_t* cr, double cx, double cy, double radius, Rgb base) {
   cairo_pattern_destroy(gloss);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::paint

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform::sdl {
+namespace platform::paint {
 
 struct Rgb {
   double r = 0.0;
@@ -41,4 +41,4 @@ void strokeGlow(cairo_t* cr, Rgb colour, double maxWidth, double alpha);
 void glossyRoundedRect(cairo_t* cr, double x, double y, double width, double height, double radius, Rgb base);
 void glossyDisc(cairo_t* cr, double cx, double cy, double radius, Rgb base);
 
-}  // namespace platform::sdl
+}  // namespace platform::paint

@@ -49,7 +49,7 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options) : log_(log), options_(std
     if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) openBefore.push_back(id);
   }
   // The device takes the sounds' own format; SDL converts if the hardware wants another.
-  if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 2, options_.bufferFrames, nullptr, 0) != 0) {
+  if (Mix_OpenAudioDevice(synth::kSampleRate, AUDIO_S16SYS, 2, options_.bufferFrames, nullptr, 0) != 0) {
     log_.write(std::string("sound off: the audio device would not open (") + Mix_GetError() + ")");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioSubsystem_ = false;
@@ -68,7 +68,8 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options) : log_(log), options_(std
   }
   Mix_SetPostMix(&AudioMixer::postMix, this);
   channelSerials_.assign(static_cast<std::size_t>(Mix_AllocateChannels(options_.channels)), 0);
-  bank_ = options_.bank ? options_.bank : std::make_shared<SoundBank>(kDefaultSoundFont, options_.cacheDir);
+  bank_ = options_.bank ? options_.bank
+                        : std::make_shared<synth::SoundBank>(options_.sounds, synth::kDefaultSoundFont, options_.cacheDir);
 }
 
 AudioMixer::~AudioMixer() {
@@ -171,7 +172,7 @@ void AudioMixer::handle(AudioSource& source, bool active) {
 }
 
 void AudioMixer::startOneShots() {
-  // One sound asked for several times in one frame (the chips of every seat at a payout)
+  // One sound asked for several times in one frame (the same effect for several objects at once)
   // would start on one sample and pile its peaks up into clipping. Each plays at 1/sqrt(n):
   // together as loud as n sounds that do not line up.
   std::unordered_map<std::string, int> counts;
@@ -183,7 +184,7 @@ void AudioMixer::startOneShots() {
     const Playing playing = play(chunk, false, mixVolume(start.volume * share));
     if (playing.channel < 0) continue;
     if (eventLog_.is_open()) {
-      note(fmt::format("shot {} {:.3f}", start.clip, static_cast<double>(chunk->alen) / 4.0 / kSampleRate));
+      note(fmt::format("shot {} {:.3f}", start.clip, static_cast<double>(chunk->alen) / 4.0 / synth::kSampleRate));
     }
     start.voice->oneShots.push_back(playing);
     ++oneShotsStarted_;
@@ -194,11 +195,11 @@ void AudioMixer::startOneShots() {
 AudioMixer::Loaded* AudioMixer::loaded(const std::string& name) {
   auto found = loaded_.find(name);
   if (found != loaded_.end()) return &found->second;
-  if (!SoundBank::knows(name)) {
+  if (!bank_->knows(name)) {
     reportOnce("sound: no sound named " + name);
     return nullptr;
   }
-  std::shared_ptr<const BankSound> sound = bank_->find(name);
+  std::shared_ptr<const synth::BankSound> sound = bank_->find(name);
   if (!sound) return nullptr;
   Loaded made;
   for (const auto& take : sound->takes) {
@@ -219,7 +220,7 @@ Mix_Chunk* AudioMixer::chunkFor(const std::string& name) {
     if (!sound->sound->file.empty()) reportOnce("sound: " + name + " is streamed, not played as a one-shot");
     return nullptr;
   }
-  // Takes in turn, so a run of chips never repeats one sound.
+  // Takes in turn, so a quick run of one effect never repeats one sound.
   Mix_Chunk* chunk = sound->takes[sound->next % sound->takes.size()];
   ++sound->next;
   return chunk;
@@ -239,7 +240,7 @@ AudioMixer::Playing AudioMixer::start(const std::string& name, bool loop, int vo
   return playing;
 }
 
-AudioMixer::Playing AudioMixer::stream(const std::string& name, const BankSound& sound, bool loop, int volume) {
+AudioMixer::Playing AudioMixer::stream(const std::string& name, const synth::BankSound& sound, bool loop, int volume) {
   // One piece at a time: a second one asked for waits until the first is cut.
   if (music_ && Mix_PlayingMusic()) {
     reportOnce("sound: " + name + " waits: " + musicName_ + " is the music playing");

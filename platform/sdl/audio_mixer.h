@@ -23,16 +23,17 @@
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "content/sound_bank.h"
+#include "platform/synth/sound_bank.h"
 
 namespace platform::sdl {
 
 struct MixerOptions {
   int bufferFrames = 1024;  // about 23 ms: the delay between an update and the speaker
   int channels = 32;        // grows when every one is busy
-  // Sounds made elsewhere (tests share one); otherwise the mixer makes and starts its own,
-  // keeping what the sound font made in this folder (none: made afresh each start).
-  std::shared_ptr<SoundBank> bank;
+  // Sounds made elsewhere (tests share one); otherwise the mixer makes and starts its own of
+  // these recipes, keeping what the sound font made in this folder (none: made afresh each start).
+  std::shared_ptr<synth::SoundBank> bank;
+  std::vector<synth::SoundRecipe> sounds;
   std::string cacheDir;
   // When named, a file the mixer writes one line to for every sound it starts or stops and
   // every change of scene, at the frame of its output where that is heard first:
@@ -51,7 +52,7 @@ class AudioMixer {
   bool isOpen() const { return open_; }
   void update(Engine& engine);
 
-  SoundBank* bank() const { return bank_.get(); }
+  synth::SoundBank* bank() const { return bank_.get(); }
   // Counts for measuring: one-shots started on a channel, channels sounding now.
   std::uint64_t oneShotsStarted() const { return oneShotsStarted_; }
   int channelsPlaying() const;
@@ -83,7 +84,7 @@ class AudioMixer {
   };
   // A bank sound as the mixer plays it: its takes as chunks, or nothing for a streamed one.
   struct Loaded {
-    std::shared_ptr<const BankSound> sound;
+    std::shared_ptr<const synth::BankSound> sound;
     std::vector<Mix_Chunk*> takes;
     std::size_t next = 0;
   };
@@ -101,7 +102,7 @@ class AudioMixer {
   Mix_Chunk* chunkFor(const std::string& name);
   Playing start(const std::string& name, bool loop, int volume);
   Playing play(Mix_Chunk* chunk, bool loop, int volume);
-  Playing stream(const std::string& name, const BankSound& sound, bool loop, int volume);
+  Playing stream(const std::string& name, const synth::BankSound& sound, bool loop, int volume);
   bool sounding(const Playing& playing) const;
   void setVolume(const Playing& playing, int volume);
   void cut(Playing& playing);
@@ -116,7 +117,7 @@ class AudioMixer {
   bool open_ = false;
   bool audioSubsystem_ = false;
   SDL_AudioDeviceID device_ = 0;
-  std::shared_ptr<SoundBank> bank_;
+  std::shared_ptr<synth::SoundBank> bank_;
   std::unordered_map<const AudioSource*, Voice> voices_;
   std::unordered_map<std::string, Loaded> loaded_;
   Mix_Music* music_ = nullptr;

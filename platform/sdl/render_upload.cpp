@@ -1,5 +1,7 @@
 #include "platform/sdl/render_upload.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>

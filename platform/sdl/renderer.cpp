@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "content/art.h"
 #include "platform/sdl/render_upload.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"
@@ -80,6 +79,7 @@ struct Renderer::Impl {
   SDL_Renderer* sdl;
   Log* log;
   BlendSetup blend;
+  const paint::PictureSource* pictures;
   bool software = false;
   int maxTextureWidth = 8192;
   int maxTextureHeight = 8192;
@@ -109,8 +109,9 @@ struct Renderer::Impl {
   // texture for triangles that reach far past the target, so its triangles are cut to this.
   float clipLeft = 0.0f, clipTop = 0.0f, clipRight = 0.0f, clipBottom = 0.0f;
 
-  Impl(SDL_Renderer* renderer, Log* sink, BlendSetup setup)
-      : sdl(renderer), log(sink), blend(setup), art(renderer, sink, setup), text(renderer, sink, setup) {
+  Impl(SDL_Renderer* renderer, Log* sink, BlendSetup setup, const paint::PictureSource* source)
+      : sdl(renderer), log(sink), blend(setup), pictures(source), art(renderer, sink, setup, source),
+        text(renderer, sink, setup) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
       software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -251,7 +252,7 @@ struct Renderer::Impl {
 
   // The pixels a sprite's picture is drawn at: its size on screen, up to what the renderer takes.
   std::pair<int, int> textureSize(const DrawItem& item) const {
-    if (isFlatArt(item.sprite)) return {kFlatArtPixels, kFlatArtPixels};
+    if (pictures && pictures->isFlat(item.sprite)) return {paint::kFlatPicturePixels, paint::kFlatPicturePixels};
     return {texturePixels(item.artSize.x, item.size.x, artDensity, maxTextureWidth),
             texturePixels(item.artSize.y, item.size.y, artDensity, maxTextureHeight)};
   }
@@ -269,7 +270,7 @@ struct Renderer::Impl {
         software && picture->opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : blend.mode;
     use(picture->texture, mode);
 
-    // A card turned edge-on is still a pixel wide: the flip shows its edge, not a gap.
+    // A sprite turned edge-on is still a pixel wide: the flip shows its edge, not a gap.
     Vec2 size = item.size;
     const float thinnest = kThinnestPixels / ppu;
     if (std::fabs(size.x) < thinnest) size.x = std::copysign(thinnest, size.x);
@@ -534,8 +535,8 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer(SDL_Renderer* renderer, Log* log)
-    : impl_(std::make_unique<Impl>(renderer, log, detectBlendSetup(renderer))) {}
+Renderer::Renderer(SDL_Renderer* renderer, Log* log, const paint::PictureSource* pictures)
+    : impl_(std::make_unique<Impl>(renderer, log, detectBlendSetup(renderer), pictures)) {}
 
 Renderer::~Renderer() = default;
 

@@ -14,13 +14,15 @@
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/log.h"
+#include "platform/paint/picture_source.h"
 
 namespace platform::sdl {
 
 class Renderer {
  public:
-  // The renderer is not owned; log may be null.
-  Renderer(SDL_Renderer* renderer, Log* log);
+  // The renderer and the pictures are not owned; log may be null, and without pictures every
+  // sprite draws as a placeholder.
+  Renderer(SDL_Renderer* renderer, Log* log, const paint::PictureSource* pictures);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -31,7 +33,7 @@ class Renderer {
   // not wait; returns how many pictures were made.
   int prepare(const DrawList& list, const Camera& camera);
   // The same without waiting: the pictures are drawn on worker threads and come into the
-  // cache over the next frames. For art a later frame will show (an ad's full-screen card);
+  // cache over the next frames. For art a later frame will show (a full-screen overlay);
   // returns how many pictures were started.
   int warm(const DrawList& list, const Camera& camera);
   // Puts the pictures warm() has finished in the cache, as a drawn frame does at its end: for

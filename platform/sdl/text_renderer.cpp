@@ -1,5 +1,7 @@
 #include "platform/sdl/text_renderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace platform::sdl {

@@ -1,5 +1,7 @@
 #include "platform/sdl/texture_cache.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "content/art.h"
 
 namespace platform::sdl {
 
@@ -87,8 +88,8 @@ std::size_t TextureCache::Hash::operator()(const KeyView& k) const {
   return h;
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, Log* log, BlendSetup blend)
-    : renderer_(renderer), log_(log), blend_(blend) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, Log* log, BlendSetup blend, const paint::PictureSource* pictures)
+    : renderer_(renderer), log_(log), pictures_(pictures), blend_(blend) {}
 
 TextureCache::~TextureCache() { clear(); }
 
@@ -110,16 +111,17 @@ std::string_view TextureCache::fullName(std::string_view name, ButtonLook look) 
 }
 
 TextureCache::Made TextureCache::make(std::string_view base, std::string_view full, ButtonLook look, int width,
-                                      int height) {
+                                      int height) const {
   Made made;
+  if (!pictures_) return made;
   if (full != base) {
-    if (auto art = drawArt(full, width, height)) {
+    if (auto art = pictures_->paint(full, width, height)) {
       made.pixels = std::move(art->pixels);
       made.known = true;
       return made;
     }
   }
-  if (auto art = drawArt(base, width, height)) {
+  if (auto art = pictures_->paint(base, width, height)) {
     made.pixels = std::move(art->pixels);
     made.known = true;
     if (full != base) deriveLook(made.pixels, look);
@@ -233,7 +235,7 @@ int TextureCache::warm(const std::vector<ArtRequest>& requests) {
     });
     if (onItsWay) continue;
     Warming job{request.name, std::move(full), request.width, request.height, {}};
-    job.made = std::async(std::launch::async, [base = job.base, name = job.full, look = request.look,
+    job.made = std::async(std::launch::async, [this, base = job.base, name = job.full, look = request.look,
                                                width = job.width, height = job.height] {
       return make(base, name, look, width, height);
     });

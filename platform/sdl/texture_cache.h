@@ -1,6 +1,6 @@
 #pragma once
 // The textures of drawn art, by sprite name (with a button look's suffix) and pixel size.
-// Names the art does not know get a placeholder and one log line each; looks the art does
+// The pictures come from the game's picture source. Names it does not know get a placeholder and one log line each; looks the art does
 // not draw are made from the base picture.
 
 #include <SDL.h>
@@ -15,6 +15,7 @@
 
 #include "platform/button.h"
 #include "platform/log.h"
+#include "platform/paint/picture_source.h"
 #include "platform/sdl/render_upload.h"
 
 namespace platform::sdl {
@@ -35,7 +36,8 @@ struct ArtRequest {
 
 class TextureCache {
  public:
-  TextureCache(SDL_Renderer* renderer, Log* log, BlendSetup blend);
+  // pictures may be null: every picture is then a placeholder.
+  TextureCache(SDL_Renderer* renderer, Log* log, BlendSetup blend, const paint::PictureSource* pictures);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -107,7 +109,7 @@ class TextureCache {
   };
 
   std::string_view fullName(std::string_view name, ButtonLook look);
-  static Made make(std::string_view base, std::string_view full, ButtonLook look, int width, int height);
+  Made make(std::string_view base, std::string_view full, ButtonLook look, int width, int height) const;
   const ArtTexture* install(std::string_view base, std::string_view full, int width, int height, Made made);
   // Puts warmed pictures in the cache: those done, or with `wait` every one.
   void adoptWarmed(bool wait);
@@ -116,6 +118,7 @@ class TextureCache {
 
   SDL_Renderer* renderer_;
   Log* log_;
+  const paint::PictureSource* pictures_;
   BlendSetup blend_;
   std::unordered_map<Key, Entry, Hash, Equal> entries_;
   std::vector<Warming> warming_;

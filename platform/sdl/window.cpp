@@ -108,7 +108,7 @@ Window::Window(Engine& engine, const WindowOptions& options)
   }
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) vsynced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  drawer_ = std::make_unique<Renderer>(renderer_, &engine.log());
+  drawer_ = std::make_unique<Renderer>(renderer_, &engine.log(), options.pictures);
   updateSize();
   frameStart_ = SDL_GetPerformanceCounter();
 }

@@ -19,12 +19,12 @@
 
 namespace platform::sdl {
 
-// Auto tries the graphics card and falls back to SDL's software renderer where there is
+// Auto tries the GPU and falls back to SDL's software renderer where there is
 // none, or where OpenGL is only emulated on the processor.
 enum class RendererChoice { Auto, Gpu, Software };
 
 struct WindowOptions {
-  std::string title = "Razuzo";
+  std::string title;
   int width = 1280;  // window size in screen coordinates
   int height = 720;
   bool fullscreen = false;
@@ -36,6 +36,7 @@ struct WindowOptions {
   // has no such screen).
   int renderScale = 1;
   RendererChoice renderer = RendererChoice::Auto;
+  const paint::PictureSource* pictures = nullptr;  // the game's pictures, not owned
 };
 
 // What a key press asks for; the window reads SDL's key codes into these names.
@@ -84,7 +85,7 @@ class Window : public FrameRenderer {
   // When the last frame was presented.
   std::chrono::steady_clock::time_point lastShown() const { return lastShown_; }
   bool vsynced() const { return vsynced_; }
-  // The graphics card's OpenGL turned out to be emulated on the processor: a later start
+  // The GPU's OpenGL turned out to be emulated on the processor: a later start
   // may ask for the software renderer at once and save the probe's cost.
   bool gpuEmulated() const { return gpuEmulated_; }
 

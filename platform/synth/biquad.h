@@ -7,7 +7,7 @@
 
 #include "platform/synth/sound_buffer.h"
 
-namespace platform::sdl {
+namespace platform::synth {
 
 class Biquad {
  public:
@@ -44,4 +44,4 @@ class Biquad {
   double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::synth

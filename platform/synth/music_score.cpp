@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace platform::sdl {
+namespace platform::synth {
 
 std::uint64_t ScoreRandom::next() {
   // splitmix64: tiny, and its output is fixed by its definition.
@@ -114,4 +114,4 @@ double swing(double beat, double fraction) {
   return beat;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::synth

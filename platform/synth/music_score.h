@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform::synth {
 
 struct ScoreChannel {
   int channel = 0;
@@ -86,4 +86,4 @@ bool isChordTone(const Chord& chord, int key);
 // A swung eighth: the off-beat of each beat comes late, at the swing fraction.
 double swing(double beat, double fraction);
 
-}  // namespace platform::sdl
+}  // namespace platform::synth

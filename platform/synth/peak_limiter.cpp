@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform::sdl {
+namespace platform::synth {
 
 PeakLimiter::PeakLimiter(double ceilingDb, double lookaheadSeconds, double releaseSeconds, int rate)
     : ceiling_(fromDb(ceilingDb)),
@@ -47,4 +47,4 @@ void PeakLimiter::process(float* samples, std::size_t frames) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::synth

@@ -11,7 +11,7 @@
 
 #include "platform/synth/sound_buffer.h"
 
-namespace platform::sdl {
+namespace platform::synth {
 
 class PeakLimiter {
  public:
@@ -35,4 +35,4 @@ class PeakLimiter {
   float level_ = 1.0f;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::synth

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <limits>
 
-namespace platform::sdl {
+namespace platform::synth {
 
 std::size_t SoundBuffer::frameAt(double seconds) const {
   return static_cast<std::size_t>(std::llround(std::max(seconds, 0.0) * rate));
@@ -150,4 +150,4 @@ std::vector<std::int16_t> readWav(const std::string& path) {
   return pcm;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::synth

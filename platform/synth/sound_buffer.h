@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform::synth {
 
 inline constexpr int kSampleRate = 44100;
 
@@ -56,4 +56,4 @@ bool writeWav(const std::string& path, const std::vector<std::int16_t>& pcm, int
 std::size_t wavFrames(const std::string& path);
 std::vector<std::int16_t> readWav(const std::string& path);
 
-}  // namespace platform::sdl
+}  // namespace platform::synth

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform::synth {
 
 namespace {
 
@@ -322,4 +322,4 @@ LoopRender renderLoop(const Score& score, double leadInSeconds, const PcmSink& s
   return result;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::synth

@@ -16,7 +16,7 @@
 #include "platform/synth/music_score.h"
 #include "platform/synth/sound_buffer.h"
 
-namespace platform::sdl {
+namespace platform::synth {
 
 inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
@@ -66,4 +66,4 @@ LoopRender renderLoop(const Score& score, double leadInSeconds, const PcmSink& s
 // The frames of a loop of the score: what renderLoop makes.
 std::size_t loopFrames(const Score& score);
 
-}  // namespace platform::sdl
+}  // namespace platform::synth

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/art_catalogue.h"
 #include "platform/animator.h"
 #include "platform/drawable.h"
 #include "platform/engine.h"
@@ -20,6 +21,8 @@
 
 namespace razuzo {
 
+using content::Art;
+
 namespace {
 constexpr platform::Colour kColorNormal{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr platform::Colour kColorDark{0.5f, 0.5f, 0.5f, 1.0f};
@@ -32,10 +35,6 @@ constexpr float kPointPanelRight = -0.3f;
 // it in a box that ends short of it, so the three never run into each other.
 constexpr float kPointValueSpacing = 0.2f;
 constexpr float kPointValueBox = 1.05f;
-// A marker's pivot lies far above its top edge: its place is above the hand, and the
-// ribbon itself lies across the cards' lower half, on the hand it names, never on chips,
-// and clear of the indices in the cards' top corners.
-constexpr platform::Vec2 kMarkerPivot{0.5f, 2.4f};
 
 CardModel& addCard(platform::GameObject& card, int sortingOrder, bool shown) {
   auto& sprite = card.addComponent<platform::SpriteView>();
@@ -67,12 +66,12 @@ platform::TextLabel& addPointText(platform::GameObject& parent, const char* name
   return label;
 }
 
-platform::Template makeMarker(const char* name, const char* sprite) {
-  return {name, [sprite](platform::GameObject& root) {
+platform::Template makeMarker(const char* name, content::Art marker) {
+  return {name, [marker](platform::GameObject& root) {
             auto& image = root.addComponent<platform::ImageElement>();
-            image.sprite = platform::Sprite{sprite};
+            image.sprite = content::sprite(marker);
             image.size = TableSizes::marker;
-            image.pivot = kMarkerPivot;
+            image.pivot = content::artPivot(marker);
           }};
 }
 }  // namespace
@@ -80,14 +79,14 @@ platform::Template makeMarker(const char* name, const char* sprite) {
 const std::vector<platform::Sprite>& cardFaceSprites() {
   static const std::vector<platform::Sprite> faces = [] {
     std::vector<platform::Sprite> list;
-    list.reserve(52);
-    for (int i = 0; i < 52; ++i) list.push_back({"card/face/" + std::to_string(i)});
+    list.reserve(content::kCardFaces);
+    for (int i = 0; i < content::kCardFaces; ++i) list.push_back(content::sprite(Art::CardFace, i));
     return list;
   }();
   return faces;
 }
 
-platform::Sprite cardBackSprite() { return {"card/back/0"}; }
+platform::Sprite cardBackSprite() { return content::sprite(Art::CardBack, 0); }
 
 platform::Template makeCardStackTemplate() {
   return {"cardStack", [](platform::GameObject& root) {
@@ -125,7 +124,7 @@ platform::Template makePointLabelTemplate() {
             const auto pill = [](platform::GameObject& canvas, platform::Vec2 size) {
               canvas.setLocalPosition({-size.x * 0.5f, 0.0f, 0.0f});
               auto& image = canvas.addComponent<platform::ImageElement>();
-              image.sprite = {"panel/point"};
+              image.sprite = content::sprite(Art::PanelPoint);
               image.size = size;
             };
             label.canvas1Point = &engine.createObject("canvas1Point", &panel);
@@ -149,8 +148,8 @@ platform::Template makePointLabelTemplate() {
           }};
 }
 
-platform::Template makeBlackjackMarkerTemplate() { return makeMarker("blackjack", "marker/blackjack"); }
+platform::Template makeBlackjackMarkerTemplate() { return makeMarker("blackjack", content::Art::MarkerBlackjack); }
 
-platform::Template makeBustMarkerTemplate() { return makeMarker("bust", "marker/bust"); }
+platform::Template makeBustMarkerTemplate() { return makeMarker("bust", content::Art::MarkerBust); }
 
 }  // namespace razuzo

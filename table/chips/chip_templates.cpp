@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/art_catalogue.h"
 #include "platform/easing_curve.h"
 #include "platform/game_object.h"
 #include "platform/sprite_view.h"
@@ -13,17 +14,24 @@
 
 namespace razuzo {
 
+using content::Art;
+
 namespace {
 // World units per 1/60 s at full speed: a flight's second reaches the farthest seat from the top
 // of a tall pile.
 constexpr float kChipMoveSpeed = 0.42f;
 }  // namespace
 
+static_assert(static_cast<std::size_t>(content::artCount(Art::Chip)) == Const::listMoneyMusty.size(),
+              "one chip picture for every amount a chip stands for");
+
 const std::vector<platform::Sprite>& chipFaceSprites() {
   static const std::vector<platform::Sprite> faces = [] {
     std::vector<platform::Sprite> list;
     list.reserve(Const::listMoneyMusty.size());
-    for (std::size_t i = 0; i < Const::listMoneyMusty.size(); ++i) list.push_back({"chip/" + std::to_string(i)});
+    for (std::size_t i = 0; i < Const::listMoneyMusty.size(); ++i) {
+      list.push_back(content::sprite(Art::Chip, static_cast<int>(i)));
+    }
     return list;
   }();
   return faces;
@@ -38,7 +46,7 @@ platform::Template makeChipTemplate() {
             auto& chip = root.addComponent<ChipController>();
             chip.spriteRender = &sprite;
             chip.listSprite = chipFaceSprites();
-            chip.spriteAllIn = platform::Sprite{"chip/allin"};
+            chip.spriteAllIn = content::sprite(Art::ChipAllIn);
             chip.move_speed = kChipMoveSpeed;
             // Full speed as it leaves, a quarter of it as it lands.
             chip.scaleCurve = platform::EasingCurve({{0.0f, 1.0f}, {1.0f, 0.25f}});

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "content/art_catalogue.h"
 #include "platform/geometry.h"
 
 namespace razuzo {
@@ -23,32 +24,33 @@ enum TableLayer : int {
 };
 
 struct TableSizes {
-  // Sprites at scale 1.
-  static constexpr platform::Vec2 card{2.0f, 2.8f};
-  // A chip lands at half this (1 unit, 36 px at 1280x720): its amount reads at a glance.
+  // Sprites at scale 1, as the art is painted.
+  static constexpr platform::Vec2 card = content::artSize(content::Art::CardFace);
+  // A chip is drawn larger than it is painted: it lands at half this (1 unit, 36 px at
+  // 1280x720), and its amount reads at a glance.
   static constexpr platform::Vec2 chip{2.0f, 2.0f};
-  static constexpr platform::Vec2 avatar{1.8f, 1.8f};
-  static constexpr platform::Vec2 ring{2.2f, 2.2f};
-  static constexpr platform::Vec2 moneyPanel{2.8f, 0.6f};
+  static constexpr platform::Vec2 avatar = content::artSize(content::Art::Avatar);
+  static constexpr platform::Vec2 ring = content::artSize(content::Art::CountdownRing);
+  static constexpr platform::Vec2 moneyPanel = content::artSize(content::Art::MoneyPanel);
   static constexpr platform::Vec2 nameBox{2.8f, 0.5f};
-  static constexpr platform::Vec2 marker{2.2f, 0.8f};
-  static constexpr platform::Vec2 pointPanel{1.8f, 0.9f};
+  static constexpr platform::Vec2 marker = content::artSize(content::Art::MarkerBlackjack);
+  static constexpr platform::Vec2 pointPanel = content::artSize(content::Art::PanelPoint);
   // Two values ("8/18") need a wider pill than one.
-  static constexpr platform::Vec2 pointPanelWide{2.9f, 0.9f};
-  static constexpr platform::Vec2 effect{5.0f, 2.0f};
-  static constexpr platform::Vec2 effectRays{5.0f, 5.0f};
-  static constexpr platform::Vec2 chipSpot{1.6f, 1.6f};
+  static constexpr platform::Vec2 pointPanelWide{2.9f, pointPanel.y};
+  static constexpr platform::Vec2 effect = content::artSize(content::Art::EffectWin);
+  static constexpr platform::Vec2 effectRays = content::artSize(content::Art::EffectRays);
+  static constexpr platform::Vec2 chipSpot = content::artSize(content::Art::ChipSpot);
   // The small spot an insurance stands on, below its bet's.
-  static constexpr platform::Vec2 insuranceSpot{1.3f, 1.3f};
-  static constexpr platform::Vec2 dealerPlaque{6.4f, 1.5f};
-  static constexpr platform::Vec2 keyCap{0.56f, 0.5f};
-  static constexpr platform::Vec2 button{2.4f, 1.1f};
-  static constexpr platform::Vec2 settingsButton{1.2f, 1.2f};
-  static constexpr platform::Vec2 closeButton{1.0f, 1.0f};
-  static constexpr platform::Vec2 soundButton{1.6f, 1.6f};
-  static constexpr platform::Vec2 preview{2.6f, 1.8f};
-  static constexpr platform::Vec2 settingsPanel{14.0f, 9.0f};
-  static constexpr platform::Vec2 popup{12.0f, 7.0f};
+  static constexpr platform::Vec2 insuranceSpot = content::artSize(content::Art::InsuranceSpot);
+  static constexpr platform::Vec2 dealerPlaque = content::artSize(content::Art::DealerPlace);
+  static constexpr platform::Vec2 keyCap = content::artSize(content::Art::KeyCap);
+  static constexpr platform::Vec2 button = content::artSize(content::Art::ButtonBet);
+  static constexpr platform::Vec2 settingsButton = content::artSize(content::Art::ButtonSetting);
+  static constexpr platform::Vec2 closeButton = content::artSize(content::Art::ButtonClose);
+  static constexpr platform::Vec2 soundButton = content::artSize(content::Art::ButtonSoundOn);
+  static constexpr platform::Vec2 preview = content::artSize(content::Art::Preview);
+  static constexpr platform::Vec2 settingsPanel = content::artSize(content::Art::PanelSetting);
+  static constexpr platform::Vec2 popup = content::artSize(content::Art::PopupNotice);
   static constexpr platform::Vec2 betLabelBox{1.3f, 0.56f};
 
   // Local distance between two neighbouring cards of a hand: a fan that shows each

@@ -1,5 +1,6 @@
 #include "table/controller/table_wiring.h"
 
+#include "content/art_catalogue.h"
 #include "platform/game_object.h"
 #include "round/bot_controller.h"
 #include "round/player_manager.h"
@@ -50,9 +51,9 @@ TableManagers wireTableManagers(platform::GameObject& managers, const TableParts
   }
 
   made.effects = &managers.addComponent<RazuzoAnimationManager>();
-  made.effects->winPrefab = makeResultEffectTemplate("effect/win");
-  made.effects->losePrefab = makeResultEffectTemplate("effect/lose");
-  made.effects->drawPrefab = makeResultEffectTemplate("effect/draw");
+  made.effects->winPrefab = makeResultEffectTemplate(content::Art::EffectWin);
+  made.effects->losePrefab = makeResultEffectTemplate(content::Art::EffectLose);
+  made.effects->drawPrefab = makeResultEffectTemplate(content::Art::EffectDraw);
   made.effects->trashCanvas = parts.trashCanvas;
 
   made.controller = &managers.addComponent<RazuzoGameState>();

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "content/art_catalogue.h"
+#include "content/sound_catalogue.h"
 #include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/button.h"
@@ -11,6 +13,7 @@
 #include "platform/image_element.h"
 #include "platform/text_label.h"
 #include "table/panels/bt_money_bet_controller.h"
+#include "table/panels/action_advice.h"
 #include "table/panels/bt_user_action_controller.h"
 #include "table/panels/panel_clips.h"
 #include "table/panels/popup_notice_controller.h"
@@ -21,6 +24,9 @@
 #include "table/controller/table_layout.h"
 
 namespace razuzo {
+
+using content::Art;
+using content::Sound;
 
 namespace {
 
@@ -39,6 +45,9 @@ constexpr Vec3 kPopupClosePlace{0.0f, -2.1f, 0.0f};
 // Wider than any screen: the dim behind a popup takes every press meant for the table.
 constexpr Vec2 kDimSize{80.0f, 40.0f};
 constexpr Vec3 kAllInCaptionPlace{0.0f, 0.25f, 0.0f};
+constexpr float kAdviceTextSize = 0.34f;
+constexpr float kMistakeTextSize = 0.42f;
+constexpr Vec3 kMistakeLineOffset{0.0f, 0.2f, 0.0f};
 
 // Four buttons in a row, centred on the panel.
 Vec3 rowPlace(std::size_t index) {
@@ -64,7 +73,7 @@ void addKeyHint(GameObject& button, std::string_view key) {
   GameObject& object = button.engine().createObject("hint", &button);
   object.setLocalPosition({-TableSizes::button.x * 0.5f + 0.3f, TableSizes::button.y * 0.5f, 0.0f});
   auto& cap = object.addComponent<platform::ImageElement>();
-  cap.sprite = {"panel/keycap"};
+  cap.sprite = content::sprite(Art::KeyCap);
   cap.size = TableSizes::keyCap;
   GameObject& letter = button.engine().createObject("tx_hint", &object);
   auto& label = letter.addComponent<platform::TextLabel>();
@@ -137,17 +146,39 @@ BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& con
   actions.bt_Insurance = &addButton(panel, "bt_Insurance", "insurance", rowPlace(3), "Insurance", TableKeys::INSURANCE, [ref] {
     if (ref) ref->onClickInsurance();
   });
+  // Each button's value line sits under its caption, which moves up while advice shows.
+  auto& advice = panel.addComponent<ActionAdvice>();
+  const std::array<GameObject*, 4> buttons{actions.bt_Hit, actions.bt_Stand, actions.bt_Double, actions.bt_Insurance};
+  for (std::size_t index = 0; index < buttons.size(); ++index) {
+    advice.buttons[index] = buttons[index];
+    platform::TextLabel& line = addCaption(*buttons[index], "tx_advice", "", {0.0f, -0.25f, 0.0f}, kAdviceTextSize);
+    line.size = {TableSizes::button.x - 0.16f, 0.4f};
+    line.outlineWidth = 0.035f;
+    advice.lines[index] = &line;
+  }
+  // The showdown's word on the round's mistakes, where the panel stood: it has left by then.
+  if (GameObject* parent = panel.parent()) {
+    GameObject& line = panel.engine().createObject("tx_mistakes", parent);
+    line.setLocalPosition(panel.localPosition() + kMistakeLineOffset);
+    auto& label = line.addComponent<platform::TextLabel>();
+    label.fontSize = kMistakeTextSize;
+    label.size = {4.0f * kButtonGap, 0.6f};
+    label.bold = true;
+    label.colour = {1.0f, 0.84f, 0.25f, 1.0f};
+    label.outlineWidth = 0.04f;
+    advice.mistakeLine = &label;
+  }
   addSlide(panel, "isShow", kButtonPanelHiddenOffset);
   return actions;
 }
 
 PopupNoticeController& buildNoticePopup(GameObject& popup) {
   auto& dim = popup.engine().createObject("dim", &popup).addComponent<platform::ImageElement>();
-  dim.sprite = {"panel/dim"};
+  dim.sprite = content::sprite(Art::PanelDim);
   dim.size = kDimSize;
   dim.raycastTarget = true;
   auto& back = popup.addComponent<platform::ImageElement>();
-  back.sprite = {"popup/notice"};
+  back.sprite = content::sprite(Art::PopupNotice);
   back.size = TableSizes::popup;
   back.raycastTarget = true;
   auto& notice = popup.addComponent<PopupNoticeController>();
@@ -164,18 +195,18 @@ PopupNoticeController& buildNoticePopup(GameObject& popup) {
   return notice;
 }
 
-platform::Template makeResultEffectTemplate(const char* sprite) {
-  return {sprite, [name = std::string(sprite)](GameObject& root) {
+platform::Template makeResultEffectTemplate(content::Art effect) {
+  return {content::sprite(effect).name, [effect](GameObject& root) {
             root.addComponent<platform::CanvasGroup>().blocksInput = false;
             // A win shines: slow rays turn behind its banner.
-            if (name == "effect/win") {
+            if (effect == Art::EffectWin) {
               auto& rays = root.engine().createObject("rays", &root).addComponent<platform::ImageElement>();
-              rays.sprite = {"effect/rays"};
+              rays.sprite = content::sprite(Art::EffectRays);
               rays.size = TableSizes::effectRays;
               rays.sortingOrder = -1;
             }
             auto& image = root.addComponent<platform::ImageElement>();
-            image.sprite = {name};
+            image.sprite = content::sprite(effect);
             image.size = TableSizes::effect;
             root.addComponent<ResultEffectAnimation>();
           }};
@@ -189,10 +220,8 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   platform::Engine& engine = root.engine();
   auto& sound = root.addComponent<RazuzoAudioManager>();
   auto& ground = engine.createObject("source_ground", &sound.gameObject()).addComponent<platform::AudioSource>();
-  // The lengths of the composed loops: the table's two choruses at 92 beats a minute, the
-  // lobby's two passes at 66.
-  sound.musicTable = {"music/background", 166.96f};
-  sound.musicLobby = {"music/lobby", 116.36f};
+  sound.musicTable = content::clip(Sound::MusicTable);
+  sound.musicLobby = content::clip(Sound::MusicLobby);
   ground.clip = sound.musicTable;
   ground.loop = true;
   // Under the effects: the music is a backdrop, a chip or a sting stands out of it.
@@ -202,15 +231,15 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   ground.play();
   sound.source_ground = &ground;
   sound.source_action = &engine.createObject("source_action", &sound.gameObject()).addComponent<platform::AudioSource>();
-  sound.moveChip = {"sound/chip", 0.3f};
-  sound.dealCard = {"sound/deal", 0.6f};
-  sound.clickButton = {"sound/click", 0.05f};
-  sound.flipCard = {"sound/flip", 0.16f};
-  sound.tickCountDown = {"sound/tick", 0.09f};
-  sound.stingWin = {"sound/win", 2.5f};
-  sound.stingLose = {"sound/lose", 2.5f};
-  sound.stingDraw = {"sound/draw", 2.0f};
-  sound.stingBlackjack = {"sound/blackjack", 3.0f};
+  sound.moveChip = content::clip(Sound::Chip);
+  sound.dealCard = content::clip(Sound::Deal);
+  sound.clickButton = content::clip(Sound::Click);
+  sound.flipCard = content::clip(Sound::Flip);
+  sound.tickCountDown = content::clip(Sound::Tick);
+  sound.stingWin = content::clip(Sound::Win);
+  sound.stingLose = content::clip(Sound::Lose);
+  sound.stingDraw = content::clip(Sound::Draw);
+  sound.stingBlackjack = content::clip(Sound::Blackjack);
   sound.soundActionPrefab = makeSoundActionTemplate();
   return sound;
 }

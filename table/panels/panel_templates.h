@@ -3,6 +3,7 @@
 // editor would make them. Each builder is given the panel's object already placed where
 // the panel shows; a panel starts hidden.
 
+#include "content/art_catalogue.h"
 #include "platform/engine.h"
 
 namespace platform {
@@ -28,8 +29,8 @@ BtUserActionController& buildActionPanel(platform::GameObject& panel, RazuzoGame
 // A message and a close button; slides on "isshow".
 PopupNoticeController& buildNoticePopup(platform::GameObject& popup);
 
-// "effect/win", "effect/lose" or "effect/draw" as an image element.
-platform::Template makeResultEffectTemplate(const char* sprite);
+// the win, lose or draw picture as an image element.
+platform::Template makeResultEffectTemplate(content::Art effect);
 
 // One object with an audio source, made for each one-shot sound.
 platform::Template makeSoundActionTemplate();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/art_catalogue.h"
 #include "platform/drawable.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
@@ -11,6 +12,8 @@
 #include "table/controller/table_layout.h"
 
 namespace razuzo {
+
+using content::Art;
 
 namespace {
 
@@ -40,7 +43,7 @@ void buildSeat(platform::GameObject& seat, int playerId) {
   platform::GameObject& info = child(seat, "info");
   platform::GameObject& moneyPanel = child(info, "panel_player_money", kMoneyPanelPlace);
   auto& moneyBack = moneyPanel.addComponent<platform::ImageElement>();
-  moneyBack.sprite = {"seat/money_panel"};
+  moneyBack.sprite = content::sprite(Art::MoneyPanel);
   moneyBack.size = TableSizes::moneyPanel;
   auto& money = addText(child(moneyPanel, "tx_player_money"),
                         {TableSizes::moneyPanel.x - 0.2f, TableSizes::moneyPanel.y}, TableSizes::moneyTextSize, true);
@@ -53,7 +56,7 @@ void buildSeat(platform::GameObject& seat, int playerId) {
   // The ring empties clockwise from the top as the betting time runs out.
   platform::GameObject& ring = child(seat, "sliderStroke");
   auto& ringImage = ring.addComponent<platform::ImageElement>();
-  ringImage.sprite = {"seat/countdown_ring"};
+  ringImage.sprite = content::sprite(Art::CountdownRing);
   ringImage.size = TableSizes::ring;
   ringImage.fillMethod = platform::FillMethod::Radial360;
   ringImage.fillOrigin = 90.0f;

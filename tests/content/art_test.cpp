@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-using platform::sdl::ArtImage;
-using platform::sdl::drawArt;
-using platform::sdl::isFlatArt;
+using platform::paint::ArtImage;
+using razuzo::content::drawArt;
+using razuzo::content::isFlatArt;
 
 namespace {
 
@@ -21,34 +21,18 @@ struct Named {
   double height;
 };
 
+// Every picture of the catalogue at its own size; a felt as wide as a wide screen, and a
+// flat colour, which is stretched to any size, at a size of its own.
 std::vector<Named> everyName() {
   std::vector<Named> names;
-  for (int i = 0; i < 52; ++i) names.push_back({"card/face/" + std::to_string(i), 2.0, 2.8});
-  for (int i = 0; i < 3; ++i) {
-    names.push_back({"felt/edge/" + std::to_string(i), 0.2, 20.0});
-    names.push_back({"cloth/" + std::to_string(i), 35.6, 20.0});
-    names.push_back({"card/back/" + std::to_string(i), 2.0, 2.8});
-    names.push_back({"background/" + std::to_string(i), 35.6, 20.0});
-    names.push_back({"preview/" + std::to_string(i), 2.6, 1.8});
+  for (const razuzo::content::ArtEntry& entry : razuzo::content::kArtCatalogue) {
+    for (int i = 0; i < entry.count; ++i) {
+      Named named{razuzo::content::sprite(entry.id, i).name, entry.size.width, entry.size.height};
+      if (named.width == 0.0) named.width = 35.6;
+      if (entry.flat) named = {named.name, 3.0, 2.0};
+      names.push_back(named);
+    }
   }
-  for (int i = 0; i < 15; ++i) names.push_back({"chip/" + std::to_string(i), 1.4, 1.4});
-  for (int i = 0; i < 9; ++i) names.push_back({"avatar/" + std::to_string(i), 1.8, 1.8});
-  const std::vector<Named> single = {
-      {"chip/allin", 1.4, 1.4},        {"seat/countdown_ring", 2.2, 2.2}, {"seat/money_panel", 2.8, 0.6},
-      {"felt/insurance_spot", 1.3, 1.3}, {"felt/chip_spot", 1.6, 1.6},   {"felt/dealer", 6.4, 1.5},
-      {"panel/keycap", 0.56, 0.5},      {"marker/blackjack", 2.2, 0.8},
-      {"marker/bust", 2.2, 0.8},       {"effect/win", 5.0, 2.0},          {"effect/lose", 5.0, 2.0},
-      {"effect/draw", 5.0, 2.0},       {"effect/rays", 5.0, 5.0},         {"panel/point", 1.8, 0.9},
-      {"panel/dim", 3.0, 2.0},         {"panel/plain", 3.0, 2.0},         {"panel/setting", 14.0, 9.0},      {"popup/notice", 12.0, 7.0},
-      {"preview/selected", 2.6, 1.8},  {"button/bet", 2.4, 1.1},          {"button/allin", 2.4, 1.1},
-      {"button/hit", 2.4, 1.1},        {"button/stand", 2.4, 1.1},        {"button/double", 2.4, 1.1},
-      {"button/insurance", 2.4, 1.1},  {"button/ok", 2.4, 1.1},           {"button/wide", 2.4, 1.1},
-      {"button/setting", 1.2, 1.2},    {"button/close", 1.0, 1.0},        {"button/sound_on", 1.6, 1.6},
-      {"button/sound_off", 1.6, 1.6},  {"lobby/coin", 0.62, 0.62},       {"loader/spinner", 1.2, 1.2},
-      {"ad/banner", 5.2, 0.8},         {"ad/interstitial", 16.0, 10.0},   {"ad/video", 16.0, 9.0},
-      {"ad/progress_back", 12.0, 0.4}, {"ad/progress_fill", 12.0, 0.4},
-  };
-  names.insert(names.end(), single.begin(), single.end());
   return names;
 }
 

@@ -12,8 +12,8 @@
 
 #include "content/art.h"
 
-using platform::sdl::ArtImage;
-using platform::sdl::drawArt;
+using platform::paint::ArtImage;
+using razuzo::content::drawArt;
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "platform/camera.h"
 #include "platform/draw_list.h"
+#include "content/art.h"
 #include "platform/sdl/renderer.h"
 #include "shell/admod_manager.h"
 #include "shell/local_ad_network.h"
@@ -48,7 +49,7 @@ class AdPictures : public testing_support::TableSceneTest {
 
   platform::sdl::OffscreenTarget target{kWidth, kHeight};
   platform::Camera camera{kWidth, kHeight};
-  platform::sdl::Renderer renderer{target.renderer(), &engine.log()};
+  platform::sdl::Renderer renderer{target.renderer(), &engine.log(), &razuzo::content::artPictures()};
 };
 
 TEST_F(AdPictures, anInterstitialOrAVideoOnScreenDimsTheTableBesideIt) {
@@ -88,7 +89,7 @@ class AdArtAhead : public testing_support::LobbySceneTest {
 
   platform::sdl::OffscreenTarget target{kWidth, kHeight};
   platform::Camera camera{kWidth, kHeight};
-  platform::sdl::Renderer renderer{target.renderer(), &engine.log()};
+  platform::sdl::Renderer renderer{target.renderer(), &engine.log(), &razuzo::content::artPictures()};
 };
 
 TEST_F(AdArtAhead, drawnAheadTheInterstitialAndTheVideoShowWithoutMakingAPicture) {

@@ -9,6 +9,7 @@
 
 #include "platform/camera.h"
 #include "platform/draw_list.h"
+#include "content/art.h"
 #include "platform/sdl/renderer.h"
 #include "shell/admod_manager.h"
 #include "shell/local_ad_network.h"
@@ -141,7 +142,7 @@ class LobbyPictures : public testing_support::LobbySceneTest, public ::testing::
 
   platform::sdl::OffscreenTarget target;
   platform::Camera camera;
-  platform::sdl::Renderer renderer{target.renderer(), &engine.log()};
+  platform::sdl::Renderer renderer{target.renderer(), &engine.log(), &razuzo::content::artPictures()};
   platform::DrawList list;
 };
 

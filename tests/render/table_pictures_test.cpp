@@ -117,7 +117,7 @@ class TablePictures : public testing_support::TableRoundTest {
   // The mean colour of the same strip, straight from the art.
   static Ink artStrip(const std::string& sprite) {
     constexpr int kW = 100, kH = 140;
-    const std::optional<platform::sdl::ArtImage> art = platform::sdl::drawArt(sprite, kW, kH);
+    const std::optional<platform::paint::ArtImage> art = razuzo::content::drawArt(sprite, kW, kH);
     Ink ink;
     if (!art) return ink;
     // Rows counted from the top in the picture, from the bottom in the world.
@@ -151,7 +151,7 @@ class TablePictures : public testing_support::TableRoundTest {
   Screen screen_;
   platform::sdl::OffscreenTarget target;
   platform::Camera camera;
-  platform::sdl::Renderer renderer{target.renderer(), &engine.log()};
+  platform::sdl::Renderer renderer{target.renderer(), &engine.log(), &razuzo::content::artPictures()};
   platform::DrawList list;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/game_object.h"
@@ -41,7 +42,7 @@ class TextFit : public testing_support::TableRoundTest, public ::testing::WithPa
   TextFit()
       : target(GetParam().width, GetParam().height),
         camera(GetParam().width, GetParam().height),
-        renderer(target.renderer(), &engine.log()) {
+        renderer(target.renderer(), &engine.log(), &razuzo::content::artPictures()) {
     engine.setScreenSize(GetParam().width, GetParam().height);
   }
 

@@ -31,7 +31,7 @@ constexpr const char* kDim = "panel/dim";          // flat black at 55 % opacity
 // No art has this name: it draws the placeholder, a magenta and black checker in a white border.
 constexpr const char* kUnknown = "test/no-such-picture";
 
-bool artKnows(const char* name) { return platform::sdl::drawArt(name, 8, 8).has_value(); }
+bool artKnows(const char* name) { return razuzo::content::drawArt(name, 8, 8).has_value(); }
 
 struct Rgba {
   int r = 0;
@@ -88,7 +88,7 @@ class RendererTest : public ::testing::Test {
   static constexpr int kHeight = 360;
 
   explicit RendererTest(int width = kWidth, int height = kHeight)
-      : target(width, height), camera(width, height), renderer(target.renderer(), &log) {
+      : target(width, height), camera(width, height), renderer(target.renderer(), &log, &razuzo::content::artPictures()) {
     log.startCapture();
   }
 

@@ -19,17 +19,18 @@
 #include <vector>
 
 #include "platform/sdl/audio_mixer.h"
-#include "content/sound_bank.h"
+#include "content/sound_catalogue.h"
+#include "platform/synth/sound_bank.h"
 #include "platform/synth/sound_buffer.h"
 #include "tests/support/temp_dir.h"
 
 namespace sound_test {
 
 // Kept beside the test program, so its many processes make the music once per build.
-inline std::shared_ptr<platform::sdl::SoundBank> sharedBank() {
-  static const std::shared_ptr<platform::sdl::SoundBank> bank = [] {
+inline std::shared_ptr<platform::synth::SoundBank> sharedBank() {
+  static const std::shared_ptr<platform::synth::SoundBank> bank = [] {
     const auto cache = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sound-cache";
-    auto made = std::make_shared<platform::sdl::SoundBank>(platform::sdl::kDefaultSoundFont, cache.string());
+    auto made = std::make_shared<platform::synth::SoundBank>(razuzo::content::soundRecipes(), platform::synth::kDefaultSoundFont, cache.string());
     made->start();
     return made;
   }();
@@ -40,9 +41,9 @@ inline std::shared_ptr<platform::sdl::SoundBank> sharedBank() {
 inline void waitForEverySound() { ASSERT_TRUE(sharedBank()->waitForAll(120.0)) << "the sounds were not made"; }
 
 // A sound's takes, read from its file when it is streamed.
-inline std::vector<std::vector<std::int16_t>> takesOf(const platform::sdl::BankSound& sound) {
+inline std::vector<std::vector<std::int16_t>> takesOf(const platform::synth::BankSound& sound) {
   if (sound.file.empty()) return sound.takes;
-  return {platform::sdl::readWav(sound.file)};
+  return {platform::synth::readWav(sound.file)};
 }
 
 struct Samples {

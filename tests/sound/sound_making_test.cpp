@@ -13,9 +13,9 @@
 
 namespace {
 
-using platform::sdl::BankSound;
-using platform::sdl::SoundBank;
-using platform::sdl::SoundBuffer;
+using platform::synth::BankSound;
+using platform::synth::SoundBank;
+using platform::synth::SoundBuffer;
 
 SoundBuffer fromPcm(const std::vector<std::int16_t>& pcm) {
   SoundBuffer buffer(pcm.size() / 2);
@@ -36,7 +36,7 @@ class MadeSounds : public ::testing::Test {
 };
 
 TEST_F(MadeSounds, everyNamedSoundIsMadeAndNoneComesNearClipping) {
-  for (const std::string& name : SoundBank::names()) {
+  for (const std::string& name : sound_test::sharedBank()->names()) {
     const auto made = sound(name);
     ASSERT_NE(made, nullptr) << name;
     const auto takes = sound_test::takesOf(*made);
@@ -78,8 +78,8 @@ TEST_F(MadeSounds, theChipsComeInTakesThatDiffer) {
 
 // A short piece for three instruments whose notes are held across the bar lines where the
 // parts are cut, and across its own end when it is played as a loop.
-platform::sdl::Score heldAcrossTheCuts() {
-  platform::sdl::Score score;
+platform::synth::Score heldAcrossTheCuts() {
+  platform::synth::Score score;
   score.bpm = 100.0;
   score.lengthBeats = 24.0;
   score.channels = {{0, 0, 4, 100, 40, 40}, {1, 0, 32, 100, 64, 20}, {9, 128, 40, 100, 64, 30}};
@@ -105,23 +105,23 @@ void expectTheSame(const SoundBuffer& parts, const SoundBuffer& whole) {
 }
 
 TEST(ScoreRender, partsRenderedApartSoundAsTheWhole) {
-  const platform::sdl::Score score = heldAcrossTheCuts();
-  const auto whole = platform::sdl::renderScore(score, 3.0);
-  const auto parts = platform::sdl::renderScore(score, 3.0, platform::sdl::kDefaultSoundFont, nullptr, 3);
+  const platform::synth::Score score = heldAcrossTheCuts();
+  const auto whole = platform::synth::renderScore(score, 3.0);
+  const auto parts = platform::synth::renderScore(score, 3.0, platform::synth::kDefaultSoundFont, nullptr, 3);
   ASSERT_TRUE(whole) << whole.error;
   ASSERT_TRUE(parts) << parts.error;
   expectTheSame(parts.sound, whole.sound);
 }
 
 TEST(ScoreRender, aLoopIsWrittenOnceFrameByFrameInPartsAndSoundsAsThePieceComingRoundAgain) {
-  platform::sdl::Score score = heldAcrossTheCuts();
+  platform::synth::Score score = heldAcrossTheCuts();
   score.bpm = 90.0;  // 24 beats are a whole number of the synth's 64-frame blocks
-  const std::size_t frames = platform::sdl::loopFrames(score);
+  const std::size_t frames = platform::synth::loopFrames(score);
   ASSERT_EQ(frames, 44100u * 24 * 60 / 90);
   const auto loopIn = [&](int parts) {
     std::vector<std::int16_t> pcm(frames * 2);
     std::vector<int> writes(frames);
-    const platform::sdl::PcmSink sink = [&](std::size_t frame, const std::int16_t* samples, std::size_t count) {
+    const platform::synth::PcmSink sink = [&](std::size_t frame, const std::int16_t* samples, std::size_t count) {
       if (frame + count > frames) {
         ADD_FAILURE() << "frames " << frame << " to " << frame + count << " are past the loop's end";
         return false;
@@ -130,7 +130,7 @@ TEST(ScoreRender, aLoopIsWrittenOnceFrameByFrameInPartsAndSoundsAsThePieceComing
       for (std::size_t i = frame; i < frame + count; ++i) ++writes[i];
       return true;
     };
-    const auto made = platform::sdl::renderLoop(score, 3.0, sink, {}, platform::sdl::kDefaultSoundFont, nullptr, parts);
+    const auto made = platform::synth::renderLoop(score, 3.0, sink, {}, platform::synth::kDefaultSoundFont, nullptr, parts);
     EXPECT_TRUE(made) << made.error;
     EXPECT_EQ(made.frames, frames);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), 1), static_cast<std::ptrdiff_t>(frames))
@@ -139,12 +139,12 @@ TEST(ScoreRender, aLoopIsWrittenOnceFrameByFrameInPartsAndSoundsAsThePieceComing
   };
   // The piece played twice: its second pass starts with the end of the first still
   // ringing (the chord struck two beats before the end is held into it), as a loop's must.
-  platform::sdl::Score twice = score;
+  platform::synth::Score twice = score;
   twice.lengthBeats = 2 * score.lengthBeats;
-  for (const platform::sdl::ScoreNote& note : score.notes) {
+  for (const platform::synth::ScoreNote& note : score.notes) {
     twice.note(note.beat + score.lengthBeats, note.beats, note.channel, note.key, note.velocity);
   }
-  const auto played = platform::sdl::renderScore(twice, 0.0);
+  const auto played = platform::synth::renderScore(twice, 0.0);
   ASSERT_TRUE(played) << played.error;
   SoundBuffer second(frames);
   std::copy(played.sound.samples.begin() + static_cast<std::ptrdiff_t>(2 * frames), played.sound.samples.end(),
@@ -167,7 +167,7 @@ TEST(PeakLimiter, holdsPeaksUnderTheCeilingFromBeforeTheyComeAndLeavesTheRestAlo
     tone.samples[2 * i] = value;
     tone.samples[2 * i + 1] = value;
   }
-  platform::sdl::PeakLimiter limiter(-6.0, 0.005, 0.05);
+  platform::synth::PeakLimiter limiter(-6.0, 0.005, 0.05);
   SoundBuffer limited = tone;
   limiter.process(limited.samples.data(), limited.frames());
   const std::size_t latency = limiter.latency();

@@ -134,7 +134,7 @@ class TableMusic : public TableSound {
     pressSetting("effects");  // nothing but the music is heard
   }
   std::vector<std::int16_t> piece(const char* name) {
-    return platform::sdl::readWav(sound_test::sharedBank()->find(name)->file);
+    return platform::synth::readWav(sound_test::sharedBank()->find(name)->file);
   }
   static constexpr std::size_t kTenth = 4410;  // frames
   static std::vector<std::int16_t> frames(const std::vector<std::int16_t>& pcm, std::size_t from, std::size_t count) {

@@ -1,6 +1,6 @@
 #pragma once
-// Every sound the game names, made on worker threads once started: the effects in a few
-// milliseconds, the stings and the music from the sound font in a few seconds. Sounds
+// Every sound of a list of recipes, made on worker threads once started: the synthesised
+// ones in a few milliseconds, the stings and the music from the sound font in a few seconds. Sounds
 // become available one by one as they are done; nobody waits for them. What the sound font
 // made is kept in a cache folder, when there is one, under a fingerprint of its score and
 // of the sound font, so a later start finds it instead of playing it again. The music is
@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,10 +20,42 @@
 #include <thread>
 #include <vector>
 
+#include "platform/synth/music_score.h"
 #include "platform/synth/sound_buffer.h"
 #include "platform/synth/sound_font_render.h"
 
-namespace platform::sdl {
+namespace platform::synth {
+
+// How a piece of music is shaped as it streams out of the synth: cut above the cutoff, raised
+// by its gain and its attacks held under the ceiling.
+struct MusicShaping {
+  double gainDb = 0.0;
+  double ceilingDb = -4.0;
+  double lookaheadSeconds = 0.005;
+  double releaseSeconds = 0.08;
+  double cutoffHz = 11000.0;
+};
+
+// How one sound is made.
+struct SoundRecipe {
+  enum class Kind {
+    Synthesised,  // in code, in memory, in one or more takes
+    Sting,        // a short score through the sound font, whole in memory
+    Music,        // a score as a seamless loop through the sound font, into a file
+  };
+  std::string name;
+  Kind kind = Kind::Synthesised;
+  // Lower first: what is heard first is made first.
+  int makingOrder = 0;
+  std::function<std::vector<SoundBuffer>()> synthesise;
+  bool loops = false;  // a synthesised sound made to be played round without a seam
+  std::function<Score()> compose;
+  // A sting's reverb rings this long past its end, a piece's from its end into its start.
+  double tailSeconds = 0.0;
+  double stingPeakDb = 0.0;
+  MusicShaping music;
+  int parts = 1;  // of a piece rendered at once, each on its own thread with a synth of its own
+};
 
 struct BankSound {
   // Interleaved 16-bit stereo at kSampleRate, held in memory; an effect may have several takes.
@@ -35,7 +68,8 @@ struct BankSound {
 
 class SoundBank {
  public:
-  explicit SoundBank(std::string soundFont = kDefaultSoundFont, std::string cacheDir = {});
+  explicit SoundBank(std::vector<SoundRecipe> recipes, std::string soundFont = kDefaultSoundFont,
+                     std::string cacheDir = {});
   ~SoundBank();  // stops the workers: a render in progress gives up within milliseconds
   SoundBank(const SoundBank&) = delete;
   SoundBank& operator=(const SoundBank&) = delete;
@@ -43,8 +77,9 @@ class SoundBank {
   // Starts the workers; later calls do nothing.
   void start();
 
-  static const std::vector<std::string>& names();
-  static bool knows(const std::string& name);
+  // In the list's order.
+  const std::vector<std::string>& names() const { return names_; }
+  bool knows(const std::string& name) const;
 
   // The sound once it is made; nothing before, or when it cannot be made.
   std::shared_ptr<const BankSound> find(const std::string& name) const;
@@ -60,14 +95,16 @@ class SoundBank {
   std::shared_ptr<const BankSound> put(const std::string& name, std::vector<SoundBuffer> takes, bool loops);
   void put(const std::string& name, std::shared_ptr<BankSound> sound);
   void fail(const std::string& name, const std::string& why);
-  void makeEffects();
-  void makeStings();
-  void makeMusic(const std::string& name, bool table);
+  void make(const SoundRecipe& recipe);
+  void makeSting(const SoundRecipe& recipe);
+  void makeMusic(const SoundRecipe& recipe);
   // Where the music's files go: the cache folder, or one of the bank's own.
   std::filesystem::path musicFolder();
   bool loadCached(const std::string& name, std::uint64_t fingerprint);
   void saveCached(const std::string& name, std::uint64_t fingerprint, const std::vector<std::int16_t>& pcm) const;
 
+  std::vector<SoundRecipe> recipes_;
+  std::vector<std::string> names_;
   std::string soundFont_;
   std::string cacheDir_;
   std::once_flag ownFolderMade_;
@@ -83,4 +120,4 @@ class SoundBank {
   std::chrono::steady_clock::time_point started_{};
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::synth

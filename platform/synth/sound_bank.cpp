@@ -1,4 +1,4 @@
-#include "content/sound_bank.h"
+#include "platform/synth/sound_bank.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,38 +15,11 @@
 #include <fmt/format.h>
 
 #include "platform/synth/biquad.h"
-#include "content/music_pieces.h"
 #include "platform/synth/peak_limiter.h"
-#include "content/sound_effects.h"
 
-namespace platform::sdl {
+namespace platform::synth {
 
 namespace {
-
-// Loudness of the music as made: the synth's output raised to about -16.5 dBFS RMS at the
-// table and -18.5 in the lobby (the table's source plays it lower still, under the effects).
-// Its attacks are held under the ceiling, which leaves the mix room for a sting and a pile
-// of chips on top without clipping.
-constexpr double kTableMusicGainDb = 11.3;
-constexpr double kLobbyMusicGainDb = 21.3;
-constexpr double kMusicCeilingDb = -4.0;
-constexpr double kLimiterLookaheadSeconds = 0.005;
-constexpr double kLimiterReleaseSeconds = 0.08;
-constexpr double kMusicCutoffHz = 11000.0;
-constexpr double kStingPeakDb = -5.0;
-// Parts of a piece rendered at once, each on its own thread with a synth of its own.
-constexpr int kTableMusicParts = 4;
-constexpr int kLobbyMusicParts = 2;
-// The last notes and the reverb ring this long: past a sting's end, and from a loop's end
-// into its start.
-constexpr double kMusicTailSeconds = 4.0;
-constexpr double kStingTailSeconds = 1.5;
-constexpr int kChipTakes = 4;
-
-const std::vector<std::string> kNames{
-    "music/background", "music/lobby", "sound/deal", "sound/chip",     "sound/click",    "sound/flip",
-    "sound/tick",       "sound/win",   "sound/lose", "sound/draw", "sound/blackjack",
-};
 
 // A sting's reverb dies away into numbers far below hearing; the rest is cut, and the
 // cut is faded so the channel ends in silence.
@@ -67,12 +40,15 @@ void trimSting(SoundBuffer& sound) {
 }
 
 // The music as it streams out of the synth: the sound font's cymbals and hi-hats reach up
-// to the top of the band as hiss, and a lounge sounds warmer without it; then the piece is
+// to the top of the band as hiss, and a piece sounds warmer without it; then the piece is
 // brought to its loudness and its attacks are held under the ceiling.
 class MusicShaper : public StreamShaper {
  public:
-  explicit MusicShaper(double gainDb)
-      : gain_(fromDb(gainDb)), limiter_(kMusicCeilingDb, kLimiterLookaheadSeconds, kLimiterReleaseSeconds) {}
+  explicit MusicShaper(const MusicShaping& shaping)
+      : left_{Biquad::Shape::LowPass, shaping.cutoffHz, std::numbers::sqrt2 / 2.0},
+        right_(left_),
+        gain_(fromDb(shaping.gainDb)),
+        limiter_(shaping.ceilingDb, shaping.lookaheadSeconds, shaping.releaseSeconds) {}
   std::size_t latency() const override { return limiter_.latency(); }
   void process(float* samples, std::size_t frames) override {
     for (std::size_t i = 0; i < frames; ++i) {
@@ -83,8 +59,8 @@ class MusicShaper : public StreamShaper {
   }
 
  private:
-  Biquad left_{Biquad::Shape::LowPass, kMusicCutoffHz, std::numbers::sqrt2 / 2.0};
-  Biquad right_ = left_;
+  Biquad left_;
+  Biquad right_;
   float gain_;
   PeakLimiter limiter_;
 };
@@ -191,8 +167,10 @@ void removeOtherVersions(const std::filesystem::path& path, const std::string& n
 
 }  // namespace
 
-SoundBank::SoundBank(std::string soundFont, std::string cacheDir)
-    : soundFont_(std::move(soundFont)), cacheDir_(std::move(cacheDir)) {}
+SoundBank::SoundBank(std::vector<SoundRecipe> recipes, std::string soundFont, std::string cacheDir)
+    : recipes_(std::move(recipes)), soundFont_(std::move(soundFont)), cacheDir_(std::move(cacheDir)) {
+  for (const SoundRecipe& recipe : recipes_) names_.push_back(recipe.name);
+}
 
 SoundBank::~SoundBank() {
   cancel_ = true;
@@ -201,22 +179,21 @@ SoundBank::~SoundBank() {
   if (!ownFolder_.empty()) std::filesystem::remove_all(ownFolder_, ignored);
 }
 
-const std::vector<std::string>& SoundBank::names() { return kNames; }
-
-bool SoundBank::knows(const std::string& name) { return std::find(kNames.begin(), kNames.end(), name) != kNames.end(); }
+bool SoundBank::knows(const std::string& name) const {
+  return std::find(names_.begin(), names_.end(), name) != names_.end();
+}
 
 void SoundBank::start() {
   if (!workers_.empty()) return;
   started_ = std::chrono::steady_clock::now();
-  // The effects come first, then the lobby's music (the game opens in the lobby), then the
-  // table's, then the stings, which are not heard before a round has been played. One
-  // sound at a time: a piece is made in parts on threads of their own, and each part's
-  // synth holds a copy of the sound font.
-  workers_.emplace_back([this] {
-    makeEffects();
-    makeMusic("music/lobby", false);
-    makeMusic("music/background", true);
-    makeStings();
+  // One sound at a time, in their making order: a piece is made in parts on threads of their
+  // own, and each part's synth holds a copy of the sound font.
+  std::vector<const SoundRecipe*> order;
+  for (const SoundRecipe& recipe : recipes_) order.push_back(&recipe);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const SoundRecipe* a, const SoundRecipe* b) { return a->makingOrder < b->makingOrder; });
+  workers_.emplace_back([this, order = std::move(order)] {
+    for (const SoundRecipe* recipe : order) make(*recipe);
   });
 }
 
@@ -241,7 +218,7 @@ std::filesystem::path SoundBank::musicFolder() {
   if (!cacheDir_.empty()) return cacheDir_;
   std::call_once(ownFolderMade_, [this] {
     std::error_code failed;
-    std::string pattern = (std::filesystem::temp_directory_path(failed) / "razuzo-music-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path(failed) / "sound-bank-XXXXXX").string();
     if (!failed && ::mkdtemp(pattern.data())) ownFolder_ = pattern;
   });
   return ownFolder_;
@@ -284,47 +261,50 @@ void SoundBank::fail(const std::string& name, const std::string& why) {
   changed_.notify_all();
 }
 
-void SoundBank::makeEffects() {
-  put("sound/deal", {dealLoopSound()}, true);
-  put("sound/chip", chipSounds(kChipTakes), false);
-  put("sound/click", {clickSound()}, false);
-  put("sound/flip", {flipSound()}, false);
-  put("sound/tick", {tickSound()}, false);
-}
-
-void SoundBank::makeStings() {
-  const std::pair<const char*, Sting> stings[] = {
-      {"sound/win", Sting::Win}, {"sound/lose", Sting::Lose}, {"sound/draw", Sting::Draw},
-      {"sound/blackjack", Sting::Blackjack}};
-  for (const auto& [name, sting] : stings) {
-    const Score score = composeSting(sting);
-    Fingerprint fingerprint;
-    fingerprint.add(kMakingVersion);
-    fingerprint.add(score);
-    fingerprint.add(kStingTailSeconds);
-    fingerprint.add(kStingPeakDb);
-    fingerprint.addFile(soundFont_);
-    fingerprint.addFile(kThisProgram);
-    if (loadCached(name, fingerprint.value())) continue;
-    ScoreRender render = renderScore(score, kStingTailSeconds, soundFont_, &cancel_);
-    if (!render) {
-      fail(name, render.error);
-      continue;
-    }
-    trimSting(render.sound);
-    render.sound.normalisePeak(kStingPeakDb);
-    saveCached(name, fingerprint.value(), put(name, {std::move(render.sound)}, false)->takes.front());
+void SoundBank::make(const SoundRecipe& recipe) {
+  switch (recipe.kind) {
+    case SoundRecipe::Kind::Synthesised:
+      put(recipe.name, recipe.synthesise(), recipe.loops);
+      return;
+    case SoundRecipe::Kind::Sting:
+      makeSting(recipe);
+      return;
+    case SoundRecipe::Kind::Music:
+      makeMusic(recipe);
+      return;
   }
 }
 
-void SoundBank::makeMusic(const std::string& name, bool table) {
-  const Score score = table ? composeTableMusic() : composeLobbyMusic();
-  const double gainDb = table ? kTableMusicGainDb : kLobbyMusicGainDb;
+void SoundBank::makeSting(const SoundRecipe& recipe) {
+  const std::string& name = recipe.name;
+  const Score score = recipe.compose();
   Fingerprint fingerprint;
   fingerprint.add(kMakingVersion);
   fingerprint.add(score);
-  for (double value : {kMusicTailSeconds, gainDb, kMusicCeilingDb, kLimiterLookaheadSeconds, kLimiterReleaseSeconds,
-                       kMusicCutoffHz}) {
+  fingerprint.add(recipe.tailSeconds);
+  fingerprint.add(recipe.stingPeakDb);
+  fingerprint.addFile(soundFont_);
+  fingerprint.addFile(kThisProgram);
+  if (loadCached(name, fingerprint.value())) return;
+  ScoreRender render = renderScore(score, recipe.tailSeconds, soundFont_, &cancel_);
+  if (!render) {
+    fail(name, render.error);
+    return;
+  }
+  trimSting(render.sound);
+  render.sound.normalisePeak(recipe.stingPeakDb);
+  saveCached(name, fingerprint.value(), put(name, {std::move(render.sound)}, false)->takes.front());
+}
+
+void SoundBank::makeMusic(const SoundRecipe& recipe) {
+  const std::string& name = recipe.name;
+  const Score score = recipe.compose();
+  const MusicShaping shaping = recipe.music;
+  Fingerprint fingerprint;
+  fingerprint.add(kMakingVersion);
+  fingerprint.add(score);
+  for (double value : {recipe.tailSeconds, shaping.gainDb, shaping.ceilingDb, shaping.lookaheadSeconds,
+                       shaping.releaseSeconds, shaping.cutoffHz}) {
     fingerprint.add(value);
   }
   fingerprint.addFile(soundFont_);
@@ -357,10 +337,9 @@ void SoundBank::makeMusic(const std::string& name, bool table) {
   const PcmSink sink = [file](std::size_t frame, const std::int16_t* pcm, std::size_t count) {
     return writeFramesAt(file, frame, pcm, count);
   };
-  const ShaperMaker shaper = [gainDb] { return std::make_unique<MusicShaper>(gainDb); };
+  const ShaperMaker shaper = [shaping] { return std::make_unique<MusicShaper>(shaping); };
   LoopRender render = writeAt(file, header.data(), header.size(), 0)
-                          ? renderLoop(score, kMusicTailSeconds, sink, shaper, soundFont_, &cancel_,
-                                       table ? kTableMusicParts : kLobbyMusicParts)
+                          ? renderLoop(score, recipe.tailSeconds, sink, shaper, soundFont_, &cancel_, recipe.parts)
                           : LoopRender{.error = "cannot write the sound"};
   if (::close(file) != 0 && render) render.error = "cannot write the sound";
   if (!render) {
@@ -395,8 +374,8 @@ bool SoundBank::waitFor(const std::string& name, double timeoutSeconds) const {
 bool SoundBank::waitForAll(double timeoutSeconds) const {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                    [&] { return sounds_.size() + failed_.size() >= kNames.size(); });
-  return sounds_.size() == kNames.size();
+                    [&] { return sounds_.size() + failed_.size() >= names_.size(); });
+  return sounds_.size() == names_.size();
 }
 
 std::vector<std::string> SoundBank::problems() const {
@@ -404,4 +383,4 @@ std::vector<std::string> SoundBank::problems() const {
   return problems_;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::synth
