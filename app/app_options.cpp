@@ -124,6 +124,8 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   CLI::App cli{"Razuzo: Vietnamese blackjack against the dealer, with four bots at the table.", "razuzo"};
   cli.set_version_flag("--version", std::string("razuzo ") + RAZUZO_VERSION);
+  cli.footer("The rules alone: razuzo advise --help (the exact value of each choice), "
+             "razuzo simulate --help (rounds as fast as the machine allows).");
   cli.add_flag("--headless", options.headless, "Run without a window on the virtual clock, as fast as the machine allows");
   cli.add_flag("--autoplay", options.autoplay, "Let the user's seat play by itself");
   addWhole<int>(cli, "--rounds", 0, std::numeric_limits<int>::max(), [&](int n) { options.rounds = n; },

@@ -1,5 +1,6 @@
 #include "shell/felt_notes.h"
 
+#include "content/art_catalogue.h"
 #include "platform/engine.h"
 #include "platform/camera.h"
 #include "round/razuzo_manager.h"

@@ -58,6 +58,18 @@ AdviceMode ActionAdvice::mode(platform::Engine& engine) {
 
 void ActionAdvice::setMode(platform::Engine& engine, AdviceMode mode) {
   engine.settings().setInt(KEY_ADVICE, static_cast<int>(mode));
+  ++modeChanges;
+}
+
+AdviceMode ActionAdvice::storedMode() {
+  constexpr std::uint64_t kFramesBetweenReads = 16;
+  const std::uint64_t frame = engine().clock().frameCount();
+  if (frame >= nextModeRead || modeReadAt != modeChanges) {
+    cachedMode = mode(engine());
+    nextModeRead = frame + kFramesBetweenReads;
+    modeReadAt = modeChanges;
+  }
+  return cachedMode;
 }
 
 std::string ActionAdvice::modeText(AdviceMode mode) {
@@ -76,7 +88,7 @@ void ActionAdvice::onDestroy() {
   if (pending.valid()) pending.wait();
 }
 
-std::optional<ActionAdvice::Look> ActionAdvice::lookNow() const {
+std::optional<ActionAdvice::Look> ActionAdvice::lookNow() {
   RazuzoManager* round = RazuzoManager::Instance.get();
   if (!round) return std::nullopt;
   // From the deal on, while the seats play: the panel may show before the first action is taken.
@@ -91,7 +103,7 @@ std::optional<ActionAdvice::Look> ActionAdvice::lookNow() const {
   Look look;
   look.flags = round->allowedActions(kUserId);
   if (!look.flags[0] && !look.flags[1]) return std::nullopt;
-  look.mode = mode(engine());
+  look.mode = storedMode();
   for (const auto& card : user->second) {
     if (card) look.hand.push_back(*card);
   }
@@ -195,13 +207,12 @@ void ActionAdvice::show(const Worked& worked) {
 void ActionAdvice::update() {
   RazuzoManager* round = RazuzoManager::Instance.get();
   const GameStates state = round ? round->getGameState() : GameStates::GAME_START;
-  // A new round counts its mistakes afresh.
-  if (state != lastState && state == GameStates::DEALER_BET) {
+  // Before the deal no choice can be made: a new round counts its mistakes afresh.
+  if (state == GameStates::GAME_START || state == GameStates::DEALER_BET || state == GameStates::PLAYER_BET) {
     lost = 0;
     mistakes = 0;
     lastMistake.clear();
   }
-  lastState = state;
   if (mistakeLine) {
     const bool showdown = state == GameStates::SHOWDOWN || state == GameStates::GAME_STOP;
     if (showdown && mistakes > 0) {
@@ -213,7 +224,8 @@ void ActionAdvice::update() {
   }
 
   takeReady();
-  const std::optional<Look> now = lookNow();
+  // Switched off, the table pays for nothing more than the switch's read.
+  const std::optional<Look> now = storedMode() == AdviceMode::OFF ? std::nullopt : lookNow();
   if (!now || now->mode == AdviceMode::OFF) {
     if (shownValid || (lines[0] && !lines[0]->text.empty())) clear();
     return;

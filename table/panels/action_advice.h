@@ -70,11 +70,19 @@ class ActionAdvice : public platform::Component {
     Advice advice;
   };
   static Worked work(Look look);
-  std::optional<Look> lookNow() const;
+  std::optional<Look> lookNow();
   void show(const Worked& worked);
   void clear();
   void takeReady();
   platform::TextLabel* captionOf(std::size_t index) const;
+
+  // The stored switch, read again every few frames (a read is a query of the settings store)
+  // and at once after the switch in the settings panel was pressed.
+  AdviceMode storedMode();
+  AdviceMode cachedMode = AdviceMode::OFF;
+  std::uint64_t nextModeRead = 0;
+  int modeReadAt = -1;
+  inline static int modeChanges = 0;
 
   std::future<Worked> pending;
   std::optional<Look> pendingLook;
@@ -83,7 +91,6 @@ class ActionAdvice : public platform::Component {
   std::int64_t lost = 0;
   int mistakes = 0;
   std::string lastMistake;
-  GameStates lastState = GameStates::GAME_START;
 };
 
 }  // namespace razuzo

@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "platform/text_label.h"
+#include "rules/basic_chart.h"
 #include "rules/exact_odds.h"
 #include "table/panels/action_advice.h"
 #include "tests/support/table_scene_fixture.h"
@@ -55,6 +58,10 @@ TEST_F(TableAdvice, exactAdviceShowsEveryAllowedMoveMarksTheBestAndCountsAWorseC
   EXPECT_EQ(entry["seats"][0].value("goldLostToMistakes", std::int64_t{0}), cost);
   runSeconds(0.1);
   EXPECT_EQ(advice().mistakeLine->text, "That stand cost " + MoneyText::full(cost) + " on average");
+  // The next round starts with none.
+  runUntilState(GameStates::PLAYER_BET);
+  EXPECT_EQ(advice().goldLost(), 0);
+  EXPECT_EQ(advice().mistakeLine->text, "");
 }
 
 TEST_F(TableAdvice, theBestChoiceCostsNothingAndAdviceOffShowsNoValues) {
@@ -64,9 +71,9 @@ TEST_F(TableAdvice, theBestChoiceCostsNothingAndAdviceOffShowsNoValues) {
   waitForTurn();
   for (int action : {0, 1, 2, 3}) EXPECT_EQ(line(action), "") << action;
 
-  // Switched on mid-round: the values come with the next frame.
-  engine.settings().setInt(ActionAdvice::KEY_ADVICE, static_cast<int>(AdviceMode::EXACT));
-  runSeconds(0.1);
+  // Switched on mid-round, as the settings panel's switch does: the values come with the next frame.
+  ActionAdvice::setMode(engine, AdviceMode::EXACT);
+  engine.frame();
   EXPECT_FALSE(line(0).empty());
   press(actionPanel().bt_Hit);
   // 21 now: standing is best, and the new values come with the card.
@@ -77,6 +84,22 @@ TEST_F(TableAdvice, theBestChoiceCostsNothingAndAdviceOffShowsNoValues) {
   runUntil([&] { return roundLog.settled == 1; });
   EXPECT_FALSE(round().journal().finished()["seats"][0].contains("goldLostToMistakes"));
   EXPECT_EQ(advice().mistakeLine->text, "");
+}
+
+TEST_F(TableAdvice, chartAdviceShowsTheChartsCellForTheTotalAndMarksItsMove) {
+  engine.settings().setInt(ActionAdvice::KEY_ADVICE, static_cast<int>(AdviceMode::CHART));
+  open();
+  arrange({"5S", "6C"}, {"7C", "6S"}, {"5D"});
+  betSmall();
+  waitForTurn();
+  HandTally eleven;
+  eleven.add(5);
+  eleven.add(6);
+  const BasicChart::Cell& cell = BasicChart::get().cell(eleven, 6);
+  ASSERT_EQ(cell.move, Move::DOUBLE);  // 11 against a 6, over a full deck
+  EXPECT_TRUE(marked(2));
+  EXPECT_FALSE(marked(0));
+  EXPECT_NE(line(2).find(fmt::format("{:+.0f} %", cell.doubled * 100)), std::string::npos) << line(2);
 }
 
 TEST_F(TableAdvice, insuranceIsValuedFromTheUnseenTensAndMarkedWhenItPays) {
