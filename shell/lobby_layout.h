@@ -53,7 +53,7 @@ struct LobbySizes {
   // Key hints: under a round button, under Play's word, or on a badge in a table's corner;
   // 12 px lines at 800x600.
   static constexpr float hintTextSize = 0.42f;
-  static constexpr platform::Vec2 hintBox{1.3f, 0.46f};
+  static constexpr platform::Vec2 hintBox{1.0f, 0.5f};
   static constexpr platform::Vec2 keyBadge{0.62f, 0.5f};
 
   // The settings panel, in the middle of the screen; it comes down from above.

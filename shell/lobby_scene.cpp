@@ -63,11 +63,13 @@ void addKeyBadge(platform::Engine& engine, GameObject& button, Vec2 buttonSize, 
       {1.0f, 1.0f, 1.0f, 0.95f};
 }
 
-// Under a round button, as the table's "Esc".
+// On a key cap under a round button, as the table's "Esc".
 void addHintBelow(platform::Engine& engine, GameObject& button, Vec2 buttonSize, std::string_view key) {
-  auto& hint = addText(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - S::hintBox.y * 0.5f - 0.02f, 0.0f},
-                       LobbyKeys::hint(key), S::hintTextSize, S::hintBox);
-  hint.colour = {1.0f, 1.0f, 1.0f, 0.9f};
+  GameObject& cap = place(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - S::hintBox.y * 0.5f - 0.04f, 0.0f});
+  addImage(cap, content::sprite(Art::KeyCap), S::hintBox);
+  addText(engine, cap, "tx_hint", {}, LobbyKeys::hint(key), S::hintTextSize, {S::hintBox.x - 0.1f, S::hintBox.y - 0.04f},
+          0.0f)
+      .colour = {0.12f, 0.12f, 0.14f, 1.0f};
 }
 
 std::function<void()> call(LobbyManager& lobby, void (LobbyManager::*handler)()) {
