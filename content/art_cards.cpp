@@ -38,6 +38,11 @@ constexpr double kPipRight = 1.34;
 constexpr double kPipTop = 0.48;
 constexpr double kPipBottom = 2.32;
 
+// The look of the face being drawn; each face is drawn whole on one thread.
+thread_local CardLook currentLook;
+
+Rgb inkOf(Suit suit) { return currentLook.fourColour ? fourColourInk(suit) : suitInk(suit); }
+
 void cardBlank(cairo_t* cr, Rgb paper) {
   roundedRect(cr, kEdge / 2, kEdge / 2, kCardWidth - kEdge, kCardHeight - kEdge, kCorner);
   setColour(cr, paper);
@@ -55,12 +60,16 @@ void turnAboutCentre(cairo_t* cr) {
 }
 
 void cornerIndex(cairo_t* cr, int rank, Suit suit) {
-  const Rgb ink = suitInk(suit);
+  // Large indices grow by a third, into the card's corner, where the pips leave room.
+  const double grow = currentLook.largeIndex ? 1.33 : 1.0;
+  const double rankHeight = kRankHeight * grow;
+  const double suitSize = kIndexSuit * grow;
+  const double x = kIndexX + (grow - 1.0) * 0.12;
   const FontStyle font = rank == 8 ? FontStyle::CondensedBold : FontStyle::Bold;
-  addTextPath(cr, kRankText[static_cast<std::size_t>(rank)], kIndexX, kIndexTop + kRankHeight / 2, kRankHeight,
-              kRankMaxWidth, font);
-  addSuitPath(cr, suit, kIndexX, kIndexTop + kRankHeight + 0.07 + kIndexSuit / 2, kIndexSuit);
-  setColour(cr, ink);
+  addTextPath(cr, kRankText[static_cast<std::size_t>(rank)], x, kIndexTop + rankHeight / 2, rankHeight,
+              kRankMaxWidth * grow, font);
+  addSuitPath(cr, suit, x, kIndexTop + rankHeight + 0.07 + suitSize / 2, suitSize);
+  setColour(cr, inkOf(suit));
   cairo_fill(cr);
 }
 
@@ -113,7 +122,7 @@ void numberPips(cairo_t* cr, int count, Suit suit) {
     }
     cairo_restore(cr);
   }
-  setColour(cr, suitInk(suit));
+  setColour(cr, inkOf(suit));
   cairo_fill(cr);
 }
 
@@ -124,7 +133,7 @@ void acePip(cairo_t* cr, Suit suit) {
   if (suit == Suit::Spades) {
     // The ace of spades carries the maker's flourish: a fine ring around the sign.
     circle(cr, cx, cy + 0.02, 0.6);
-    setColour(cr, suitInk(suit));
+    setColour(cr, inkOf(suit));
     cairo_set_line_width(cr, 0.018);
     cairo_stroke(cr);
     circle(cr, cx, cy + 0.02, 0.55);
@@ -132,7 +141,7 @@ void acePip(cairo_t* cr, Suit suit) {
     cairo_stroke(cr);
   }
   addSuitPath(cr, suit, cx, cy, size);
-  setColour(cr, suitInk(suit));
+  setColour(cr, inkOf(suit));
   cairo_fill(cr);
 }
 
@@ -407,7 +416,7 @@ void courtHalf(cairo_t* cr, int rank, Suit suit, const CourtColours& c) {
 
   // The suit's sign beside the head, as on a printed court.
   addSuitPath(cr, suit, kCourtLeft + 0.15, top + 0.2, 0.2);
-  setColour(cr, suitInk(suit));
+  setColour(cr, inkOf(suit));
   cairo_fill(cr);
 }
 
@@ -479,7 +488,8 @@ void rosette(cairo_t* cr, double cx, double cy, double radius, const BackColours
 
 }  // namespace
 
-void drawCardFace(const ArtCanvas& canvas, int card) {
+void drawCardFace(const ArtCanvas& canvas, int card, CardLook look) {
+  currentLook = look;
   cairo_t* cr = canvas.context();
   cairo_scale(cr, canvas.width() / kCardWidth, 1.0);
   const Suit suit = static_cast<Suit>(card / 13);

@@ -29,6 +29,7 @@ enum class Art : std::uint8_t {
   PreviewSelected,
   CountdownRing,
   MoneyPanel,
+  TurnGlow,
   ChipSpot,
   InsuranceSpot,
   DealerPlace,
@@ -104,6 +105,7 @@ inline constexpr std::array kArtCatalogue{
     ArtEntry{Art::PreviewSelected, "preview/selected", 1, {2.6, 1.8}},
     ArtEntry{Art::CountdownRing, "seat/countdown_ring", 1, {2.2, 2.2}},
     ArtEntry{Art::MoneyPanel, "seat/money_panel", 1, {2.8, 0.6}},
+    ArtEntry{Art::TurnGlow, "seat/turn_glow", 1, {2.8, 2.8}},
     ArtEntry{Art::ChipSpot, "felt/chip_spot", 1, {1.6, 1.6}},
     ArtEntry{Art::InsuranceSpot, "felt/insurance_spot", 1, {1.3, 1.3}},
     // The dealer's chip tray and its plate, along the table's top edge.

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "round/player_manager.h"
 #include "round/round_observer.h"
+#include "round/round_story.h"
 #include "round/round_views.h"
 #include "rules/card_hand_ranking.h"
 #include "rules/const.h"
@@ -191,8 +192,7 @@ void RazuzoManager::showFreeGoldOffer(const std::shared_ptr<FreeGoldOffer>& offe
   };
   Advertising* ads = Advertising::Instance.get();
   if (ads && ads->IsLoadedVideo()) {
-    const std::string message = "You will receive " + std::to_string(Const::MONEY_REWARD_VIDEO_ADS) +
-                                " gold after watching the promotional video";
+    const std::string message = Const::freeGoldOffer();
     popup->onShowPopupAdReward(
         [closing] {
           if (!closing()) return;
@@ -211,7 +211,7 @@ void RazuzoManager::showFreeGoldOffer(const std::shared_ptr<FreeGoldOffer>& offe
         [closing, &game] {
           if (closing()) game.loadScene("lobby");
         },
-        "You got the maximum free gold today.");
+        Const::NO_VIDEO_READY);
   }
 }
 
@@ -357,6 +357,22 @@ platform::Task RazuzoManager::onDealerMoreCardTask(float timeWaitStart) {
   }
 }
 
+std::int64_t RazuzoManager::roundNet(int playerId, const UserResult& bet, const CardUtils::ResultMap& insurances) const {
+  // A lost stake was taken when it was placed; a won one pays its winnings; a draw nothing.
+  const auto stakeOutcome = [](const UserResult& result, std::int64_t stake) -> std::int64_t {
+    if (result.result == kWin) return result.moneyPay;
+    if (result.result == kLose) return -stake;
+    return 0;
+  };
+  std::int64_t net = stakeOutcome(bet, betOf(playerId));
+  for (const auto& [id, insurance] : insurances) {
+    if (id != playerId) continue;
+    const auto stake = mapInsurance.find(id);
+    net = addSaturating(net, stakeOutcome(insurance, stake == mapInsurance.end() ? 0 : stake->second));
+  }
+  return net;
+}
+
 void RazuzoManager::credit(int playerId, std::int64_t amount) {
   PlayerManager* seatManager = seats();
   if (!seatManager) return;
@@ -395,6 +411,7 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
       } else {
         shown->startAniDraw(where, scale);
       }
+      shown->showSeatResult(id, where, roundNet(id, outcome, insurances));
     }
   }
   for (const auto& [id, outcome] : bets) {
@@ -570,6 +587,8 @@ void RazuzoManager::settleOnLeave() {
   } else {
     settleRound(entry);
   }
+  // Leaving's question said what would happen; the lobby says what did.
+  RoundStory::leaveLobbyNotice(engine().settings(), RoundStory::lastRound(roundRecord(), entry, 0));
 }
 
 UserAccount RazuzoManager::account() { return UserAccount(engine().settings(), engine().log()); }
