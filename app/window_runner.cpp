@@ -259,6 +259,7 @@ void WindowRunner::openSound() {
   sound.sounds = content::soundRecipes();
   sound.eventLog = options_.soundLog;
   mixer_ = std::make_unique<platform::sdl::AudioMixer>(engine().log(), sound);
+  if (window_->inBackground()) mixer_->setPaused(true);
 }
 
 void WindowRunner::onKey(const platform::sdl::KeyPress& key) {
@@ -271,6 +272,8 @@ void WindowRunner::onKey(const platform::sdl::KeyPress& key) {
 // In the background the table stands still, as it does under the settings panel; back in
 // front it goes on, unless the settings panel has opened its own pause meanwhile.
 void WindowRunner::onActiveChanged(bool active) {
+  // The sound stops with the window and goes on where it was when the window comes back.
+  if (mixer_) mixer_->setPaused(!active);
   platform::Engine& game = engine();
   if (!active) {
     if (game.timeScale() > 0.0f) {

@@ -18,7 +18,10 @@ namespace {
 // of chips on top without clipping.
 constexpr double kTableMusicGainDb = 11.3;
 constexpr double kLobbyMusicGainDb = 21.3;
-constexpr double kStingPeakDb = -5.0;
+// The music dips under a result (about 8 dB) and less under the deal and a hand's cue (4),
+// so that they are heard over it without being loud.
+constexpr float kResultDuckDb = -8.0f;
+constexpr float kCueDuckDb = -4.0f;
 // Parts of a piece rendered at once, each on its own thread with a synth of its own.
 constexpr int kTableMusicParts = 4;
 constexpr int kLobbyMusicParts = 2;
@@ -41,11 +44,17 @@ SoundRecipe synthesised(Sound sound, std::function<std::vector<SoundBuffer>()> m
   return recipe;
 }
 
+SoundRecipe ducking(SoundRecipe recipe, float duckDb) {
+  recipe.duckDb = duckDb;
+  return recipe;
+}
+
 SoundRecipe one(Sound sound, SoundBuffer (*make)()) {
   return synthesised(sound, [make] { return std::vector<SoundBuffer>{make()}; });
 }
 
-SoundRecipe music(Sound sound, platform::synth::Score (*compose)(), int order, double gainDb, int parts) {
+SoundRecipe music(Sound sound, platform::synth::Score (*compose)(), int order, double gainDb, int parts,
+                  double loopStartBeats = 0.0) {
   SoundRecipe recipe;
   recipe.name = std::string(soundEntry(sound).name);
   recipe.kind = SoundRecipe::Kind::Music;
@@ -54,17 +63,23 @@ SoundRecipe music(Sound sound, platform::synth::Score (*compose)(), int order, d
   recipe.tailSeconds = kMusicTailSeconds;
   recipe.music.gainDb = gainDb;
   recipe.parts = parts;
+  recipe.loopStartBeats = loopStartBeats;
+  recipe.barBeats = kBeatsPerBar;
   return recipe;
 }
 
-SoundRecipe sting(Sound sound, Sting which) {
+// Each sting's loudness as made (RMS over the sting, dBFS) and its ceiling: a win 6 to 10 LU
+// over the music, a blackjack about 2 LU above a win, a loss about 3 under it.
+SoundRecipe sting(Sound sound, Sting which, double rmsDb, double ceilingDb, float duckDb) {
   SoundRecipe recipe;
   recipe.name = std::string(soundEntry(sound).name);
   recipe.kind = SoundRecipe::Kind::Sting;
   recipe.makingOrder = kStings;
   recipe.compose = [which] { return composeSting(which); };
   recipe.tailSeconds = kStingTailSeconds;
-  recipe.stingPeakDb = kStingPeakDb;
+  recipe.stingRmsDb = rmsDb;
+  recipe.stingCeilingDb = ceilingDb;
+  recipe.duckDb = duckDb;
   return recipe;
 }
 
@@ -77,17 +92,23 @@ platform::AudioClip clip(Sound sound) {
 
 std::vector<SoundRecipe> soundRecipes() {
   return {
-      music(Sound::MusicTable, composeTableMusic, kTableMusic, kTableMusicGainDb, kTableMusicParts),
+      music(Sound::MusicTable, composeTableMusic, kTableMusic, kTableMusicGainDb, kTableMusicParts,
+            kTableMusicOpeningBeats),
       music(Sound::MusicLobby, composeLobbyMusic, kLobbyMusic, kLobbyMusicGainDb, kLobbyMusicParts),
-      synthesised(Sound::Deal, [] { return std::vector<SoundBuffer>{dealLoopSound()}; }, true),
+      ducking(synthesised(Sound::Deal, [] { return std::vector<SoundBuffer>{dealLoopSound()}; }, true), kCueDuckDb),
       synthesised(Sound::Chip, [] { return chipSounds(kChipTakes); }),
       one(Sound::Click, clickSound),
       one(Sound::Flip, flipSound),
       one(Sound::Tick, tickSound),
-      sting(Sound::Win, Sting::Win),
-      sting(Sound::Lose, Sting::Lose),
-      sting(Sound::Draw, Sting::Draw),
-      sting(Sound::Blackjack, Sting::Blackjack),
+      sting(Sound::Win, Sting::Win, -16.3, -2.5, kResultDuckDb),
+      sting(Sound::Lose, Sting::Lose, -20.1, -3.0, kResultDuckDb),
+      sting(Sound::Draw, Sting::Draw, -18.0, -3.0, kResultDuckDb),
+      sting(Sound::Blackjack, Sting::Blackjack, -12.3, -2.1, kResultDuckDb),
+      one(Sound::Card, cardLandSound),
+      one(Sound::Stand, standSound),
+      one(Sound::Gold, goldSound),
+      sting(Sound::Natural, Sting::Natural, -19.0, -3.0, kCueDuckDb),
+      sting(Sound::Bust, Sting::Bust, -20.0, -3.0, kCueDuckDb),
   };
 }
 

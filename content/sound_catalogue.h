@@ -25,6 +25,11 @@ enum class Sound : std::uint8_t {
   Lose,
   Draw,
   Blackjack,
+  Card,     // a card drawn after the deal, landing
+  Stand,    // a seat standing
+  Gold,     // free gold arriving
+  Natural,  // a blackjack dealt
+  Bust,     // a hand gone bust
 };
 
 struct SoundEntry {
@@ -33,10 +38,10 @@ struct SoundEntry {
   float seconds;  // one play, or once round the loop
 };
 
-// In the order of Sound. The loops last as composed: the table's two choruses at 92 beats a
+// In the order of Sound. The loops last as composed: the table's three choruses at 92 beats a
 // minute, the lobby's two passes at 66.
 inline constexpr std::array kSoundCatalogue{
-    SoundEntry{Sound::MusicTable, "music/background", 166.96f},
+    SoundEntry{Sound::MusicTable, "music/background", 250.43f},
     SoundEntry{Sound::MusicLobby, "music/lobby", 116.36f},
     SoundEntry{Sound::Deal, "sound/deal", 0.6f},
     SoundEntry{Sound::Chip, "sound/chip", 0.3f},
@@ -47,13 +52,18 @@ inline constexpr std::array kSoundCatalogue{
     SoundEntry{Sound::Lose, "sound/lose", 2.5f},
     SoundEntry{Sound::Draw, "sound/draw", 2.0f},
     SoundEntry{Sound::Blackjack, "sound/blackjack", 3.0f},
+    SoundEntry{Sound::Card, "sound/card", 0.12f},
+    SoundEntry{Sound::Stand, "sound/stand", 0.2f},
+    SoundEntry{Sound::Gold, "sound/gold", 1.1f},
+    SoundEntry{Sound::Natural, "sound/natural", 1.2f},
+    SoundEntry{Sound::Bust, "sound/bust", 0.9f},
 };
 
 consteval bool soundCatalogueIsInOrder() {
   for (std::size_t i = 0; i < kSoundCatalogue.size(); ++i) {
     if (static_cast<std::size_t>(kSoundCatalogue[i].id) != i) return false;
   }
-  return static_cast<std::size_t>(Sound::Blackjack) + 1 == kSoundCatalogue.size();
+  return static_cast<std::size_t>(Sound::Bust) + 1 == kSoundCatalogue.size();
 }
 static_assert(soundCatalogueIsInOrder(), "every Sound has its entry, in the enum's order");
 

@@ -63,19 +63,21 @@ void addBurst(std::vector<double>& mono, std::size_t at, ScoreRandom& random, Bi
   }
 }
 
-// One card: it slides a moment over the cloth, then lands flat with a papery snap and a
-// soft thump of the felt under it.
+// One card: it slides a moment over the cloth, then lands flat with a papery snap. The felt
+// under it answers in the low mids, where a phone's or a laptop's speaker still plays it,
+// rather than with a thump far below them.
 void addCardSnap(std::vector<double>& mono, std::size_t at, ScoreRandom& random, double brightness, double level) {
   const std::size_t slide = framesFor(0.03);
-  Biquad slideTone(Biquad::Shape::BandPass, 2200.0 * brightness, 0.7);
+  Biquad slideTone(Biquad::Shape::BandPass, 2600.0 * brightness, 0.7);
   for (std::size_t i = 0; i < slide && at + i < mono.size(); ++i) {
     const double rise = static_cast<double>(i) / static_cast<double>(slide);
-    mono[at + i] += level * 0.12 * rise * rise * slideTone(noise(random));
+    mono[at + i] += level * 0.18 * rise * rise * slideTone(noise(random));
   }
   const std::size_t land = at + slide;
-  addBurst(mono, land, random, Biquad(Biquad::Shape::BandPass, 2600.0 * brightness, 0.9), level * 1.0, 0.006);
+  addBurst(mono, land, random, Biquad(Biquad::Shape::BandPass, 3000.0 * brightness, 0.9), level * 1.0, 0.008);
+  addBurst(mono, land, random, Biquad(Biquad::Shape::BandPass, 900.0 * brightness, 1.2), level * 0.5, 0.010);
   addBurst(mono, land, random, Biquad(Biquad::Shape::HighPass, 5000.0 * brightness, 0.7), level * 0.35, 0.0025);
-  addPartial(mono, land, 150.0 + 30.0 * brightness, level * 0.25, 0.018);
+  addPartial(mono, land, 420.0 + 60.0 * brightness, level * 0.12, 0.012);
 }
 
 // Two clay chips striking: a click and a few inharmonic partials of the chips' ring.
@@ -103,7 +105,7 @@ SoundBuffer dealLoopSound() {
   }
   SoundBuffer sound = stereo(mono, -0.15);
   sound.foldTailInto(framesFor(kLoopSeconds));
-  sound.normalisePeak(-9.0);
+  sound.normalisePeak(-2.5);
   return sound;
 }
 
@@ -124,7 +126,7 @@ std::vector<SoundBuffer> chipSounds(int takes) {
     }
     fadeOut(mono, 0.01);
     SoundBuffer sound = stereo(mono, (random.unit() - 0.5) * 0.3);
-    sound.normalisePeak(-7.0);
+    sound.normalisePeak(-4.5);
     sounds.push_back(std::move(sound));
   }
   return sounds;
@@ -159,7 +161,7 @@ SoundBuffer struckSound(const Strike& strike) {
 
 SoundBuffer clickSound() {
   return struckSound({0xc11cu, 0.045, 1900.0, 0.8, 0.004, 950.0, 0.45, 0.008,
-                      Biquad(Biquad::Shape::HighPass, 4000.0, 0.7), 0.3, 0.0008, 0.005, -13.0});
+                      Biquad(Biquad::Shape::HighPass, 4000.0, 0.7), 0.3, 0.0008, 0.005, -20.0});
 }
 
 SoundBuffer flipSound() {
@@ -176,13 +178,55 @@ SoundBuffer flipSound() {
   addCardSnap(mono, sweep - framesFor(0.03), random, 1.1, 0.55);
   fadeOut(mono, 0.01);
   SoundBuffer sound = stereo(mono, 0.1);
-  sound.normalisePeak(-10.0);
+  sound.normalisePeak(-7.0);
   return sound;
 }
 
 SoundBuffer tickSound() {
   return struckSound({0x71c4u, 0.09, 1250.0, 0.8, 0.02, 2750.0, 0.35, 0.009,
-                      Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001, 0.01, -9.0});
+                      Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001, 0.01, -11.5});
+}
+
+SoundBuffer cardLandSound() {
+  ScoreRandom random(0xca4du);
+  std::vector<double> mono(framesFor(0.12), 0.0);
+  addCardSnap(mono, 0, random, 1.05, 1.0);
+  fadeOut(mono, 0.01);
+  SoundBuffer sound = stereo(mono, 0.05);
+  sound.normalisePeak(-9.0);
+  return sound;
+}
+
+SoundBuffer standSound() {
+  ScoreRandom random(0x57a0u);
+  std::vector<double> mono(framesFor(0.2), 0.0);
+  // Knuckles on padded wood: a hollow knock in the low mids with a little tap on top.
+  for (double at : {0.0, 0.085}) {
+    const std::size_t frame = framesFor(at);
+    const double level = at == 0.0 ? 1.0 : 0.75;
+    addPartial(mono, frame, 520.0, level * 0.6, 0.018);
+    addPartial(mono, frame, 1180.0, level * 0.3, 0.009);
+    addBurst(mono, frame, random, Biquad(Biquad::Shape::BandPass, 1800.0, 1.0), level * 0.5, 0.003);
+  }
+  fadeOut(mono, 0.01);
+  SoundBuffer sound = stereo(mono, 0.0);
+  sound.normalisePeak(-8.0);
+  return sound;
+}
+
+SoundBuffer goldSound() {
+  ScoreRandom random(0x901du);
+  std::vector<double> mono(framesFor(1.1), 0.0);
+  double at = 0.0;
+  for (int coin = 0; coin < 12; ++coin) {
+    const double pitch = 1.25 + 0.03 * coin + 0.05 * random.unit();
+    addChipHit(mono, framesFor(at), random, pitch, 0.7 + 0.3 * random.unit());
+    at += 0.05 + 0.04 * random.unit();
+  }
+  fadeOut(mono, 0.02);
+  SoundBuffer sound = stereo(mono, 0.0);
+  sound.normalisePeak(-4.0);
+  return sound;
 }
 
 }  // namespace razuzo::content

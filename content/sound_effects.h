@@ -18,5 +18,11 @@ platform::synth::SoundBuffer clickSound();
 platform::synth::SoundBuffer flipSound();
 // One tick of the last seconds of a countdown.
 platform::synth::SoundBuffer tickSound();
+// One card drawn, landing on its hand.
+platform::synth::SoundBuffer cardLandSound();
+// A seat standing: two soft knocks of a hand on the table's rail.
+platform::synth::SoundBuffer standSound();
+// Gold arriving: a run of coins falling onto a pile, rising as it fills.
+platform::synth::SoundBuffer goldSound();
 
 }  // namespace razuzo::content

@@ -1,6 +1,9 @@
-// The table's lounge loop: a 32-bar AABA song in F at an easy swing, played twice.
+// The table's lounge loop: a 32-bar AABA song in F at an easy swing, played three times.
 //   chorus 1: A intro groove (two-feel bass, brushes), A melody on vibes, bridge, A
-//   chorus 2: A and A piano solo, bridge solo over strings, A melody again
+//   chorus 2: the piano's first solo chorus, the bridge over strings
+//   chorus 3: a second solo chorus, a new line (the solo differs from pass to pass), then
+//   the last A with the melody again
+// A repeat goes back to the bar after the opening groove, which is heard once.
 // The A section leans on the IV and the minor iv (Bbmaj7, Bbm6 Eb7); the bridge lifts to
 // Db and comes home through the relative minor. The last bar is the turnaround into bar 1.
 #include <algorithm>
@@ -20,7 +23,7 @@ using K = ChordKind;
 constexpr double kBpm = 92.0;
 constexpr double kSwing = 0.64;  // where a swung off-beat falls inside its beat
 constexpr int kBarsPerSection = 8;
-constexpr int kSections = 8;
+constexpr int kSections = 12;
 
 enum Channel { kRhodes = 0, kBass = 1, kVibes = 2, kPiano = 3, kStrings = 4, kDrums = 9 };
 
@@ -35,11 +38,13 @@ struct SectionPlan {
   Role role;
 };
 
-// Chorus 1, then chorus 2.
+// Chorus 1, 2 and 3.
 constexpr SectionPlan kPlan[kSections] = {
     {Section::A, Role::Intro},    {Section::ALast, Role::Melody}, {Section::Bridge, Role::Melody},
     {Section::A, Role::Melody},   {Section::A, Role::Solo},       {Section::ALast, Role::Solo},
-    {Section::Bridge, Role::SoloWithStrings}, {Section::A, Role::Recap},
+    {Section::Bridge, Role::SoloWithStrings}, {Section::A, Role::Solo},
+    {Section::A, Role::Solo},     {Section::ALast, Role::Solo},   {Section::Bridge, Role::SoloWithStrings},
+    {Section::A, Role::Recap},
 };
 
 struct BarHarmony {
@@ -342,7 +347,7 @@ class Composer {
         if (random_.chance(0.3)) hit(at + beat + kSwing, kTap, 32);
       }
     }
-    if (bar == 0 && section > 0 && (kPlan[section].harmony == Section::Bridge || section == 4)) {
+    if (bar == 0 && section > 0 && (kPlan[section].harmony == Section::Bridge || section % 4 == 0)) {
       hit(at, kCrash, 38, 3.0);  // a new chorus or the bridge opens with a soft cymbal
     }
     if (bar % 4 == 0) hit(at, kKick, 34);

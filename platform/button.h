@@ -27,11 +27,8 @@ class Button : public Component {
   }
 
   // A press that reaches the button: nothing happens when it is hidden or not interactable.
-  bool click() {
-    if (!interactable || !isActiveAndEnabled() || !onClick) return false;
-    onClick();
-    return true;
-  }
+  // The engine's click listeners hear of it first (the click sound comes from the press).
+  bool click();
 };
 
 }  // namespace platform

@@ -212,6 +212,21 @@ int Engine::addSceneLoadedListener(std::function<void(const std::string&)> liste
   return nextListenerId_++;
 }
 
+int Engine::addClickListener(std::function<void(GameObject&)> listener) {
+  clickListeners_.emplace_back(nextListenerId_, std::move(listener));
+  return nextListenerId_++;
+}
+
+void Engine::removeClickListener(int id) {
+  std::erase_if(clickListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Engine::buttonClicked(GameObject& button) {
+  // A copy: a listener may add or remove listeners.
+  auto listeners = clickListeners_;
+  for (auto& [id, listener] : listeners) listener(button);
+}
+
 void Engine::removeSceneLoadedListener(int id) {
   std::erase_if(sceneListeners_, [id](const auto& entry) { return entry.first == id; });
 }

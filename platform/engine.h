@@ -85,6 +85,10 @@ class Engine {
   const std::string& sceneName() const { return sceneName_; }
   int addSceneLoadedListener(std::function<void(const std::string&)> listener);
   void removeSceneLoadedListener(int id);
+  // Told of every button that takes a click, whoever pressed it, before the click runs.
+  int addClickListener(std::function<void(GameObject&)> listener);
+  void removeClickListener(int id);
+  void buttonClicked(GameObject& button);
 
   // A press queued now reaches its handler in the input step of the next frame.
   void queueInput(std::function<void()> action) { inputQueue_.push_back(std::move(action)); }
@@ -150,6 +154,7 @@ class Engine {
   std::vector<std::function<void()>> inputQueue_;
   std::map<std::string, SceneBuilder> scenes_;
   std::vector<std::pair<int, std::function<void(const std::string&)>>> sceneListeners_;
+  std::vector<std::pair<int, std::function<void(GameObject&)>>> clickListeners_;
   int nextListenerId_ = 1;
   std::string sceneName_;
   std::string pendingScene_;

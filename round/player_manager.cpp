@@ -81,6 +81,7 @@ SeatView* PlayerManager::seatView(int playerId) const {
 
 void PlayerManager::grantMoneyUser(std::int64_t amount, const std::string& kind) {
   addMoneyUser(0, amount);
+  if (GameSound* sound = GameSound::Instance.get()) sound->onGoldArrived();
   if (RazuzoManager* round = RazuzoManager::Instance.get()) round->journal().onGrant(amount);
   UserAccount(engine().settings(), engine().log()).grant(mapPlayer.at(0), amount, kind);
 }

@@ -87,6 +87,8 @@ class GameSound {
   virtual ~GameSound() = default;
   // The user's result as its effect appears: a sting for a win, a blackjack, a loss or a draw.
   virtual void onUserResult(int /*result*/, bool /*blackjack*/) {}
+  // Gold given to the user (a rewarded video) has reached the user's money.
+  virtual void onGoldArrived() {}
 };
 
 // The advertising controller; absent until the app shell makes one.

@@ -12,6 +12,7 @@
 #include "rules/const.h"
 #include "rules/money_text.h"
 #include "shell/table_scene.h"
+#include "table/effects/razuzo_audio_manager.h"
 #include "table/panels/popup_notice_controller.h"
 #include "table/seats/seat_templates.h"
 
@@ -122,6 +123,7 @@ void LobbyManager::onShowPopupAdReward(std::function<void()> actionCallBack, con
 }
 
 void LobbyManager::addMoneyUser(std::int64_t moneyAdd) {
+  if (RazuzoAudioManager* audio = RazuzoAudioManager::Instance.get()) audio->playSoundGold();
   // At the top of the range the gold stops there, as at the table, rather than wrapping
   // round to a debt.
   std::int64_t newMoney = 0;

@@ -218,6 +218,22 @@ std::vector<double> stepsOf(const std::vector<std::int16_t>& pcm, std::size_t fr
 
 }  // namespace
 
+double loudness(const std::vector<std::int16_t>& pcm) {
+  return integrated(pcm, {Run{0, pcm.size() / 2, 1}});
+}
+
+double largestStep(const std::vector<std::int16_t>& pcm) {
+  const std::vector<double> steps = stepsOf(pcm, 0, pcm.size() / 2, nullptr);
+  return steps.empty() ? 0.0 : *std::max_element(steps.begin(), steps.end());
+}
+
+double ownStep(const std::vector<std::int16_t>& pcm) {
+  std::vector<double> steps = stepsOf(pcm, 0, pcm.size() / 2, nullptr);
+  if (steps.empty()) return 0.0;
+  std::sort(steps.begin(), steps.end());
+  return steps[std::min(steps.size() - 1, steps.size() * 99 / 100)];
+}
+
 std::vector<SoundEvent> readSoundLog(const std::string& path) {
   std::vector<SoundEvent> events;
   std::ifstream in(path);

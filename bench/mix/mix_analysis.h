@@ -68,6 +68,14 @@ MixFigures measureMix(const std::vector<std::int16_t>& pcm, const std::vector<So
 double effectOverMusic(const std::vector<std::int16_t>& pcm, const std::vector<SoundEvent>& events,
                        std::size_t eventIndex, const std::string& musicName = "music/background");
 
+// Integrated loudness of a whole sound, LUFS; -200 for silence.
+double loudness(const std::vector<std::int16_t>& pcm);
+
+// Steps below 1 kHz, full scale 1: the largest of the sound, and the one that 99 in a hundred
+// of its 10 ms stretches stay under (what the music itself does).
+double largestStep(const std::vector<std::int16_t>& pcm);
+double ownStep(const std::vector<std::int16_t>& pcm);
+
 // The figures as lines of text, one figure a line, for people and for bench/run.
 std::string report(const MixFigures& figures);
 

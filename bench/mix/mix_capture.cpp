@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <sstream>
 #include <thread>
 
@@ -153,9 +156,27 @@ Capture captureWindowRun(const CaptureOptions& options) {
     capture.error = "cannot make the pipe " + fifo.string();
     return capture;
   }
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  // The driver reads these when the sound opens; what was set before comes back after.
+  struct Setting {
+    const char* name;
+    std::optional<std::string> before;
+  };
+  std::vector<Setting> settings;
+  for (const auto& [name, value] : {std::pair{"SDL_AUDIODRIVER", std::string("disk")}, {"SDL_DISKAUDIOFILE", fifo.string()},
+                                    {"SDL_DISKAUDIODELAY", std::string("0")}}) {
+    const char* before = std::getenv(name);
+    settings.push_back({name, before ? std::optional<std::string>(before) : std::nullopt});
+    setenv(name, value.c_str(), 1);
+  }
+  const auto restore = [&settings] {
+    for (const Setting& setting : settings) {
+      if (setting.before) {
+        setenv(setting.name, setting.before->c_str(), 1);
+      } else {
+        unsetenv(setting.name);
+      }
+    }
+  };
 
   razuzo::AppOptions app;
   app.autoplay = true;
@@ -181,6 +202,7 @@ Capture captureWindowRun(const CaptureOptions& options) {
     bank.start();
     if (!bank.waitForAll(300.0)) {
       capture.error = "the sounds could not be made";
+      restore();
       return capture;
     }
   }
@@ -189,6 +211,7 @@ Capture captureWindowRun(const CaptureOptions& options) {
     Pipe pipe(fifo.string(), capture.audio);
     if (!pipe.ok()) {
       capture.error = "cannot read the pipe " + fifo.string();
+      restore();
       return capture;
     }
     std::ostringstream out;
@@ -200,6 +223,7 @@ Capture captureWindowRun(const CaptureOptions& options) {
     }
     if (status != 0) capture.error = "the window run failed: " + out.str();
   }
+  restore();
   capture.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   fs::remove(fifo, ignored);
   capture.ok = capture.error.empty();

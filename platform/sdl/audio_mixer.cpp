@@ -35,9 +35,32 @@ int mixVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+std::size_t framesOf(double seconds) { return static_cast<std::size_t>(std::llround(seconds * synth::kSampleRate)); }
+
+// The music fades out over this long and the next piece, or the same one switched back on,
+// fades in over the other; a loop (the deal) ends over a short fade, not on a cut.
+constexpr double kMusicFadeOutSeconds = 0.4;
+constexpr double kMusicFadeInSeconds = 0.3;
+constexpr int kLoopFadeOutMs = 40;
+// The music dips fast under a sound that asks for it and comes back slowly.
+constexpr double kDuckAttackSeconds = 0.05;
+constexpr double kDuckReleaseSeconds = 0.8;
+// Music asked for this long before it was made starts on the bar it would have reached.
+constexpr double kLateMusicSeconds = 0.25;
+// One-shots asked for in one frame start this far apart, so their attacks do not pile up;
+// beyond three of one sound, each is softer.
+constexpr double kSpreadLeastSeconds = 0.015;
+constexpr double kSpreadMostSeconds = 0.040;
+constexpr int kFullLevelShots = 3;
+// The whole output is held under this, the peaks caught just ahead.
+constexpr double kCeilingDb = -1.5;
+constexpr double kLimiterLookaheadSeconds = 0.0015;
+constexpr double kLimiterReleaseSeconds = 0.15;
+
 }  // namespace
 
-AudioMixer::AudioMixer(Log& log, MixerOptions options) : log_(log), options_(std::move(options)) {
+AudioMixer::AudioMixer(Log& log, MixerOptions options)
+    : log_(log), options_(std::move(options)), limiter_(kCeilingDb, kLimiterLookaheadSeconds, kLimiterReleaseSeconds) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_.write(std::string("sound off: no audio device (") + SDL_GetError() + ")");
     return;
@@ -66,6 +89,7 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options) : log_(log), options_(std
     eventLog_.open(options_.eventLog, std::ios::trunc);
     if (!eventLog_) log_.write("sound: cannot write the sound log " + options_.eventLog);
   }
+  Mix_HookMusic(&MusicStream::mix, &music_);
   Mix_SetPostMix(&AudioMixer::postMix, this);
   channelSerials_.assign(static_cast<std::size_t>(Mix_AllocateChannels(options_.channels)), 0);
   bank_ = options_.bank ? options_.bank
@@ -75,9 +99,8 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options) : log_(log), options_(std
 AudioMixer::~AudioMixer() {
   if (open_) {
     Mix_SetPostMix(nullptr, nullptr);
+    Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
     for (auto& [name, sound] : loaded_) {
       for (Mix_Chunk* chunk : sound.takes) Mix_FreeChunk(chunk);
     }
@@ -89,7 +112,21 @@ AudioMixer::~AudioMixer() {
 int AudioMixer::channelsPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
 
 bool AudioMixer::seekMusic(double seconds) {
-  return open_ && music_ && Mix_PlayingMusic() && Mix_SetMusicPosition(seconds) == 0;
+  if (!open_ || seconds < 0.0) return false;
+  const DeviceLock lock(device_);
+  return music_.seek(framesOf(seconds));
+}
+
+void AudioMixer::setPaused(bool paused) {
+  if (!open_ || paused == paused_) return;
+  paused_ = paused;
+  if (device_) {
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+  } else if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
 }
 
 void AudioMixer::update(Engine& engine) {
@@ -103,6 +140,7 @@ void AudioMixer::update(Engine& engine) {
     note("scene " + sceneHeard_);
   }
   for (AudioSource* source : engine.audioSources()) handle(*source, source->isActiveAndEnabled());
+  queueOneShots();
   startOneShots();
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (it->second.seen != pass_) {
@@ -112,6 +150,7 @@ void AudioMixer::update(Engine& engine) {
       ++it;
     }
   }
+  duckMusic();
   reportProblems();
 }
 
@@ -132,7 +171,7 @@ void AudioMixer::handle(AudioSource& source, bool active) {
   }
   const int volume = mixVolume(source.volume);
   std::erase_if(voice.oneShots, [this](const Playing& playing) { return !sounding(playing); });
-  for (const AudioClip& clip : oneShots) starting_.push_back({&voice, clip.name, source.volume});
+  for (const AudioClip& clip : oneShots) starting_.push_back({&source, clip.name, source.volume});
 
   if (!source.isPlaying() || !source.clip) {
     cut(voice.main);
@@ -142,10 +181,16 @@ void AudioMixer::handle(AudioSource& source, bool active) {
   const bool fresh = !voice.started || voice.playCount != source.playCount() || voice.clip != source.clip.name;
   if (fresh) {
     cut(voice.main);
-    // Not made yet (the music takes a few seconds): tried again next frame, from its start.
-    voice.main = start(source.clip.name, source.loop, volume);
+    // Not made yet (the music takes a few seconds): tried again next frame.
+    if (voice.asked != source.clip.name || voice.playCount != source.playCount()) {
+      voice.asked = source.clip.name;
+      voice.askedAt = framesMixed_.load();
+      voice.playCount = source.playCount();
+    }
+    voice.main = start(source.clip.name, source.loop, volume, voice.askedAt);
     voice.started = voice.main.started();
     if (!voice.started) return;
+    voice.asked.clear();
     voice.playCount = source.playCount();
     voice.clip = source.clip.name;
     voice.volume = volume;
@@ -154,7 +199,7 @@ void AudioMixer::handle(AudioSource& source, bool active) {
   if (source.loop && !sounding(voice.main)) {
     // Looping was turned on after a single play had ended.
     cut(voice.main);
-    voice.main = start(source.clip.name, true, volume);
+    voice.main = start(source.clip.name, true, volume, framesMixed_.load());
     voice.volume = volume;
   }
   if (volume != voice.volume && sounding(voice.main)) {
@@ -163,25 +208,70 @@ void AudioMixer::handle(AudioSource& source, bool active) {
   }
 }
 
-void AudioMixer::startOneShots() {
-  // One sound asked for several times in one frame (the same effect for several objects at once)
-  // would start on one sample and pile its peaks up into clipping. Each plays at 1/sqrt(n):
-  // together as loud as n sounds that do not line up.
+void AudioMixer::queueOneShots() {
+  // The chips of every seat at a payout are asked for in one frame: started on one sample,
+  // their peaks (one sound, its ringing in phase) would pile up into clipping. Each starts a
+  // little after the one before, and past three of one sound each is softer, so that the
+  // pile is as loud as three.
   std::unordered_map<std::string, int> counts;
   for (const Starting& start : starting_) ++counts[start.clip];
-  for (const Starting& start : starting_) {
-    Mix_Chunk* chunk = chunkFor(start.clip);
-    if (!chunk) continue;
-    const float share = 1.0f / std::sqrt(static_cast<float>(counts[start.clip]));
-    const Playing playing = play(chunk, false, mixVolume(start.volume * share));
-    if (playing.channel < 0) continue;
-    if (eventLog_.is_open()) {
-      note(fmt::format("shot {} {:.3f}", start.clip, static_cast<double>(chunk->alen) / 4.0 / synth::kSampleRate));
+  std::uint64_t at = framesMixed_.load();
+  bool first = true;
+  for (Starting& start : starting_) {
+    if (!first) {
+      spread_ = spread_ * 1664525u + 1013904223u;
+      const double share = static_cast<double>(spread_ >> 8) / static_cast<double>(1u << 24);
+      at += framesOf(kSpreadLeastSeconds + (kSpreadMostSeconds - kSpreadLeastSeconds) * share);
     }
-    start.voice->oneShots.push_back(playing);
-    ++oneShotsStarted_;
+    first = false;
+    const int count = counts[start.clip];
+    if (count > kFullLevelShots) start.volume *= std::sqrt(static_cast<float>(kFullLevelShots) / static_cast<float>(count));
+    start.due = at;
+    pending_.push_back(std::move(start));
   }
   starting_.clear();
+}
+
+void AudioMixer::startOneShots() {
+  // A frame is a buffer or so of output: what is due before the next one starts now.
+  const std::uint64_t until = framesMixed_.load() + static_cast<std::uint64_t>(options_.bufferFrames) / 2;
+  std::vector<Starting> later;
+  for (Starting& start : pending_) {
+    if (start.due > until) {
+      later.push_back(std::move(start));
+      continue;
+    }
+    auto voice = voices_.find(start.source);
+    if (voice == voices_.end()) continue;
+    Mix_Chunk* chunk = chunkFor(start.clip);
+    if (!chunk) continue;
+    const Playing playing = play(chunk, false, mixVolume(start.volume));
+    if (playing.channel < 0) continue;
+    const double seconds = static_cast<double>(chunk->alen) / 4.0 / synth::kSampleRate;
+    if (eventLog_.is_open()) note(fmt::format("shot {} {:.3f}", start.clip, seconds));
+    if (const Loaded* sound = loaded(start.clip); sound && sound->sound->duckDb < 0.0f) {
+      ducks_.emplace_back(framesMixed_.load() + framesOf(seconds), synth::fromDb(sound->sound->duckDb));
+    }
+    voice->second.oneShots.push_back(playing);
+    ++oneShotsStarted_;
+  }
+  pending_ = std::move(later);
+}
+
+void AudioMixer::duckMusic() {
+  const std::uint64_t now = framesMixed_.load();
+  std::erase_if(ducks_, [now](const auto& duck) { return duck.first <= now; });
+  float gain = 1.0f;
+  for (const auto& duck : ducks_) gain = std::min(gain, duck.second);
+  // A loop that asks for it (the deal) holds the music down while it plays.
+  for (const auto& [source, voice] : voices_) {
+    if (voice.main.streamed || !sounding(voice.main)) continue;
+    const auto found = loaded_.find(voice.main.name);
+    if (found != loaded_.end() && found->second.sound->duckDb < 0.0f) {
+      gain = std::min(gain, synth::fromDb(found->second.sound->duckDb));
+    }
+  }
+  music_.setDuck(gain, framesOf(kDuckAttackSeconds), framesOf(kDuckReleaseSeconds));
 }
 
 AudioMixer::Loaded* AudioMixer::loaded(const std::string& name) {
@@ -218,11 +308,11 @@ Mix_Chunk* AudioMixer::chunkFor(const std::string& name) {
   return chunk;
 }
 
-AudioMixer::Playing AudioMixer::start(const std::string& name, bool loop, int volume) {
+AudioMixer::Playing AudioMixer::start(const std::string& name, bool loop, int volume, std::uint64_t askedAt) {
   Loaded* sound = loaded(name);
   Playing playing;
   if (sound && !sound->sound->file.empty()) {
-    playing = stream(name, *sound->sound, loop, volume);
+    playing = stream(name, *sound->sound, loop, volume, askedAt);
   } else if (Mix_Chunk* chunk = chunkFor(name)) {
     playing = play(chunk, loop, volume);
   }
@@ -232,24 +322,27 @@ AudioMixer::Playing AudioMixer::start(const std::string& name, bool loop, int vo
   return playing;
 }
 
-AudioMixer::Playing AudioMixer::stream(const std::string& name, const synth::BankSound& sound, bool loop, int volume) {
-  // One piece at a time: a second one asked for waits until the first is cut.
-  if (music_ && Mix_PlayingMusic()) {
-    reportOnce("sound: " + name + " waits: " + musicName_ + " is the music playing");
-    return {};
+AudioMixer::Playing AudioMixer::stream(const std::string& name, const synth::BankSound& sound, bool loop, int volume,
+                                       std::uint64_t askedAt) {
+  // Music that could not start when it was asked for (not made yet) comes in on the bar line
+  // it would have reached by now, fading in, as if it had been playing all along.
+  const std::uint64_t now = framesMixed_.load();
+  std::size_t from = 0;
+  std::size_t wait = 0;
+  const std::size_t late = now > askedAt ? static_cast<std::size_t>(now - askedAt) : 0;
+  if (late > framesOf(kLateMusicSeconds) && sound.barFrames > 0) {
+    const std::size_t bars = (late + sound.barFrames - 1) / sound.barFrames;
+    from = bars * sound.barFrames;
+    wait = from - late;
+    const std::size_t length = synth::wavFrames(sound.file);
+    if (length > sound.loopStartFrame && from >= length) {
+      from = sound.loopStartFrame + (from - length) % (length - sound.loopStartFrame);
+    }
   }
-  if (music_) Mix_FreeMusic(music_);
-  // Opened afresh at each start, so nothing of an earlier play is still buffered.
-  music_ = Mix_LoadMUS(sound.file.c_str());
-  musicName_.clear();
-  if (!music_) {
-    reportOnce("sound: cannot stream " + sound.file + " (" + Mix_GetError() + ")");
-    return {};
-  }
-  Mix_VolumeMusic(volume);
-  if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
-    Mix_FreeMusic(music_);
-    music_ = nullptr;
+  const MusicStream::Piece piece{.file = sound.file, .loop = loop, .loopStart = sound.loopStartFrame};
+  if (!music_.start(piece, static_cast<float>(volume) / MIX_MAX_VOLUME, framesOf(kMusicFadeInSeconds),
+                    framesOf(kMusicFadeOutSeconds), from, wait)) {
+    reportOnce("sound: cannot stream " + sound.file);
     return {};
   }
   musicName_ = name;
@@ -279,14 +372,14 @@ AudioMixer::Playing AudioMixer::play(Mix_Chunk* chunk, bool loop, int volume) {
 }
 
 bool AudioMixer::sounding(const Playing& playing) const {
-  if (playing.streamed) return music_ && playing.serial == musicSerial_ && Mix_PlayingMusic();
+  if (playing.streamed) return playing.serial == musicSerial_ && music_.playing();
   return playing.channel >= 0 && channelSerials_[static_cast<std::size_t>(playing.channel)] == playing.serial &&
          Mix_Playing(playing.channel);
 }
 
 void AudioMixer::setVolume(const Playing& playing, int volume) {
   if (playing.streamed) {
-    Mix_VolumeMusic(volume);
+    music_.setVolume(static_cast<float>(volume) / MIX_MAX_VOLUME);
   } else {
     Mix_Volume(playing.channel, volume);
   }
@@ -295,15 +388,14 @@ void AudioMixer::setVolume(const Playing& playing, int volume) {
 void AudioMixer::cut(Playing& playing) {
   if (eventLog_.is_open() && !playing.name.empty() && sounding(playing)) note("stop " + playing.name);
   if (playing.streamed) {
-    // The piece is closed with its play, ended or not: only the one playing is open.
-    if (music_ && playing.serial == musicSerial_) {
-      Mix_HaltMusic();
-      Mix_FreeMusic(music_);
-      music_ = nullptr;
+    // The piece fades out and is closed: only the one playing is open.
+    if (playing.serial == musicSerial_) {
+      music_.stop(framesOf(kMusicFadeOutSeconds));
       musicName_.clear();
     }
   } else if (sounding(playing)) {
-    Mix_HaltChannel(playing.channel);
+    // A sound cut short (the deal's loop) ends over a short fade, not on a step.
+    if (Mix_FadeOutChannel(playing.channel, kLoopFadeOutMs) == 0) Mix_HaltChannel(playing.channel);
   }
   playing = {};
 }
@@ -316,14 +408,25 @@ void AudioMixer::silence(Voice& voice) {
 
 void AudioMixer::note(const std::string& line) {
   // Under the device's lock: what starts now is mixed from the next frame the device asks for.
-  eventLog_ << framesMixed_.load() << ' ' << line << '\n';
+  eventLog_ << framesMixed_.load() + limiter_.latency() << ' ' << line << '\n';
   eventLog_.flush();
 }
 
 // Every stretch of output, once mixed, on the device's thread.
-void AudioMixer::postMix(void* self, Uint8*, int bytes) {
+// Every stretch of output, once mixed, on the device's thread: held under the ceiling.
+void AudioMixer::postMix(void* self, Uint8* stream, int bytes) {
   auto* mixer = static_cast<AudioMixer*>(self);
-  mixer->framesMixed_ += static_cast<std::uint64_t>(bytes) / (2 * sizeof(std::int16_t));
+  const auto frames = static_cast<std::size_t>(bytes) / (2 * sizeof(std::int16_t));
+  auto* pcm = reinterpret_cast<std::int16_t*>(stream);
+  std::vector<float>& work = mixer->limited_;
+  work.resize(frames * 2);
+  for (std::size_t i = 0; i < frames * 2; ++i) work[i] = static_cast<float>(pcm[i]) / 32768.0f;
+  mixer->limiter_.process(work.data(), frames);
+  // Back on the same scale: under the ceiling every sample comes out as it went in.
+  for (std::size_t i = 0; i < frames * 2; ++i) {
+    pcm[i] = static_cast<std::int16_t>(std::clamp(std::lrint(work[i] * 32768.0f), -32768L, 32767L));
+  }
+  mixer->framesMixed_ += frames;
 }
 
 void AudioMixer::reportOnce(const std::string& line) {

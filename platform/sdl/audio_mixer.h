@@ -24,6 +24,8 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/synth/sound_bank.h"
+#include "platform/sdl/music_stream.h"
+#include "platform/synth/peak_limiter.h"
 
 namespace platform::sdl {
 
@@ -63,6 +65,8 @@ class AudioMixer {
   bool seekMusic(double seconds);
   // Frames of output mixed so far: what the device has been handed since it opened.
   std::uint64_t framesMixed() const { return framesMixed_.load(); }
+  // While the window is in the background nothing is heard; the sound goes on where it was.
+  void setPaused(bool paused);
 
  private:
   struct Playing {
@@ -78,6 +82,9 @@ class AudioMixer {
     bool started = false;
     std::uint64_t playCount = 0;
     std::string clip;
+    // A sound asked for before it was made, and the frame it was first asked for on.
+    std::string asked;
+    std::uint64_t askedAt = 0;
     Playing main;
     int volume = -1;
     std::vector<Playing> oneShots;
@@ -90,18 +97,21 @@ class AudioMixer {
   };
 
   struct Starting {
-    Voice* voice;
+    const AudioSource* source;
     std::string clip;
     float volume;
+    std::uint64_t due = 0;  // the frame of output it starts on, at the earliest
   };
 
+  void queueOneShots();
   void startOneShots();
+  void duckMusic();
   void handle(AudioSource& source, bool active);
   Loaded* loaded(const std::string& name);
   Mix_Chunk* chunkFor(const std::string& name);
-  Playing start(const std::string& name, bool loop, int volume);
+  Playing start(const std::string& name, bool loop, int volume, std::uint64_t askedAt);
   Playing play(Mix_Chunk* chunk, bool loop, int volume);
-  Playing stream(const std::string& name, const synth::BankSound& sound, bool loop, int volume);
+  Playing stream(const std::string& name, const synth::BankSound& sound, bool loop, int volume, std::uint64_t askedAt);
   bool sounding(const Playing& playing) const;
   void setVolume(const Playing& playing, int volume);
   void cut(Playing& playing);
@@ -113,16 +123,24 @@ class AudioMixer {
 
   Log& log_;
   MixerOptions options_;
+  // First, before the limiter: it holds the device's output back by its look ahead.
   bool open_ = false;
   bool audioSubsystem_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::shared_ptr<synth::SoundBank> bank_;
   std::unordered_map<const AudioSource*, Voice> voices_;
   std::unordered_map<std::string, Loaded> loaded_;
-  Mix_Music* music_ = nullptr;
+  MusicStream music_;
   std::uint64_t musicSerial_ = 0;
   std::string musicName_;
   std::vector<Starting> starting_;
+  std::vector<Starting> pending_;
+  std::uint32_t spread_ = 0x5eed;
+  // The music dips while these sound: until which frame, and how far.
+  std::vector<std::pair<std::uint64_t, float>> ducks_;
+  synth::PeakLimiter limiter_;
+  std::vector<float> limited_;
+  bool paused_ = false;
   std::vector<std::uint64_t> channelSerials_;
   std::set<std::string> reported_;
   std::size_t problemsReported_ = 0;

@@ -117,6 +117,7 @@ class Window : public FrameRenderer {
   const Camera& camera() const { return camera_; }
   Renderer& renderer() { return *drawer_; }
   std::uint64_t framesShown() const { return framesShown_; }
+  bool inBackground() const { return !active_; }
   // Of those, the frames where only the regions of changed items were drawn again.
   std::uint64_t regionFramesShown() const { return regionFrames_; }
   // When the first frame was presented.
@@ -161,6 +162,7 @@ class Window : public FrameRenderer {
   double slowDue_ = 0.0;              // seconds until a slow fill shows again; 0: not known
   std::vector<float> fills_;          // the last frame's fills, and when it was drawn (seconds)
   double fillsTime_ = 0.0;
+  double fillPace_ = 0.0;             // pixels a second of the fastest slow fill, smoothed
   std::vector<SDL_Rect> regions_;
   std::uint64_t regionFrames_ = 0;
   bool sizeChanged_ = false;  // the next frame is drawn whatever it holds

@@ -39,6 +39,20 @@ void trimSting(SoundBuffer& sound) {
   }
 }
 
+// How far over its ceiling a sting's loudness may lift its attacks before they are held down.
+constexpr double kStingLimitDb = 6.0;
+constexpr double kStingLimiterLookaheadSeconds = 0.003;
+constexpr double kStingLimiterReleaseSeconds = 0.06;
+
+// A sting's attacks held under the ceiling; the sound comes out as long as it went in.
+void holdUnder(SoundBuffer& sound, double ceilingDb) {
+  PeakLimiter limiter(ceilingDb, kStingLimiterLookaheadSeconds, kStingLimiterReleaseSeconds);
+  const std::size_t frames = sound.frames();
+  sound.resize(frames + limiter.latency());
+  limiter.process(sound.samples.data(), sound.frames());
+  sound.samples.erase(sound.samples.begin(), sound.samples.begin() + static_cast<std::ptrdiff_t>(2 * limiter.latency()));
+}
+
 // The music as it streams out of the synth: the sound font's cymbals and hi-hats reach up
 // to the top of the band as hiss, and a piece sounds warmer without it; then the piece is
 // brought to its loudness and its attacks are held under the ceiling.
@@ -206,6 +220,9 @@ std::shared_ptr<const BankSound> SoundBank::put(const std::string& name, std::ve
 }
 
 void SoundBank::put(const std::string& name, std::shared_ptr<BankSound> sound) {
+  for (const SoundRecipe& recipe : recipes_) {
+    if (recipe.name == name) sound->duckDb = recipe.duckDb;
+  }
   sound->secondsToMake = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   {
     std::lock_guard lock(mutex_);
@@ -282,7 +299,9 @@ void SoundBank::makeSting(const SoundRecipe& recipe) {
   fingerprint.add(kMakingVersion);
   fingerprint.add(score);
   fingerprint.add(recipe.tailSeconds);
-  fingerprint.add(recipe.stingPeakDb);
+  fingerprint.add(recipe.stingRmsDb);
+  fingerprint.add(recipe.stingCeilingDb);
+  fingerprint.add(kStingLimitDb);
   fingerprint.addFile(soundFont_);
   fingerprint.addFile(kThisProgram);
   if (loadCached(name, fingerprint.value())) return;
@@ -292,7 +311,10 @@ void SoundBank::makeSting(const SoundRecipe& recipe) {
     return;
   }
   trimSting(render.sound);
-  render.sound.normalisePeak(recipe.stingPeakDb);
+  // Brought to its loudness, its few sharp attacks (celesta, brass) held under the ceiling
+  // rather than holding the whole sting down.
+  render.sound.normalise(recipe.stingRmsDb, recipe.stingCeilingDb + kStingLimitDb);
+  holdUnder(render.sound, recipe.stingCeilingDb);
   saveCached(name, fingerprint.value(), put(name, {std::move(render.sound)}, false)->takes.front());
 }
 
@@ -318,6 +340,11 @@ void SoundBank::makeMusic(const SoundRecipe& recipe) {
   auto sound = std::make_shared<BankSound>();
   sound->file = path.string();
   sound->loops = true;
+  const auto framesAt = [&score](double beat) {
+    return static_cast<std::size_t>(std::llround(score.secondsAt(beat) * kSampleRate));
+  };
+  sound->loopStartFrame = framesAt(recipe.loopStartBeats);
+  sound->barFrames = framesAt(recipe.barBeats);
   const std::size_t frames = loopFrames(score);
   if (wavFrames(sound->file) == frames) {
     put(name, std::move(sound));

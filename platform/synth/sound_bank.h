@@ -45,6 +45,8 @@ struct SoundRecipe {
   };
   std::string name;
   Kind kind = Kind::Synthesised;
+  // How far the music dips while this sound plays (0: not at all).
+  float duckDb = 0.0f;
   // Lower first: what is heard first is made first.
   int makingOrder = 0;
   std::function<std::vector<SoundBuffer>()> synthesise;
@@ -52,9 +54,14 @@ struct SoundRecipe {
   std::function<Score()> compose;
   // A sting's reverb rings this long past its end, a piece's from its end into its start.
   double tailSeconds = 0.0;
-  double stingPeakDb = 0.0;
+  // A sting is brought to this loudness (RMS over the whole sting), its attacks held under the ceiling.
+  double stingRmsDb = -20.0;
+  double stingCeilingDb = -3.0;
   MusicShaping music;
   int parts = 1;  // of a piece rendered at once, each on its own thread with a synth of its own
+  // Where a repeat of a piece goes back to (after an opening heard once), and its bar.
+  double loopStartBeats = 0.0;
+  double barBeats = 4.0;
 };
 
 struct BankSound {
@@ -63,6 +70,11 @@ struct BankSound {
   // Or the 16-bit stereo WAV the sound is streamed from, when it is too long to hold.
   std::string file;
   bool loops = false;          // made to be played round without a seam
+  // Where a repeat of a loop goes back to, and the length of one bar of it: music that starts
+  // late starts on a bar line.
+  std::size_t loopStartFrame = 0;
+  std::size_t barFrames = 0;
+  float duckDb = 0.0f;  // how far the music dips while it plays
   double secondsToMake = 0.0;  // wall time from the start of the bank until it was ready
 };
 

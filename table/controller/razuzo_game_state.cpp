@@ -163,6 +163,7 @@ platform::Task RazuzoGameState::drawOneMoreCard(int playerId) {
 void RazuzoGameState::onDrawDealerHitCard() { showOneMoreCard(kDealerId); }
 
 void RazuzoGameState::onDrawPlayerStand(int playerId) {
+  if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->playSoundStand();
   // A hand that stands shows the total it stands on.
   if (RazuzoCardManager::Instance) RazuzoCardManager::Instance->finishHand(playerId);
   if (playerId != kUserId) return;

@@ -15,9 +15,13 @@ void RazuzoAudioManager::awake() {
   GameSound::Instance = selfRef(static_cast<GameSound*>(this));
   gameObject().setKeepAlive(true);
   sceneListener_ = engine().addSceneLoadedListener([this](const std::string& name) { playMusicOfScene(name); });
+  clickListener_ = engine().addClickListener([this](platform::GameObject&) { onPlaySoundClickButton(); });
 }
 
-void RazuzoAudioManager::onDestroy() { engine().removeSceneLoadedListener(sceneListener_); }
+void RazuzoAudioManager::onDestroy() {
+  engine().removeSceneLoadedListener(sceneListener_);
+  engine().removeClickListener(clickListener_);
+}
 
 void RazuzoAudioManager::start() {
   auto& settings = engine().settings();
@@ -95,6 +99,16 @@ void RazuzoAudioManager::startSoundActionDisCardsOneShot() {}
 void RazuzoAudioManager::playSoundFlipCard() { playSoundOneShot(flipCard); }
 
 void RazuzoAudioManager::playSoundCountDownTick() { playSoundOneShot(tickCountDown); }
+
+void RazuzoAudioManager::playSoundCardLands() { playSoundOneShot(cardLand); }
+
+void RazuzoAudioManager::playSoundStand() { playSoundOneShot(standTap); }
+
+void RazuzoAudioManager::playSoundBust() { playSoundOneShot(bustHit); }
+
+void RazuzoAudioManager::playSoundBlackjackDealt() { playSoundOneShot(blackjackDealt); }
+
+void RazuzoAudioManager::playSoundGold() { playSoundOneShot(goldArrive); }
 
 void RazuzoAudioManager::playSoundResult(int result, bool blackjack) {
   if (result > 0) {

@@ -1,6 +1,6 @@
 #pragma once
 // The game's sound: background music with its switch, the dealing loop and one-shot
-// effects with theirs. Made before the table and kept alive across scene changes. The
+// effects with theirs. Every button that takes a click clicks, whoever pressed it. Made before the table and kept alive across scene changes. The
 // music switch governs the music alone; the effects switch every other sound.
 
 #include <string>
@@ -31,6 +31,12 @@ class RazuzoAudioManager : public platform::Component, public GameSound {
   platform::AudioClip stingLose;
   platform::AudioClip stingDraw;
   platform::AudioClip stingBlackjack;
+  // A drawn card landing, a seat standing, a hand gone bust, a blackjack dealt, gold arriving.
+  platform::AudioClip cardLand;
+  platform::AudioClip standTap;
+  platform::AudioClip bustHit;
+  platform::AudioClip blackjackDealt;
+  platform::AudioClip goldArrive;
   // The background music of the table and of the lobby; source_ground plays the one of
   // the scene it is in. Without a lobby piece the table's plays everywhere.
   platform::AudioClip musicTable;
@@ -49,9 +55,15 @@ class RazuzoAudioManager : public platform::Component, public GameSound {
   void startSoundActionDisCardsOneShot();
   void playSoundFlipCard();
   void playSoundCountDownTick();
+  void playSoundCardLands();
+  void playSoundStand();
+  void playSoundBust();
+  void playSoundBlackjackDealt();
+  void playSoundGold();
   // The user's own result: 1 win, 0 draw, -1 lose; a won blackjack has its own sting.
   void playSoundResult(int result, bool blackjack);
   void onUserResult(int result, bool blackjack) override { playSoundResult(result, blackjack); }
+  void onGoldArrived() override { playSoundGold(); }
 
  protected:
   void awake() override;
@@ -62,6 +74,7 @@ class RazuzoAudioManager : public platform::Component, public GameSound {
   void playMusicOfScene(const std::string& sceneName);
 
   int sceneListener_ = 0;
+  int clickListener_ = 0;
 };
 
 }  // namespace razuzo

@@ -224,8 +224,8 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   sound.musicLobby = content::clip(Sound::MusicLobby);
   ground.clip = sound.musicTable;
   ground.loop = true;
-  // Under the effects: the music is a backdrop, a chip or a sting stands out of it.
-  ground.volume = 0.75f;
+  // Under the effects: the music is a backdrop (about -23 LUFS), a chip or a sting stands out of it.
+  ground.volume = 0.375f;
   // The music starts by itself with its scene; the manager's start stops it when the
   // stored switch is off, before the first frame is heard.
   ground.play();
@@ -240,6 +240,11 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   sound.stingLose = content::clip(Sound::Lose);
   sound.stingDraw = content::clip(Sound::Draw);
   sound.stingBlackjack = content::clip(Sound::Blackjack);
+  sound.cardLand = content::clip(Sound::Card);
+  sound.standTap = content::clip(Sound::Stand);
+  sound.bustHit = content::clip(Sound::Bust);
+  sound.blackjackDealt = content::clip(Sound::Natural);
+  sound.goldArrive = content::clip(Sound::Gold);
   sound.soundActionPrefab = makeSoundActionTemplate();
   return sound;
 }

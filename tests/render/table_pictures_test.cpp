@@ -264,6 +264,7 @@ TEST_P(TableMoments, aRoundAsAPlayerSeesIt) {
   shoot("03_action_panel");
   press(actionPanel().bt_Insurance);
   runSeconds(1.2);
+  shoot("04_insurance");
   press(actionPanel().bt_Double);
   runSeconds(1.5);
   shoot("04_insurance_then_double");

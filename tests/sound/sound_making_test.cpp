@@ -9,6 +9,7 @@
 #include "platform/synth/peak_limiter.h"
 #include "platform/synth/sound_buffer.h"
 #include "platform/synth/sound_font_render.h"
+#include "bench/mix/mix_analysis.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace {
@@ -68,6 +69,13 @@ TEST_F(MadeSounds, theLoopsJoinWithoutAStepAboveTheirOwn) {
     const SoundBuffer loop = fromPcm(sound_test::takesOf(*made).front());
     EXPECT_LT(joinStep(loop), 0.25f * loop.largestStep()) << name;
   }
+}
+
+TEST_F(MadeSounds, aBlackjackSoundsAboveAWinAndALossBelowIt) {
+  const auto loud = [this](const char* name) { return mix_check::loudness(sound(name)->takes.front()); };
+  const double win = loud("sound/win");
+  EXPECT_NEAR(loud("sound/blackjack") - win, 2.0, 1.0) << "LU";
+  EXPECT_NEAR(win - loud("sound/lose"), 3.0, 1.0) << "LU";
 }
 
 TEST_F(MadeSounds, theChipsComeInTakesThatDiffer) {

@@ -1,13 +1,16 @@
 // The real table on the virtual clock, heard through the mixer and the disk audio driver.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/audio_source.h"
 #include "rules/const.h"
 #include "shell/settings_manager.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/effects/razuzo_audio_manager.h"
+#include "bench/mix/mix_analysis.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/table_scene_fixture.h"
 
@@ -20,6 +23,8 @@ using sound_test::Samples;
 
 // Far above the silence of a halted mixer (exact zeros), far below any sound of the game.
 constexpr double kHeardDb = -50.0;
+// The music fades out over 0.4 s rather than stopping dead.
+constexpr double kFadedSeconds = 0.5;
 
 class TableSound : public testing_support::TableSceneTest {
  protected:
@@ -65,6 +70,19 @@ class TableSound : public testing_support::TableSceneTest {
     return disk.next(seconds);
   }
   RazuzoAudioManager& sound() { return *RazuzoAudioManager::Instance; }
+  // The device plays on its own clock: a fade is over once that much has been heard.
+  void letFade() {
+    disk.markAfterLatency();
+    disk.next(kFadedSeconds);
+  }
+  // Frames at the device's pace, as the window would run them, for this long.
+  void runRealSeconds(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      engine.frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   // A button of the settings panel, pressed as the user would: the panel opened first.
   void pressSetting(const char* name) {
     razuzo::SettingManager& settings = *razuzo::SettingManager::Instance;
@@ -86,7 +104,8 @@ TEST_F(TableSound, theMusicSwitchSilencesTheMusicAndOnlyTheMusic) {
   ASSERT_GT(heardAfterFrame().rmsDb(), kHeardDb);
   pressSetting("sound");
   EXPECT_EQ(engine.settings().getInt(Const::KEY_MUSIC, Const::SWITCH_ON), Const::SWITCH_OFF);
-  EXPECT_EQ(settledFromNow().peak(), 0) << "the music stops at once";
+  letFade();
+  EXPECT_EQ(settledFromNow().peak(), 0) << "the music is gone once it has faded";
 
   sound().playSoundOneShot(sound().moveChip);
   EXPECT_GT(heardAfterFrame(0.3).rmsDb(), kHeardDb) << "a chip is still heard";
@@ -101,6 +120,7 @@ TEST_F(TableSound, theEffectsSwitchSilencesEveryEffectAndLeavesTheMusic) {
   EXPECT_GT(heardFromNow().rmsDb(), kHeardDb) << "the music plays on";
 
   pressSetting("sound");
+  letFade();
   sound().playSoundOneShot(sound().moveChip);
   sound().playSoundResult(1, true);
   sound().startSoundActionDisCards();
@@ -111,19 +131,24 @@ TEST_F(TableSound, theEffectsSwitchSilencesEveryEffectAndLeavesTheMusic) {
   EXPECT_GT(heardAfterFrame(0.3).rmsDb(), kHeardDb);
 }
 
-TEST_F(TableSound, twoOneShotsOfOneSourceInOneFrameAreBothHeardOnOneSample) {
+TEST_F(TableSound, oneShotsOfOneFrameStartApartAndBeyondThreeAreSofter) {
   pressSetting("sound");  // the music off, so only the shots are heard
+  letFade();
   auto& source = engine.createObject("shots").addComponent<platform::AudioSource>();
+  const std::vector<std::int16_t> tick = sound_test::sharedBank()->find("sound/tick")->takes.front();
   source.playOneShot(sound().tickCountDown);
   const Samples one = heardAfterFrame(0.2);
-  source.playOneShot(sound().tickCountDown);
-  source.playOneShot(sound().tickCountDown);
-  const Samples two = heardAfterFrame(0.2);
-  ASSERT_GT(one.peak(), 1000);
-  // Started in one update they begin on one sample, each at 1/sqrt(2) (91 of the mixer's
-  // 128 steps): the mix is the sound twice over at that share. One of them alone would be
-  // heard at 0.71 of a single shot.
-  EXPECT_NEAR(two.peak(), 2.0 * 91.0 / 128.0 * one.peak(), one.peak() / 50.0);
+  ASSERT_TRUE(one.find(tick, 128)) << "one alone is heard as made";
+  // Asked for together they start one after another, each 15 to 40 ms after the one before,
+  // so their attacks do not pile up on one sample.
+  for (int i = 0; i < 8; ++i) source.playOneShot(sound().tickCountDown);
+  disk.mark();
+  runRealSeconds(0.5);
+  const Samples eight = disk.next(0.5);
+  EXPECT_LT(eight.peak(), 2 * one.peak()) << "eight in one frame peak like two, not like eight";
+  // Beyond three, each at sqrt(3/8) of its level: 78 of the mixer's 128 steps.
+  const auto first = eight.find(std::vector<std::int16_t>(tick.begin(), tick.begin() + 2 * 600), 78);
+  EXPECT_TRUE(first) << "the first of them starts alone, at its share";
 }
 
 // The music's own samples as the mixer plays the background source: its file, at its volume.
@@ -142,9 +167,17 @@ class TableMusic : public TableSound {
     return {start, start + static_cast<std::ptrdiff_t>(2 * count)};
   }
   int volume() { return static_cast<int>(std::lround(sound().source_ground->volume * 128.0f)); }
+  // The largest step below 1 kHz of what was heard, and of the piece itself as played.
+  static double largestStep(const Samples& heard) { return mix_check::largestStep(heard.values); }
+  // Of the piece as played: what 99 in a hundred of its moments stay under, or its largest.
+  double musicStep(const std::vector<std::int16_t>& pcm, bool largest = false) {
+    std::vector<std::int16_t> played(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i) played[i] = static_cast<std::int16_t>(pcm[i] * volume() / 128);
+    return largest ? mix_check::largestStep(played) : mix_check::ownStep(played);
+  }
 };
 
-TEST_F(TableMusic, aChangeOfSceneSwapsThePieceStreamedForTheNewScenesFromItsStart) {
+TEST_F(TableMusic, aChangeOfSceneFadesThePieceOutAndTheNewOneInFromItsStart) {
   EXPECT_EQ(mixer->streamedMusic(), "music/background");
   const std::pair<const char*, const char*> changes[] = {{"lobby", "music/lobby"},
                                                          {razuzo::kTableSceneName, "music/background"}};
@@ -153,23 +186,26 @@ TEST_F(TableMusic, aChangeOfSceneSwapsThePieceStreamedForTheNewScenesFromItsStar
     engine.loadScene(scene);
     runSeconds(0.1);
     EXPECT_EQ(mixer->streamedMusic(), music);
-    const Samples heard = disk.next(sound_test::DiskAudio::kLatencySeconds + 0.5);
-    EXPECT_TRUE(heard.find(frames(piece(music), 0, 2 * kTenth), volume())) << music << " from its first sample";
+    const Samples heard = disk.next(sound_test::DiskAudio::kLatencySeconds + 1.5);
+    // The old piece fades over 0.4 s, the new one over 0.3 s from its first frame: past that
+    // it is heard sample for sample, from where it has got to.
+    EXPECT_TRUE(heard.find(frames(piece(music), 4 * kTenth, 2 * kTenth), volume())) << music << " from its start";
+    EXPECT_LE(largestStep(heard), musicStep(piece(music))) << "no jump at the change";
   }
 }
 
-TEST_F(TableMusic, goesRoundItsLoopWithoutAGapOrAJump) {
+TEST_F(TableMusic, goesRoundItsLoopToThePointAfterItsOpeningWithoutAJump) {
   const std::vector<std::int16_t> music = piece("music/background");
   const std::size_t length = music.size() / 2;
-  // SDL_mixer moves a WAV to the whole second before the moment asked for: 1.5 s heard from
-  // half a second before the end cover the join.
+  const std::size_t loopStart = sound_test::sharedBank()->find("music/background")->loopStartFrame;
+  ASSERT_GT(loopStart, 0u) << "the opening is heard once";
   ASSERT_TRUE(mixer->seekMusic(static_cast<double>(length) / 44100.0 - 0.5));
   disk.mark();
   const Samples heard = disk.next(sound_test::DiskAudio::kLatencySeconds + 1.5);
-  std::vector<std::int16_t> join = frames(music, length - kTenth, kTenth);
-  const std::vector<std::int16_t> start = frames(music, 0, kTenth);
-  join.insert(join.end(), start.begin(), start.end());
-  EXPECT_TRUE(heard.find(join, volume())) << "the piece's last 0.1 s and then its first, sample by sample";
+  EXPECT_TRUE(heard.find(frames(music, length - 2 * kTenth, kTenth), volume())) << "the end of the piece";
+  // A quarter of a second after the end the crossfade into the loop point is over.
+  EXPECT_TRUE(heard.find(frames(music, loopStart + 3 * kTenth, kTenth), volume())) << "then the bars after the opening";
+  EXPECT_LE(largestStep(heard), musicStep(music, true)) << "no jump at the join beyond the piece's own";
 }
 
 TEST_F(TableSound, theDealingLoopGoesRoundUntilItIsStopped) {
@@ -180,7 +216,7 @@ TEST_F(TableSound, theDealingLoopGoesRoundUntilItIsStopped) {
   disk.next(sound().dealCard.seconds + 0.1);  // the clip has come round again
   EXPECT_GT(disk.next(0.2).rmsDb(), kHeardDb);
   sound().stopSoundAction();
-  EXPECT_EQ(settledAfterFrame().peak(), 0);
+  EXPECT_EQ(settledAfterFrame().peak(), 0) << "gone after a fade of 40 ms";
 }
 
 struct Silencing {
@@ -192,9 +228,11 @@ void PrintTo(const Silencing& silencing, std::ostream* out) { *out << silencing.
 
 class SilencedSource : public TableSound, public ::testing::WithParamInterface<Silencing> {};
 
-TEST_P(SilencedSource, isSilentFromTheNextFrame) {
+TEST_P(SilencedSource, fadesOutAndIsThenSilent) {
   ASSERT_GT(heardAfterFrame().rmsDb(), kHeardDb);
   GetParam().apply(engine, *sound().source_ground);
+  EXPECT_GT(settledAfterFrame(0.05).rmsDb(), kHeardDb) << "fading, not cut";
+  letFade();
   EXPECT_EQ(settledAfterFrame().peak(), 0);
 }
 

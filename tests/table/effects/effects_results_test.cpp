@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/audio_source.h"
+#include "platform/button.h"
 #include "platform/image_element.h"
 #include "rules/const.h"
 #include "tests/table/view_fixture_controller.h"
@@ -153,6 +154,28 @@ TEST_F(Sound, theDealingLoopPlaysOnlyWithEffectsOnAndStoppingIsAlwaysHarmless) {
   EXPECT_EQ(oneShotObjects(sound), 0u) << "one-shots stay silent while the effects are off";
   sound.stopSoundAction();
   EXPECT_FALSE(sound.source_action->isPlaying());
+}
+
+TEST_F(Sound, everyButtonThatTakesAClickClicksAndOnlyThen) {
+  RazuzoAudioManager& sound = makeSound();
+  const auto clicks = [&] {
+    std::size_t count = 0;
+    for (GameObject* child : sound.gameObject().children()) {
+      if (auto* source = child->getComponent<platform::AudioSource>(); source && child->name() == "sound_action") {
+        count += source->lastOneShot().name == "sound/click";
+      }
+    }
+    return count;
+  };
+  auto& button = engine.createObject("any_button").addComponent<platform::Button>();
+  int pressed = 0;
+  button.onClick = [&] { ++pressed; };
+  EXPECT_TRUE(button.click());
+  EXPECT_EQ(clicks(), 1u) << "a button nobody wired to the sound clicks all the same";
+  button.interactable = false;
+  EXPECT_FALSE(button.click());
+  EXPECT_EQ(clicks(), 1u) << "a press that does nothing makes no sound";
+  EXPECT_EQ(pressed, 1);
 }
 
 TEST_F(Sound, theManagerAndItsMusicOutliveASceneChange) {
