@@ -61,7 +61,7 @@ RunResult play(const testing_support::TempDir& dir, int rounds, std::uint64_t se
 TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
   testing_support::TempDir dir;
   // A seed whose 300 rounds hold every kind of event, a double after insurance among them.
-  const RunResult run = play(dir, 300, 7);
+  const RunResult run = play(dir, 300, 1);
   ASSERT_EQ(run.status, 0) << run.summary;
   ASSERT_EQ(run.rounds.size(), 300u);
   std::set<std::string> eventTypes;
