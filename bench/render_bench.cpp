@@ -112,13 +112,15 @@ platform::DrawList everyPicture() {
   }
   for (int i = 0; i < 15; ++i) add("chip/" + std::to_string(i), TableSizes::chip);
   add("chip/allin", TableSizes::chip);
-  for (int i = 0; i < 5; ++i) add("avatar/" + std::to_string(i), TableSizes::avatar);
+  for (int i = 0; i < 9; ++i) add("avatar/" + std::to_string(i), TableSizes::avatar);
   const platform::Camera camera(kWidth, kHeight);
   add("background/0", razuzo::TableLayout::forAspect(camera.aspect()).background);
   add("seat/countdown_ring", TableSizes::ring);
   add("seat/money_panel", TableSizes::moneyPanel);
-  add("felt/place", TableSizes::handPlace);
   add("felt/chip_spot", TableSizes::chipSpot);
+  add("felt/insurance_spot", TableSizes::insuranceSpot);
+  add("felt/dealer", TableSizes::dealerPlaque);
+  add("panel/keycap", TableSizes::keyCap);
   add("marker/blackjack", TableSizes::marker);
   add("marker/bust", TableSizes::marker);
   for (const char* effect : {"effect/win", "effect/lose", "effect/draw"}) add(effect, TableSizes::effect);

@@ -1,6 +1,7 @@
 #include "content/art_cards.h"
 
 #include <array>
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -21,19 +22,21 @@ constexpr int kQueen = 10;
 constexpr int kKing = 11;
 constexpr int kAce = 12;
 
-// The index is sized for a fanned hand, where only the left third of a card shows.
-constexpr double kIndexX = 0.3;
-constexpr double kIndexTop = 0.14;
-constexpr double kRankHeight = 0.6;
-constexpr double kRankMaxWidth = 0.46;
-constexpr double kIndexSuit = 0.36;
+// The index is sized for a fanned hand, where only the left third of a card shows; it
+// keeps to a corner strip 0.44 wide, left of the pips' columns.
+constexpr double kIndexX = 0.25;
+constexpr double kIndexTop = 0.13;
+constexpr double kRankHeight = 0.5;
+constexpr double kRankMaxWidth = 0.38;
+constexpr double kIndexSuit = 0.32;
 
-// Pips keep clear of the big indexes: a narrow middle column of the card.
-constexpr double kPipSize = 0.32;
-constexpr double kPipLeft = 0.79;
-constexpr double kPipRight = 1.21;
-constexpr double kPipTop = 0.64;
-constexpr double kPipBottom = 2.16;
+// The pips of a real deck: two side columns about a third of the width in from each edge and
+// a middle one, rows spread over the card's height.
+constexpr double kPipSize = 0.34;
+constexpr double kPipLeft = 0.66;
+constexpr double kPipRight = 1.34;
+constexpr double kPipTop = 0.48;
+constexpr double kPipBottom = 2.32;
 
 // The look of the face being drawn; each face is drawn whole on one thread.
 thread_local CardLook currentLook;
@@ -206,94 +209,245 @@ void crown(cairo_t* cr, double cx, double base, double width, double height, int
   }
 }
 
-void courtPanel(cairo_t* cr, int rank, Suit suit) {
-  const double left = 0.58;
-  const double top = 0.24;
-  const double width = kCardWidth - 2 * left;
-  const double height = kCardHeight - 2 * top;
-  const double cx = kCardWidth / 2;
-  const Rgb ink = inkOf(suit);
-  const Rgb gold = hexColour(0xE2B43C);
-  const Rgb deepGold = hexColour(0xB8871E);
-  const Rgb tint = isRed(suit) ? hexColour(0xF9DCD4) : hexColour(0xD6E1F2);
-  const Rgb cream = hexColour(0xFBF1D4);
+// The court's frame on the card: clear of both corner indices.
+constexpr double kCourtLeft = 0.5;
+constexpr double kCourtTop = 0.22;
+constexpr double kCourtWidth = kCardWidth - 2 * kCourtLeft;
+constexpr double kCourtHeight = kCardHeight - 2 * kCourtTop;
 
-  // Two colours, split on the diagonal like a classic court card. No clip: clipping to
-  // a curved path made court cards the slowest faces by far; the frame hides the corners.
-  cairo_save(cr);
-  cairo_rectangle(cr, left, top, width, height);
-  setColour(cr, cream);
-  cairo_fill(cr);
-  cairo_move_to(cr, left + width, top);
-  cairo_line_to(cr, left + width, top + height);
-  cairo_line_to(cr, left, top + height);
-  cairo_close_path(cr);
-  cairo_pattern_t* wash = cairo_pattern_create_linear(left + width, top + height * 0.3, left, top + height);
-  addStop(wash, 0.0, lighter(tint, 0.5));
-  addStop(wash, 1.0, tint);
-  cairo_set_source(cr, wash);
-  cairo_fill(cr);
-  cairo_pattern_destroy(wash);
+struct CourtColours {
+  Rgb robe;    // the suit's own colour
+  Rgb second;  // the other colour of the pair
+  Rgb gold;
+  Rgb deepGold;
+  Rgb skin;
+  Rgb ink;
+  Rgb cream;
+};
 
-  crown(cr, cx, top + 0.5, width * 0.62, 0.34, rank, gold, ink);
+CourtColours courtColours(Suit suit) {
+  const bool red = isRed(suit);
+  return {red ? hexColour(0xC4202C) : hexColour(0x1F3C8C), red ? hexColour(0x1F3C8C) : hexColour(0xC4202C),
+          hexColour(0xE9BD45), hexColour(0xA97C18), hexColour(0xF6D7B8), hexColour(0x1A1A1A), hexColour(0xFBF3DC)};
+}
 
-  // The monogram: a large serif letter in the suit's ink, rimmed in gold, on a gold-edged oval.
-  cairo_save(cr);
-  cairo_translate(cr, cx, top + 1.12);
-  cairo_scale(cr, 1.0, 1.28);
-  circle(cr, 0.0, 0.0, width * 0.44);
-  cairo_restore(cr);
-  cairo_pattern_t* oval = cairo_pattern_create_radial(cx, top + 1.0, 0.0, cx, top + 1.12, width * 0.6);
-  addStop(oval, 0.0, hexColour(0xFFFDF4));
-  addStop(oval, 1.0, mixColour(cream, tint, 0.5));
-  cairo_set_source(cr, oval);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(oval);
-  setColour(cr, deepGold);
-  cairo_set_line_width(cr, 0.025);
-  cairo_stroke(cr);
-
-  const double letterY = top + 1.12;
-  const double cap = 0.66;
-  addTextPath(cr, kRankText[static_cast<std::size_t>(rank)], cx, letterY, cap, width * 0.62, FontStyle::SerifBold);
-  cairo_save(cr);
-  cairo_translate(cr, 0.02, 0.025);
-  setColour(cr, {0.0, 0.0, 0.0}, 0.2);
-  cairo_fill_preserve(cr);
-  cairo_restore(cr);
-  setColour(cr, gold);
-  cairo_set_line_width(cr, 0.05);
+void outline(cairo_t* cr, const CourtColours& c, double width = 0.016) {
+  setColour(cr, c.ink);
+  cairo_set_line_width(cr, width);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke_preserve(cr);
-  cairo_pattern_t* shine = cairo_pattern_create_linear(0.0, letterY - cap / 2, 0.0, letterY + cap / 2);
-  addStop(shine, 0.0, lighter(ink, 0.3));
-  addStop(shine, 1.0, darker(ink, 0.25));
-  cairo_set_source(cr, shine);
-  cairo_fill(cr);
-  cairo_pattern_destroy(shine);
-
-  // Under the monogram, the suit sign between two gold rules.
-  const double signY = top + 1.95;
-  for (double side : {-1.0, 1.0}) {
-    cairo_move_to(cr, cx + side * 0.12, signY);
-    cairo_line_to(cr, cx + side * width * 0.4, signY);
-  }
-  setColour(cr, deepGold);
-  cairo_set_line_width(cr, 0.02);
   cairo_stroke(cr);
-  for (double side : {-1.0, 1.0}) circle(cr, cx + side * width * 0.4, signY, 0.03);
-  cairo_fill(cr);
-  addSuitPath(cr, suit, cx, signY, 0.3);
-  setColour(cr, ink);
-  cairo_fill(cr);
-  cairo_restore(cr);
+}
 
-  cairo_rectangle(cr, left, top, width, height);
-  setColour(cr, ink);
+// What each court holds beside its head: the king a sword, the queen a flower, the jack a
+// halberd; drawn behind the figure's shoulder.
+void courtAttribute(cairo_t* cr, int rank, double cx, double top, const CourtColours& c) {
+  if (rank == kKing) {
+    const double x = cx + 0.3;
+    cairo_rectangle(cr, x - 0.022, top + 0.04, 0.044, 0.7);
+    setColour(cr, hexColour(0xD8DDE4));
+    cairo_fill_preserve(cr);
+    outline(cr, c, 0.012);
+    cairo_rectangle(cr, x - 0.11, top + 0.68, 0.22, 0.05);
+    setColour(cr, c.gold);
+    cairo_fill_preserve(cr);
+    outline(cr, c, 0.012);
+  } else if (rank == kQueen) {
+    const double x = cx + 0.31;
+    cairo_move_to(cr, x, top + 0.9);
+    cairo_curve_to(cr, x - 0.03, top + 0.6, x + 0.04, top + 0.4, x, top + 0.22);
+    setColour(cr, hexColour(0x2E7D3A));
+    cairo_set_line_width(cr, 0.025);
+    cairo_stroke(cr);
+    for (int i = 0; i < 5; ++i) {
+      const double a = 2.0 * std::numbers::pi * i / 5.0;
+      circle(cr, x + std::cos(a) * 0.05, top + 0.2 + std::sin(a) * 0.05, 0.045);
+    }
+    setColour(cr, c.second);
+    cairo_fill(cr);
+    circle(cr, x, top + 0.2, 0.03);
+    setColour(cr, c.gold);
+    cairo_fill(cr);
+  } else {
+    const double x = cx + 0.32;
+    cairo_move_to(cr, x, top + 0.02);
+    cairo_line_to(cr, x, top + 0.95);
+    setColour(cr, hexColour(0x7A4A22));
+    cairo_set_line_width(cr, 0.03);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x, top + 0.0);
+    cairo_curve_to(cr, x + 0.14, top + 0.08, x + 0.14, top + 0.2, x + 0.02, top + 0.28);
+    cairo_line_to(cr, x - 0.06, top + 0.16);
+    cairo_close_path(cr);
+    setColour(cr, hexColour(0xD8DDE4));
+    cairo_fill_preserve(cr);
+    outline(cr, c, 0.012);
+  }
+}
+
+// One end of a court card: the figure from the crown to the waist, within the upper half
+// of the frame. The other end is the same turned half a turn.
+void courtHalf(cairo_t* cr, int rank, Suit suit, const CourtColours& c) {
+  const double cx = kCardWidth / 2;
+  const double top = kCourtTop;
+  const double middle = kCardHeight / 2;
+  const double head = 0.17;
+  const double headY = top + 0.5;
+  // Each court wears the pair's colours its own way round, so the three read apart.
+  const Rgb robe = rank == kQueen ? c.second : c.robe;
+  const Rgb panel = rank == kQueen ? c.robe : c.second;
+
+  courtAttribute(cr, rank, cx, top + 0.08, c);
+
+  // The robe: narrow shoulders widening to the waist at the middle line, with a gold-edged
+  // panel down its front in the other colour.
+  const double neck = headY + head * 0.95;
+  cairo_move_to(cr, cx - 0.12, neck);
+  cairo_curve_to(cr, cx - 0.3, neck + 0.02, cx - 0.38, neck + 0.12, cx - 0.4, middle);
+  cairo_line_to(cr, cx + 0.4, middle);
+  cairo_curve_to(cr, cx + 0.38, neck + 0.12, cx + 0.3, neck + 0.02, cx + 0.12, neck);
+  cairo_close_path(cr);
+  setColour(cr, robe);
+  cairo_fill_preserve(cr);
+  outline(cr, c);
+  cairo_move_to(cr, cx - 0.08, neck + 0.04);
+  cairo_line_to(cr, cx - 0.14, middle);
+  cairo_line_to(cr, cx + 0.14, middle);
+  cairo_line_to(cr, cx + 0.08, neck + 0.04);
+  cairo_close_path(cr);
+  setColour(cr, panel);
+  cairo_fill_preserve(cr);
+  setColour(cr, c.gold);
+  cairo_set_line_width(cr, 0.022);
+  cairo_stroke(cr);
+  for (int i = 0; i < 3; ++i) circle(cr, cx, neck + 0.14 + 0.13 * i, 0.02);
+  setColour(cr, c.gold);
+  cairo_fill(cr);
+  // The arms: sleeves in the panel's colour, bent to the chest, hands showing.
+  for (double side : {-1.0, 1.0}) {
+    cairo_move_to(cr, cx + side * 0.3, neck + 0.06);
+    cairo_curve_to(cr, cx + side * 0.42, neck + 0.22, cx + side * 0.36, neck + 0.4, cx + side * 0.16, neck + 0.44);
+    cairo_line_to(cr, cx + side * 0.15, neck + 0.34);
+    cairo_curve_to(cr, cx + side * 0.26, neck + 0.3, cx + side * 0.28, neck + 0.22, cx + side * 0.2, neck + 0.1);
+    cairo_close_path(cr);
+    setColour(cr, panel);
+    cairo_fill_preserve(cr);
+    outline(cr, c, 0.012);
+    // A gold cuff and the hand.
+    cairo_move_to(cr, cx + side * 0.2, neck + 0.33);
+    cairo_line_to(cr, cx + side * 0.21, neck + 0.45);
+    setColour(cr, c.gold);
+    cairo_set_line_width(cr, 0.03);
+    cairo_stroke(cr);
+    circle(cr, cx + side * 0.13, neck + 0.39, 0.045);
+    setColour(cr, c.skin);
+    cairo_fill_preserve(cr);
+    outline(cr, c, 0.01);
+  }
+  // The collar: gold for the king, white lace for the queen, a band of the robe's for the jack.
+  cairo_save(cr);
+  cairo_translate(cr, cx, neck);
+  cairo_scale(cr, 1.0, 0.34);
+  circle(cr, 0.0, 0.0, 0.19);
+  cairo_restore(cr);
+  setColour(cr, rank == kQueen ? hexColour(0xFFFFFF) : rank == kKing ? c.gold : darker(robe, 0.25));
+  cairo_fill_preserve(cr);
+  outline(cr, c, 0.012);
+
+  // Hair behind the face: long for the queen, a bob for the jack, grey for the king.
+  const Rgb hair = rank == kKing ? hexColour(0xC9C4B8) : rank == kQueen ? hexColour(0xD09A30) : hexColour(0x5A3418);
+  roundedRect(cr, cx - head * 1.12, headY - head * 0.75, head * 2.24, rank == kQueen ? head * 2.2 : head * 1.5,
+              head * 0.8);
+  setColour(cr, hair);
+  cairo_fill_preserve(cr);
+  outline(cr, c, 0.012);
+  cairo_save(cr);
+  cairo_translate(cr, cx, headY);
+  cairo_scale(cr, 0.85, 1.0);
+  circle(cr, 0.0, 0.0, head);
+  cairo_restore(cr);
+  setColour(cr, c.skin);
+  cairo_fill_preserve(cr);
+  outline(cr, c, 0.012);
+  for (double side : {-1.0, 1.0}) {
+    cairo_save(cr);
+    cairo_translate(cr, cx + side * head * 0.36, headY - head * 0.08);
+    cairo_scale(cr, 1.0, 0.7);
+    circle(cr, 0.0, 0.0, head * 0.12);
+    cairo_restore(cr);
+  }
+  setColour(cr, c.ink);
+  cairo_fill(cr);
+  for (double side : {-1.0, 1.0}) {
+    cairo_move_to(cr, cx + side * head * 0.18, headY - head * 0.28);
+    cairo_line_to(cr, cx + side * head * 0.55, headY - head * 0.3);
+  }
+  setColour(cr, darker(hair, 0.4));
+  cairo_set_line_width(cr, 0.012);
+  cairo_stroke(cr);
+  cairo_move_to(cr, cx, headY - head * 0.05);
+  cairo_line_to(cr, cx - head * 0.12, headY + head * 0.28);
+  cairo_line_to(cr, cx + head * 0.04, headY + head * 0.3);
+  setColour(cr, darker(c.skin, 0.35));
+  cairo_set_line_width(cr, 0.01);
+  cairo_stroke(cr);
+  cairo_move_to(cr, cx - head * 0.26, headY + head * 0.52);
+  cairo_curve_to(cr, cx - head * 0.1, headY + head * 0.62, cx + head * 0.1, headY + head * 0.62, cx + head * 0.26,
+                 headY + head * 0.52);
+  setColour(cr, hexColour(0xB0282E));
+  cairo_set_line_width(cr, 0.016);
+  cairo_stroke(cr);
+  if (rank == kKing) {
+    // The king's beard and moustache, grey like his hair.
+    cairo_move_to(cr, cx - head * 0.8, headY + head * 0.3);
+    cairo_curve_to(cr, cx - head * 0.7, headY + head * 1.55, cx + head * 0.7, headY + head * 1.55, cx + head * 0.8,
+                   headY + head * 0.3);
+    cairo_curve_to(cr, cx + head * 0.4, headY + head * 0.8, cx - head * 0.4, headY + head * 0.8, cx - head * 0.8,
+                   headY + head * 0.3);
+    cairo_close_path(cr);
+    setColour(cr, hair);
+    cairo_fill_preserve(cr);
+    outline(cr, c, 0.01);
+  } else {
+    for (double side : {-1.0, 1.0}) circle(cr, cx + side * head * 0.5, headY + head * 0.3, head * 0.13);
+    cairo_set_source_rgba(cr, 0.95, 0.4, 0.4, 0.35);
+    cairo_fill(cr);
+  }
+  crown(cr, cx, headY - head * 0.72, head * 2.1, 0.22, rank, c.gold, c.ink);
+
+  // The suit's sign beside the head, as on a printed court.
+  addSuitPath(cr, suit, kCourtLeft + 0.15, top + 0.2, 0.2);
+  setColour(cr, inkOf(suit));
+  cairo_fill(cr);
+}
+
+void courtPanel(cairo_t* cr, int rank, Suit suit) {
+  const CourtColours c = courtColours(suit);
+  cairo_rectangle(cr, kCourtLeft, kCourtTop, kCourtWidth, kCourtHeight);
+  setColour(cr, c.cream);
+  cairo_fill(cr);
+
+  // A rectangular clip keeps each end inside its half and stays on cairo's fast path.
+  for (int end = 0; end < 2; ++end) {
+    cairo_save(cr);
+    if (end == 1) turnAboutCentre(cr);
+    cairo_rectangle(cr, kCourtLeft, kCourtTop, kCourtWidth, kCourtHeight / 2);
+    cairo_clip(cr);
+    courtHalf(cr, rank, suit, c);
+    cairo_restore(cr);
+  }
+  // The line between the two ends.
+  cairo_move_to(cr, kCourtLeft, kCardHeight / 2);
+  cairo_line_to(cr, kCourtLeft + kCourtWidth, kCardHeight / 2);
+  setColour(cr, c.ink);
+  cairo_set_line_width(cr, 0.018);
+  cairo_stroke(cr);
+
+  cairo_rectangle(cr, kCourtLeft, kCourtTop, kCourtWidth, kCourtHeight);
+  setColour(cr, c.ink);
   cairo_set_line_width(cr, 0.025);
   cairo_stroke(cr);
-  roundedRect(cr, left + 0.045, top + 0.045, width - 0.09, height - 0.09, 0.03);
-  setColour(cr, hexColour(0xC99A2E));
+  roundedRect(cr, kCourtLeft + 0.04, kCourtTop + 0.04, kCourtWidth - 0.08, kCourtHeight - 0.08, 0.03);
+  setColour(cr, c.deepGold);
   cairo_set_line_width(cr, 0.012);
   cairo_stroke(cr);
 }

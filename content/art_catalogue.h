@@ -23,13 +23,16 @@ enum class Art : std::uint8_t {
   ChipAllIn,
   Avatar,
   Background,  // the felts
+  Cloth,       // the felts without the table's printing, for the lobby
+  FeltEdge,    // each felt's darkest tone, for the letterbox around the view
   Preview,     // a felt, small, on its choice button
   PreviewSelected,
   CountdownRing,
   MoneyPanel,
   TurnGlow,
-  CardPlace,
   ChipSpot,
+  InsuranceSpot,
+  DealerPlace,
   MarkerBlackjack,
   MarkerBust,
   EffectWin,
@@ -37,6 +40,7 @@ enum class Art : std::uint8_t {
   EffectDraw,
   EffectRays,
   PanelPoint,
+  KeyCap,
   PanelDim,
   PanelPlain,  // opaque white, for a cover tinted to any colour
   PanelSetting,
@@ -82,7 +86,8 @@ struct ArtEntry {
 inline constexpr int kCardFaces = 52;
 inline constexpr int kFeltKinds = 3;
 inline constexpr int kChipKinds = 15;
-inline constexpr int kAvatarKinds = 5;
+// The user's five portraits (0 to 4), then the four bots' faces (5 to 8).
+inline constexpr int kAvatarKinds = 9;
 
 // In the order of Art.
 inline constexpr std::array kArtCatalogue{
@@ -93,22 +98,30 @@ inline constexpr std::array kArtCatalogue{
     ArtEntry{Art::Avatar, "avatar/", kAvatarKinds, {1.8, 1.8}},
     // As high as the screen and as wide as it is.
     ArtEntry{Art::Background, "background/", kFeltKinds, {0.0, 20.0}},
+    ArtEntry{Art::Cloth, "cloth/", kFeltKinds, {0.0, 20.0}},
+    // A strip of any size beside the view: drawn at the bar's own size.
+    ArtEntry{Art::FeltEdge, "felt/edge/", kFeltKinds, {0.0, 1.0}},
     ArtEntry{Art::Preview, "preview/", kFeltKinds, {2.6, 1.8}},
     ArtEntry{Art::PreviewSelected, "preview/selected", 1, {2.6, 1.8}},
     ArtEntry{Art::CountdownRing, "seat/countdown_ring", 1, {2.2, 2.2}},
     ArtEntry{Art::MoneyPanel, "seat/money_panel", 1, {2.8, 0.6}},
     ArtEntry{Art::TurnGlow, "seat/turn_glow", 1, {2.8, 2.8}},
-    ArtEntry{Art::CardPlace, "felt/place", 1, {2.8, 3.6}},
     ArtEntry{Art::ChipSpot, "felt/chip_spot", 1, {1.6, 1.6}},
-    // A marker's pivot lies below its bottom edge, so that at the marker's place it floats
-    // just above the hand's top edge instead of on the cards' indices.
-    ArtEntry{Art::MarkerBlackjack, "marker/blackjack", 1, {2.2, 0.8}, {0.5f, -0.6f}},
-    ArtEntry{Art::MarkerBust, "marker/bust", 1, {2.2, 0.8}, {0.5f, -0.6f}},
+    ArtEntry{Art::InsuranceSpot, "felt/insurance_spot", 1, {1.3, 1.3}},
+    // The dealer's chip tray and its plate, along the table's top edge.
+    ArtEntry{Art::DealerPlace, "felt/dealer", 1, {6.4, 1.5}},
+    // A marker's pivot lies far above its top edge: its place is above the hand, and the
+    // ribbon itself lies across the cards' lower half, on the hand it names, never on chips,
+    // and clear of the indices in the cards' top corners.
+    ArtEntry{Art::MarkerBlackjack, "marker/blackjack", 1, {2.2, 0.8}, {0.5f, 2.4f}},
+    ArtEntry{Art::MarkerBust, "marker/bust", 1, {2.2, 0.8}, {0.5f, 2.4f}},
     ArtEntry{Art::EffectWin, "effect/win", 1, {5.0, 2.0}},
     ArtEntry{Art::EffectLose, "effect/lose", 1, {5.0, 2.0}},
     ArtEntry{Art::EffectDraw, "effect/draw", 1, {5.0, 2.0}},
     ArtEntry{Art::EffectRays, "effect/rays", 1, {5.0, 5.0}},
     ArtEntry{Art::PanelPoint, "panel/point", 1, {1.8, 0.9}},
+    // The cap of a keyboard key, under a key's hint.
+    ArtEntry{Art::KeyCap, "panel/keycap", 1, {0.56, 0.5}},
     ArtEntry{Art::PanelDim, "panel/dim", 1, {1.0, 1.0}, {0.5f, 0.5f}, true},
     ArtEntry{Art::PanelPlain, "panel/plain", 1, {1.0, 1.0}, {0.5f, 0.5f}, true},
     ArtEntry{Art::PanelSetting, "panel/setting", 1, {14.0, 9.0}},

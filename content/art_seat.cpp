@@ -15,6 +15,8 @@ namespace {
 
 enum class Hair { Short, Long, Bun, Bald, Curly };
 
+enum Extra : unsigned { kNone = 0, kGlasses = 1, kCap = 2, kMoustache = 4, kShades = 8, kEarrings = 16 };
+
 struct Person {
   std::uint32_t backdrop;
   std::uint32_t skin;
@@ -22,15 +24,82 @@ struct Person {
   std::uint32_t shirt;
   Hair style;
   bool beard;
+  unsigned extras = kNone;
 };
 
+// The user's five portraits first, then one face for each of the four bots.
 constexpr std::array<Person, kAvatarKinds> kPeople = {{
     {0x8FC7E8, 0xF2C9A0, 0x3B2416, 0x2E6FC0, Hair::Short, false},
     {0xF3C3C8, 0xE8B48A, 0xB5542A, 0x2FA36B, Hair::Long, false},
     {0xC9E6B4, 0xA8704A, 0x1A1110, 0xE0922C, Hair::Curly, false},
     {0xE6D3F0, 0xF5D2B6, 0x7A7A7A, 0x7A3EA8, Hair::Bald, true},
     {0xF7E2A6, 0xD9A57C, 0x141414, 0xC8343C, Hair::Bun, false},
+    {0x7FD1C4, 0xF0C8A8, 0x241410, 0x1F5F7A, Hair::Long, false, kGlasses | kEarrings},
+    {0xF2B380, 0xC68A5E, 0x3A2414, 0x3C4A5E, Hair::Short, false, kCap | kMoustache},
+    {0xF4C6E0, 0xF6D8C4, 0xC9C9C9, 0x8E2A4E, Hair::Bun, false, kGlasses},
+    {0xB8D88A, 0xE9BE94, 0xC0501E, 0x2A2A2A, Hair::Curly, false, kShades},
 }};
+
+// What a face wears over it: glasses, a cap, a moustache, earrings.
+void extras(cairo_t* cr, const Person& p, double cx, double cy, double head) {
+  const Rgb ink = hexColour(0x1E1E22);
+  if (p.extras & kEarrings) {
+    for (double side : {-1.0, 1.0}) circle(cr, cx + side * head * 1.0, cy + head * 0.34, head * 0.08);
+    setColour(cr, hexColour(0xE8C24A));
+    cairo_fill(cr);
+  }
+  if (p.extras & (kGlasses | kShades)) {
+    const bool shades = (p.extras & kShades) != 0;
+    for (double side : {-1.0, 1.0}) {
+      if (shades) {
+        roundedRect(cr, cx + side * head * 0.36 - head * 0.25, cy - head * 0.14, head * 0.5, head * 0.3, head * 0.1);
+      } else {
+        circle(cr, cx + side * head * 0.36, cy + head * 0.02, head * 0.22);
+      }
+    }
+    if (shades) {
+      setColour(cr, hexColour(0x15151A));
+      cairo_fill_preserve(cr);
+    }
+    setColour(cr, ink);
+    cairo_set_line_width(cr, head * 0.07);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx - head * 0.14, cy);
+    cairo_line_to(cr, cx + head * 0.14, cy);
+    cairo_stroke(cr);
+  }
+  if (p.extras & kMoustache) {
+    cairo_move_to(cr, cx - head * 0.36, cy + head * 0.3);
+    cairo_curve_to(cr, cx - head * 0.2, cy + head * 0.14, cx - head * 0.05, cy + head * 0.16, cx, cy + head * 0.22);
+    cairo_curve_to(cr, cx + head * 0.05, cy + head * 0.16, cx + head * 0.2, cy + head * 0.14, cx + head * 0.36,
+                   cy + head * 0.3);
+    cairo_curve_to(cr, cx + head * 0.2, cy + head * 0.27, cx + head * 0.05, cy + head * 0.3, cx, cy + head * 0.28);
+    cairo_curve_to(cr, cx - head * 0.05, cy + head * 0.3, cx - head * 0.2, cy + head * 0.27, cx - head * 0.36,
+                   cy + head * 0.3);
+    cairo_close_path(cr);
+    setColour(cr, hexColour(p.hair));
+    cairo_fill(cr);
+  }
+  if (p.extras & kCap) {
+    // A cap's crown over the hair and its peak to one side.
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy - head * 0.28, head * 1.02, std::numbers::pi, 2.0 * std::numbers::pi);
+    cairo_close_path(cr);
+    const Rgb cap = hexColour(0xC8343C);
+    setColour(cr, cap);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx + head * 0.55, cy - head * 0.3);
+    cairo_scale(cr, 1.0, 0.32);
+    circle(cr, 0.0, 0.0, head * 0.75);
+    cairo_restore(cr);
+    setColour(cr, darker(cap, 0.25));
+    cairo_fill(cr);
+    circle(cr, cx, cy - head * 1.28, head * 0.1);
+    setColour(cr, lighter(cap, 0.4));
+    cairo_fill(cr);
+  }
+}
 
 void hairBack(cairo_t* cr, const Person& p, double cx, double cy, double head) {
   setColour(cr, hexColour(p.hair));
@@ -191,6 +260,7 @@ void drawAvatar(const ArtCanvas& canvas, int avatar) {
   cairo_stroke(cr);
   face(cr, p, cx, headY, head);
   hairFront(cr, p, cx, headY, head);
+  extras(cr, p, cx, headY, head);
   cairo_restore(cr);
 
   circle(cr, cx, cy, radius - ring / 2);

@@ -36,8 +36,11 @@ FeltColours feltColours(int felt) {
 // line, its centre far above.
 constexpr double kArcLow = 1.7;
 constexpr double kArcRadius = 26.0;
-constexpr double kArcHalfSpan = 8.2;
-constexpr double kArcBand = 0.34;
+// The arc ends short of the bots' chips, which come nearer the middle on narrower screens:
+// they stand about 9.8 inside the screen's edge.
+constexpr double kArcHalfSpan = 6.2;
+double arcHalfSpan(double clothWidth) { return std::clamp(clothWidth / 2 - 9.8, 3.4, kArcHalfSpan); }
+constexpr double kArcBand = 0.5;
 
 // Cloth fibres: a few hundred faint strokes, from a fixed seed so the cloth never shimmers.
 void fibres(cairo_t* cr, double width, double height, double length) {
@@ -118,11 +121,11 @@ double arcCentreY() { return -(kArcLow + kArcRadius); }  // image y of the circl
 
 double arcAngle(double halfSpan, double radius) { return std::asin(halfSpan / radius); }
 
-void arcLines(cairo_t* cr, double lineWidth) {
+void arcLines(cairo_t* cr, double lineWidth, double halfSpan) {
   const double cy = arcCentreY();
   const double pi = 3.14159265358979;
   for (double radius : {kArcRadius, kArcRadius + kArcBand}) {
-    const double half = arcAngle(kArcHalfSpan, radius);
+    const double half = arcAngle(halfSpan, radius);
     cairo_new_sub_path(cr);
     cairo_arc(cr, 0.0, cy, radius, pi / 2 - half, pi / 2 + half);
   }
@@ -131,8 +134,8 @@ void arcLines(cairo_t* cr, double lineWidth) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
 
-  const double outer = arcAngle(kArcHalfSpan, kArcRadius + kArcBand);
-  const double inner = arcAngle(kArcHalfSpan, kArcRadius);
+  const double outer = arcAngle(halfSpan, kArcRadius + kArcBand);
+  const double inner = arcAngle(halfSpan, kArcRadius);
   cairo_new_sub_path(cr);
   cairo_arc(cr, 0.0, cy, kArcRadius + kArcBand, pi / 2 - outer, pi / 2 + outer);
   cairo_arc_negative(cr, 0.0, cy, kArcRadius, pi / 2 + inner, pi / 2 - inner);
@@ -180,23 +183,52 @@ void textAlongArc(cairo_t* cr, const std::string& text, double baseline, double 
 }
 
 void printing(cairo_t* cr) {
-  const double first = kArcRadius + kArcBand + 0.78;
-  textAlongArc(cr, "BLACKJACK PAYS 3 TO 2  \xC2\xB7  INSURANCE PAYS 2 TO 1", first, 0.46, true, 0.05);
-  textAlongArc(cr, "DEALER STANDS ON 17", first + 0.62, 0.34, false, 0.06);
+  // The insurance line: its words set inside the arc's band, as a real table prints them.
+  textAlongArc(cr, "INSURANCE PAYS 2 TO 1", kArcRadius + kArcBand * 0.5 + 0.13, 0.34, true, 0.08);
+  cairo_set_source_rgba(cr, 1.0, 0.9, 0.55, 0.55);
+  cairo_fill(cr);
+  const double first = kArcRadius + kArcBand + 0.72;
+  textAlongArc(cr, "BLACKJACK PAYS 3 TO 2", first, 0.52, true, 0.06);
+  textAlongArc(cr, "DEALER DRAWS TO 16 AND STANDS ON 17", first + 0.58, 0.32, false, 0.05);
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.35);
   cairo_fill(cr);
 }
 
+// A ring of the printing's tone with a fine second ring inside, and the cloth a shade
+// lighter within: where a bet is placed.
+void printedRing(cairo_t* cr, double cx, double cy, double radius, double line, double alpha) {
+  circle(cr, cx, cy, radius - line * 0.5);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.06 * alpha);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.42 * alpha);
+  cairo_set_line_width(cr, line);
+  cairo_stroke(cr);
+  circle(cr, cx, cy, radius - line * 2.6);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.2 * alpha);
+  cairo_set_line_width(cr, line * 0.45);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
-void drawFelt(const ArtCanvas& canvas, int felt) {
+void drawFeltEdge(const ArtCanvas& canvas, int felt) {
+  // The cloth as it runs out at the table's rim: its darkest tone, with its fibres.
+  cairo_t* cr = canvas.context();
+  const FeltColours colours = feltColours(felt);
+  setColour(cr, darker(colours.edge, 0.5));
+  cairo_paint(cr);
+  fibres(cr, canvas.width(), canvas.height(), 0.16);
+}
+
+void drawFelt(const ArtCanvas& canvas, int felt, bool printed) {
   cairo_t* cr = canvas.context();
   const double width = canvas.width();
   shadeCloth(canvas.surface(), felt);
   fibres(cr, width, kFeltHeight, 0.16);
+  if (!printed) return;
   cairo_save(cr);
   centreOrigin(cr, width);
-  arcLines(cr, 0.05);
+  arcLines(cr, 0.05, arcHalfSpan(width));
   printing(cr);
   cairo_restore(cr);
 }
@@ -228,7 +260,7 @@ void drawFeltPreview(const ArtCanvas& canvas, int felt) {
     cairo_surface_destroy(shaded);
   }
   centreOrigin(cr, worldWidth);
-  arcLines(cr, 0.3);
+  arcLines(cr, 0.3, arcHalfSpan(worldWidth));
   // The printing, too small to read, shows as two faint strokes under the arc.
   const double cy = arcCentreY();
   const double pi = 3.14159265358979;
@@ -268,31 +300,94 @@ void drawPreviewSelected(const ArtCanvas& canvas) {
   cairo_stroke(cr);
 }
 
-void drawCardPlace(const ArtCanvas& canvas) {
-  cairo_t* cr = canvas.context();
-  const double w = canvas.width();
-  const double h = canvas.height();
-  const double line = std::max(0.05, canvas.pixel() * 1.5);
-  roundedRect(cr, line / 2, line / 2, w - line, h - line, w * 0.08);
-  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.05);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.25);
-  cairo_set_line_width(cr, line);
-  cairo_stroke(cr);
-}
-
 void drawChipSpot(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
   const double w = canvas.width();
   const double h = canvas.height();
+  const double line = std::max(0.06, canvas.pixel() * 1.5);
+  printedRing(cr, w / 2, h / 2, std::min(w, h) / 2, line, 1.0);
+}
+
+void drawInsuranceSpot(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  const double w = canvas.width();
+  const double h = canvas.height();
+  const double radius = std::min(w, h) / 2;
   const double line = std::max(0.05, canvas.pixel() * 1.5);
-  const double radius = std::min(w, h) / 2 - line;
-  circle(cr, w / 2, h / 2, radius);
-  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.25);
+  // A dashed ring in the insurance line's gold, its word along the ring's bottom.
+  circle(cr, w / 2, h / 2, radius - line);
+  const double dash[] = {0.12, 0.07};
+  cairo_set_dash(cr, dash, 2, 0.0);
+  cairo_set_source_rgba(cr, 1.0, 0.9, 0.55, 0.5);
   cairo_set_line_width(cr, line);
   cairo_stroke(cr);
-  circle(cr, w / 2, h / 2, radius * 0.8);
-  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.07);
+  cairo_set_dash(cr, nullptr, 0, 0.0);
+  addTextPath(cr, "INS", w / 2, h / 2 + radius * 0.62, radius * 0.2, radius * 0.7, FontStyle::Bold);
+  cairo_set_source_rgba(cr, 1.0, 0.9, 0.55, 0.5);
+  cairo_fill(cr);
+}
+
+void drawDealerPlace(const ArtCanvas& canvas) {
+  // The dealer's chip tray at the rim: a dark wooden rack with a row of chip columns seen
+  // edge-on, and a brass plate reading DEALER below it.
+  cairo_t* cr = canvas.context();
+  const double w = canvas.width();
+  const double h = canvas.height();
+  const double trayH = h * 0.56;
+  roundedRect(cr, 0.05, 0.02, w - 0.1, trayH, 0.12);
+  cairo_pattern_t* wood = cairo_pattern_create_linear(0.0, 0.0, 0.0, trayH);
+  addStop(wood, 0.0, hexColour(0x5A3418));
+  addStop(wood, 1.0, hexColour(0x2C160A));
+  cairo_set_source(cr, wood);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(wood);
+  setColour(cr, hexColour(0x1A0C04));
+  cairo_set_line_width(cr, 0.04);
+  cairo_stroke(cr);
+  // Ten wells of chips, the casino colours in order, each a column of stacked edges.
+  constexpr std::uint32_t kColours[] = {0xF0EFEA, 0xC81E25, 0x1C8A3C, 0x222222, 0x6C2C94,
+                                        0xEB7A1C, 0x2E9AD8, 0xD6478E, 0xE8C41E, 0x148A84};
+  constexpr int kWells = 10;
+  const double wellW = (w - 0.5) / kWells;
+  for (int i = 0; i < kWells; ++i) {
+    const double x = 0.25 + wellW * i;
+    roundedRect(cr, x + 0.03, 0.1, wellW - 0.06, trayH - 0.18, 0.05);
+    setColour(cr, hexColour(0x140A04));
+    cairo_fill(cr);
+    const Rgb chip = hexColour(kColours[i]);
+    const int edges = 4;
+    const double edgeH = (trayH - 0.26) / edges;
+    for (int e = 0; e < edges; ++e) {
+      const double y = 0.14 + edgeH * e;
+      roundedRect(cr, x + 0.06, y, wellW - 0.12, edgeH - 0.02, 0.03);
+      setColour(cr, e % 2 == 0 ? chip : darker(chip, 0.15));
+      cairo_fill(cr);
+      // The edge spots of each chip, in white.
+      for (double spot : {0.3, 0.7}) {
+        cairo_rectangle(cr, x + 0.06 + (wellW - 0.12) * spot - 0.025, y, 0.05, edgeH - 0.02);
+      }
+      cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.7);
+      cairo_fill(cr);
+    }
+  }
+  // The brass plate.
+  const double plateW = w * 0.42;
+  const double plateH = h - trayH - 0.06;
+  const double plateX = (w - plateW) / 2;
+  const double plateY = trayH + 0.02;
+  roundedRect(cr, plateX, plateY, plateW, plateH, plateH * 0.3);
+  cairo_pattern_t* brass = cairo_pattern_create_linear(0.0, plateY, 0.0, plateY + plateH);
+  addStop(brass, 0.0, hexColour(0xF3D98A));
+  addStop(brass, 0.5, hexColour(0xC99A2E));
+  addStop(brass, 1.0, hexColour(0x8E6414));
+  cairo_set_source(cr, brass);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(brass);
+  setColour(cr, hexColour(0x5A3E06));
+  cairo_set_line_width(cr, 0.03);
+  cairo_stroke(cr);
+  addTextPath(cr, "DEALER", w / 2, plateY + plateH / 2, plateH * 0.42, plateW * 0.8, FontStyle::SerifBold);
+  setColour(cr, hexColour(0x3A2404));
   cairo_fill(cr);
 }
 

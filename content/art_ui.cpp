@@ -171,6 +171,27 @@ void drawPill(const ArtCanvas& canvas, double alpha) {
   cairo_stroke(cr);
 }
 
+void drawKeyCap(const ArtCanvas& canvas) {
+  // A light key seen from above: a rim, a slightly smaller top, a shadow below.
+  cairo_t* cr = canvas.context();
+  const double w = canvas.width();
+  const double h = canvas.height();
+  const double line = std::max(0.02, canvas.pixel());
+  roundedRect(cr, line / 2, line / 2, w - line, h - line, h * 0.22);
+  setColour(cr, hexColour(0x9AA0A8));
+  cairo_fill_preserve(cr);
+  setColour(cr, hexColour(0x2A2E34));
+  cairo_set_line_width(cr, line);
+  cairo_stroke(cr);
+  roundedRect(cr, w * 0.08, h * 0.06, w * 0.84, h * 0.78, h * 0.18);
+  cairo_pattern_t* top = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
+  addStop(top, 0.0, hexColour(0xFFFFFF));
+  addStop(top, 1.0, hexColour(0xDCE0E6));
+  cairo_set_source(cr, top);
+  cairo_fill(cr);
+  cairo_pattern_destroy(top);
+}
+
 void drawDim(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
   cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.55);

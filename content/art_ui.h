@@ -14,6 +14,8 @@ bool drawWideButton(const platform::paint::ArtCanvas& canvas, std::string_view k
 bool drawRoundButton(const platform::paint::ArtCanvas& canvas, std::string_view kind);
 
 void drawPill(const platform::paint::ArtCanvas& canvas, double alpha);
+// The cap of a keyboard key, under a key's hint.
+void drawKeyCap(const platform::paint::ArtCanvas& canvas);
 void drawDim(const platform::paint::ArtCanvas& canvas);
 // Opaque white, for a cover tinted to any colour.
 void drawPlain(const platform::paint::ArtCanvas& canvas);

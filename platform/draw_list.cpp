@@ -7,6 +7,7 @@
 #include "platform/canvas_group.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/letterbox.h"
 #include "platform/slider.h"
 #include "platform/sprite_view.h"
 
@@ -74,6 +75,9 @@ struct Walk {
       if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get()); group && group->enabled()) {
         inherited.alpha *= group->alpha;
         inherited.hits = inherited.hits && group->blocksInput;
+      }
+      if (const auto* bars = dynamic_cast<const Letterbox*>(component.get()); bars && bars->enabled()) {
+        list.letterbox = bars->sprite.name;
       }
     }
     const Button* button = object.getComponent<Button>();

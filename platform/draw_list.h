@@ -85,6 +85,8 @@ struct DrawItem {
 class DrawList {
  public:
   std::vector<DrawItem> items;
+  // The picture of the letterbox bars, from the active Letterbox found last; empty: black.
+  std::string letterbox;
 
   // The topmost item that takes a press at this world point, if it is an interactable
   // button: hidden buttons are not in the list, a picture or a disabled button drawn over

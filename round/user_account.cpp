@@ -126,6 +126,13 @@ void UserAccount::settleRound(const User& user, const Json& entry) {
                      LedgerRow{0, start, user.money, dumped(entry)}});
 }
 
+User UserAccount::choosePortrait(int avatar) {
+  User user = load();
+  user.avatar = avatar;
+  store_.commit(StoreChange{{{Const::keyPlayer(0), user.toJson()}}, std::nullopt});
+  return user;
+}
+
 void UserAccount::grant(const User& user, std::int64_t amount, const std::string& kind) {
   // While a round is in play the chain ends where the round began, and the grant goes on
   // from there; otherwise the chain ends on the gold before the grant.

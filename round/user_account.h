@@ -48,6 +48,9 @@ class UserAccount {
   // The round is over: the record, its ledger entry (from the chain's end to the user's gold)
   // and the end of the round in play, in one write.
   void settleRound(const User& user, const nlohmann::ordered_json& entry);
+  // The user picked another portrait: the stored record takes it, its gold untouched, so
+  // no ledger entry. Gives the record as now stored.
+  User choosePortrait(int avatar);
   // Gold given outside a round (a rewarded video): `user` already holds it.
   void grant(const User& user, std::int64_t amount, const std::string& kind);
 

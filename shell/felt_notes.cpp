@@ -12,8 +12,10 @@ namespace razuzo {
 
 namespace {
 
-constexpr platform::Vec2 kRulesCard{6.4f, 2.1f};
-constexpr platform::Vec2 kSeal{6.6f, 1.4f};
+// Lines of 0.42 read at 800x600 (12 px); a secret too long for one line takes two.
+constexpr platform::Vec2 kRulesCard{7.0f, 2.2f};
+constexpr platform::Vec2 kSeal{6.6f, 1.9f};
+constexpr float kNoteTextSize = 0.42f;
 // From the corners of the screen, in world units, clear of the seats and the settings button.
 constexpr float kRulesTop = 0.45f;
 constexpr float kSealBottom = 0.3f;
@@ -29,8 +31,8 @@ void buildFeltNotes(platform::GameObject& labels) {
   auto& card = addImage(rules, content::sprite(content::Art::PanelPoint), kRulesCard);
   card.colour = {1.0f, 1.0f, 1.0f, 0.75f};
   for (int line = 0; line < 3; ++line) {
-    auto& text = addText(engine, rules, "tx_rule_" + std::to_string(line), {0.0f, 0.55f - 0.55f * line, 0.0f},
-                         kRulesLines[line], 0.36f, {kRulesCard.x - 0.5f, 0.5f}, 0.0f);
+    auto& text = addText(engine, rules, "tx_rule_" + std::to_string(line), {0.0f, 0.6f - 0.6f * line, 0.0f},
+                         kRulesLines[line], kNoteTextSize, {kRulesCard.x - 0.4f, 0.55f}, 0.0f);
     text.colour = {1.0f, 1.0f, 1.0f, 0.92f};
   }
   notes.rulesCard = &rules;
@@ -38,8 +40,11 @@ void buildFeltNotes(platform::GameObject& labels) {
   platform::GameObject& seal = place(engine, labels, "shuffle_seal", {});
   auto& back = addImage(seal, content::sprite(content::Art::PanelPoint), kSeal);
   back.colour = {1.0f, 1.0f, 1.0f, 0.75f};
-  notes.tx_seal = &addText(engine, seal, "tx_seal", {0.0f, 0.3f, 0.0f}, "", 0.36f, {kSeal.x - 0.5f, 0.5f}, 0.0f);
-  notes.tx_secret = &addText(engine, seal, "tx_secret", {0.0f, -0.3f, 0.0f}, "", 0.32f, {kSeal.x - 0.5f, 0.5f}, 0.0f);
+  notes.tx_seal =
+      &addText(engine, seal, "tx_seal", {0.0f, 0.55f, 0.0f}, "", kNoteTextSize, {kSeal.x - 0.4f, 0.55f}, 0.0f);
+  notes.tx_secret =
+      &addText(engine, seal, "tx_secret", {0.0f, -0.25f, 0.0f}, "", kNoteTextSize, {kSeal.x - 0.4f, 1.0f}, 0.0f);
+  notes.tx_secret->wrap = true;
   notes.tx_secret->colour = {1.0f, 0.9f, 0.6f, 0.95f};
   notes.seal = &seal;
   notes.update();

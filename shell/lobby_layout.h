@@ -48,11 +48,12 @@ struct LobbySizes {
   static constexpr platform::Vec3 playPlace{0.0f, -7.3f, 0.0f};
   static constexpr platform::Vec2 playButton{6.4f, 2.0f};
   static constexpr platform::Vec3 playCaptionPlace{0.0f, 0.2f, 0.0f};
-  static constexpr platform::Vec3 playHintPlace{0.0f, -0.52f, 0.0f};
+  static constexpr platform::Vec3 playHintPlace{0.0f, -0.55f, 0.0f};
 
-  // Key hints: under a round button, under Play's word, or on a badge in a table's corner.
-  static constexpr float hintTextSize = 0.36f;
-  static constexpr platform::Vec2 hintBox{1.2f, 0.4f};
+  // Key hints: under a round button, under Play's word, or on a badge in a table's corner;
+  // 12 px lines at 800x600.
+  static constexpr float hintTextSize = 0.42f;
+  static constexpr platform::Vec2 hintBox{1.0f, 0.5f};
   static constexpr platform::Vec2 keyBadge{0.62f, 0.5f};
 
   // The settings panel, in the middle of the screen; it comes down from above.

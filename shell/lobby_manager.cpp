@@ -14,6 +14,7 @@
 #include "shell/table_scene.h"
 #include "table/effects/razuzo_audio_manager.h"
 #include "table/panels/popup_notice_controller.h"
+#include "table/seats/seat_templates.h"
 
 namespace razuzo {
 
@@ -133,6 +134,12 @@ void LobbyManager::addMoneyUser(std::int64_t moneyAdd) {
   updateMoneyWithAnimation(newMoney);
   userMeInfo.money = newMoney;
   UserAccount(engine().settings(), engine().log()).grant(userMeInfo, moneyAdd, "video_reward");
+}
+
+void LobbyManager::onClickAvatar() {
+  const int next = userMeInfo.avatar >= 0 && userMeInfo.avatar + 1 < kUserPortraits ? userMeInfo.avatar + 1 : 0;
+  userMeInfo.avatar = UserAccount(engine().settings(), engine().log()).choosePortrait(next).avatar;
+  if (img_avatar) img_avatar->sprite = {"avatar/" + std::to_string(userMeInfo.avatar)};
 }
 
 void LobbyManager::updateMoneyWithAnimation(std::int64_t newMoney) {

@@ -41,6 +41,8 @@ class LobbyManager : public platform::Component {
   void onShowPopupAdReward(std::function<void()> actionCallBack, const std::string& msg);
   void updateMoneyWithAnimation(std::int64_t newMoney);
   void onClickSetting();
+  // The next of the user's portraits, kept in the stored record.
+  void onClickAvatar();
   void onHideSetting();
   bool isSettingShown() const;
 

@@ -23,6 +23,7 @@
 #include "shell/settings_manager.h"
 #include "shell/statistics_panel.h"
 #include "shell/table_backgrounds.h"
+#include "platform/letterbox.h"
 #include "table/panels/panel_clips.h"
 #include "table/panels/panel_templates.h"
 #include "table/controller/table_layout.h"
@@ -64,11 +65,13 @@ void addKeyBadge(platform::Engine& engine, GameObject& button, Vec2 buttonSize, 
       {1.0f, 1.0f, 1.0f, 0.95f};
 }
 
-// Under a round button, as the table's "Esc".
+// On a key cap under a round button, as the table's "Esc".
 void addHintBelow(platform::Engine& engine, GameObject& button, Vec2 buttonSize, std::string_view key) {
-  auto& hint = addText(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - 0.2f, 0.0f}, LobbyKeys::hint(key),
-                       S::hintTextSize, S::hintBox);
-  hint.colour = {1.0f, 1.0f, 1.0f, 0.9f};
+  GameObject& cap = place(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - S::hintBox.y * 0.5f - 0.04f, 0.0f});
+  addImage(cap, content::sprite(Art::KeyCap), S::hintBox);
+  addText(engine, cap, "tx_hint", {}, LobbyKeys::hint(key), S::hintTextSize, {S::hintBox.x - 0.1f, S::hintBox.y - 0.04f},
+          0.0f)
+      .colour = {0.12f, 0.12f, 0.14f, 1.0f};
 }
 
 std::function<void()> call(LobbyManager& lobby, void (LobbyManager::*handler)()) {
@@ -83,6 +86,10 @@ GameObject& buildProfile(platform::Engine& engine, GameObject& canvas, LobbyMana
   const float left = -S::profilePanel.x * 0.5f;
   GameObject& avatar = place(engine, profile, "img_avatar", {left + 0.25f + S::avatar.x * 0.5f, 0.0f, 0.0f});
   lobby.img_avatar = &addImage(avatar, content::sprite(Art::Avatar, 0), S::avatar);
+  // A press on the portrait shows the next one the user can sit down with.
+  auto& pick = avatar.addComponent<platform::Button>();
+  pick.hitSize = S::avatar;
+  pick.onClick = call(lobby, &LobbyManager::onClickAvatar);
   const float textLeft = left + 0.25f + S::avatar.x + 0.3f;
   const float textWidth = S::profilePanel.x * 0.5f - textLeft - 0.3f;
   auto& name = addLobbyText(engine, profile, "tx_name", {textLeft + textWidth * 0.5f, 0.42f, 0.0f}, "",
@@ -182,8 +189,9 @@ void buildLobbyScene(platform::Engine& engine) {
 
   GameObject& felt = engine.createObject("felt");
   felt.addComponent<platform::Canvas>().layer = LOBBY_LAYER_FELT;
-  auto& cloth = addImage(felt, content::sprite(Art::Background, 0), layout.felt);
   // The table's printing would read as a table; the lobby keeps only its cloth, darkened.
+  auto& cloth = addImage(felt, content::sprite(Art::Cloth, 0), layout.felt);
+  felt.addComponent<platform::Letterbox>().sprite = kTableBackgrounds[0].edge;
   auto& shade = addImage(place(engine, felt, "shade", {}), content::sprite(Art::PanelDim), S::cover);
   shade.colour = {1.0f, 1.0f, 1.0f, 0.6f};
 

@@ -5,6 +5,7 @@
 #include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "shell/table_backgrounds.h"
 #include "table/panels/panel_clips.h"
 #include "table/cards/razuzo_card_manager.h"
 #include "table/chips/razuzo_chip_manager.h"
@@ -45,6 +46,11 @@ void relocatePanel(GameObject* panel, Vec3 shown) {
 }  // namespace
 
 void TableLayoutController::update() {
+  if (letterbox && background) {
+    // The cloth changes from the settings panel.
+    platform::Sprite edge = feltEdgeSprite(background->sprite.name);
+    if (edge.name != letterbox->sprite.name) letterbox->sprite = std::move(edge);
+  }
   const platform::Camera camera(engine().screenWidth(), engine().screenHeight());
   // The first frame only notes the aspect the scene was built for.
   if (aspect_ == 0.0f) aspect_ = camera.aspect();

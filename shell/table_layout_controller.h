@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/image_element.h"
+#include "platform/letterbox.h"
 #include "table/controller/table_layout.h"
 #include "table/controller/table_wiring.h"
 
@@ -18,6 +19,8 @@ class TableLayoutController : public platform::Component {
 
   TableLayout layout;  // the layout the table stands in now
   platform::ImageElement* background = nullptr;
+  // Shows the edge of the cloth in play beyond the view.
+  platform::Letterbox* letterbox = nullptr;
   TableParts places;
   std::vector<platform::GameObject*> seatObjects;
   platform::GameObject* deck = nullptr;

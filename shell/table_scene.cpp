@@ -11,6 +11,7 @@
 #include "platform/drawable.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
+#include "platform/letterbox.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "round/player_manager.h"
@@ -59,11 +60,14 @@ constexpr Vec3 kAdvicePlace{4.2f, -3.0f, 0};
 constexpr float kPreviewsY = -0.7f;
 constexpr float kPreviewStep = 3.2f;
 
-// "Esc" under a round button, for a player at a keyboard.
+// "Esc" on a key cap under a round button, for a player at a keyboard.
 void addKeyHint(platform::Engine& engine, GameObject& button, platform::Vec2 buttonSize) {
-  auto& hint = addText(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - 0.2f, 0}, TableKeys::hint(TableKeys::SETTINGS),
-                       TableSizes::buttonHintSize, {1.0f, 0.32f});
-  hint.colour = {1.0f, 1.0f, 1.0f, 0.9f};
+  constexpr platform::Vec2 kCap{0.9f, TableSizes::keyCap.y};
+  GameObject& cap = place(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - kCap.y * 0.5f - 0.04f, 0});
+  addImage(cap, content::sprite(Art::KeyCap), kCap);
+  auto& hint = addText(engine, cap, "tx_hint", {}, TableKeys::hint(TableKeys::SETTINGS), TableSizes::buttonHintSize,
+                       {kCap.x - 0.1f, kCap.y - 0.04f}, 0.0f);
+  hint.colour = {0.12f, 0.12f, 0.14f, 1.0f};
 }
 
 // The question before leaving: over the panel's own buttons, which it shields while shown.
@@ -159,19 +163,30 @@ void buildDeck(platform::Engine& engine, GameObject& table, const TableLayout& l
   }
 }
 
-// The printed places on the cloth under each hand and chip spot.
-void printPlaces(platform::Engine& engine, GameObject& cardPlace, GameObject& chipPlace, bool bot) {
-  auto& hand = place(engine, cardPlace, "felt_place", {}).addComponent<platform::SpriteView>();
-  hand.sprite = content::sprite(Art::CardPlace);
-  hand.size = TableSizes::handPlace;
-  hand.layer = LAYER_FELT;
-  hand.sortingOrder = 1;
-  if (bot) cardPlace.findChild("felt_place")->setLocalScale({0.7f, 0.7f, 1.0f});
+// What the cloth has printed at a seat: the betting circle its bet stands on and, at the
+// user's (the bots never insure), the smaller spot of an insurance below it.
+void printSpots(platform::Engine& engine, GameObject& chipPlace, bool insurance) {
   auto& spot = place(engine, chipPlace, "felt_spot", {}).addComponent<platform::SpriteView>();
   spot.sprite = content::sprite(Art::ChipSpot);
   spot.size = TableSizes::chipSpot;
   spot.layer = LAYER_FELT;
   spot.sortingOrder = 1;
+  if (!insurance) return;
+  auto& insuranceSpot = place(engine, chipPlace, "felt_insurance", {0.0f, -TableSizes::insuranceDrop, 0.0f})
+                        .addComponent<platform::SpriteView>();
+  insuranceSpot.sprite = content::sprite(Art::InsuranceSpot);
+  insuranceSpot.size = TableSizes::insuranceSpot;
+  insuranceSpot.layer = LAYER_FELT;
+  insuranceSpot.sortingOrder = 1;
+}
+
+// The dealer's place: the chip tray at the top of the table, with its plate.
+void buildDealerPlace(platform::Engine& engine, GameObject& places, const TableLayout& layout) {
+  auto& plaque = place(engine, places, "dealer_plaque", layout.dealerPlaque).addComponent<platform::SpriteView>();
+  plaque.sprite = content::sprite(Art::DealerPlace);
+  plaque.size = TableSizes::dealerPlaque;
+  plaque.layer = LAYER_FELT;
+  plaque.sortingOrder = 2;
 }
 
 }  // namespace
@@ -185,6 +200,7 @@ void buildTableScene(platform::Engine& engine) {
   GameObject& backgroundImage = place(engine, table, "img_deck_bg", {});
   background.img_deck_bg = &addImage(backgroundImage, content::sprite(Art::Background, 0), layout.background);
   background.img_deck_bg->layer = LAYER_FELT;
+  backgroundImage.addComponent<platform::Letterbox>().sprite = feltEdgeSprite(background.img_deck_bg->sprite.name);
   for (const TableBackground& choice : kTableBackgrounds) {
     background.listSpriteBg.push_back(choice.background);
     background.listSpriteCardBack.push_back(choice.cardBack);
@@ -196,12 +212,13 @@ void buildTableScene(platform::Engine& engine) {
     const std::string suffix = std::to_string(id);
     parts.chipPlaces.push_back(&place(engine, places, "pos_chip_" + suffix, layout.chipPlaces[id]));
     parts.cardPlaces.push_back(&place(engine, places, "pos_card_" + suffix, layout.cardPlaces[id]));
-    printPlaces(engine, *parts.cardPlaces.back(), *parts.chipPlaces.back(), id != 0 && id != TableLayout::kHands - 1);
     if (id < TableLayout::kSeats) {
+      printSpots(engine, *parts.chipPlaces.back(), id == 0);
       parts.seatPlaces.push_back(&place(engine, places, "pos_player_" + suffix,
                                         seatMark(layout.seatPlaces[id], engine.screenWidth(), engine.screenHeight())));
     }
   }
+  buildDealerPlace(engine, places, layout);
   buildDeck(engine, table, layout);
 
   GameObject& seats = place(engine, table, "seats", {});
@@ -209,7 +226,7 @@ void buildTableScene(platform::Engine& engine) {
   GameObject* userGlow = nullptr;
   for (int id = 0; id < TableLayout::kSeats; ++id) {
     GameObject& seat = place(engine, seats, "seat_" + std::to_string(id), layout.seatPlaces[id]);
-    buildSeat(seat);
+    buildSeat(seat, id);
     GameObject* glow = addTurnMarks(seat, id == 0);
     if (id == 0) userGlow = glow;
     parts.seats.push_back(seat.getComponent<PlayerController>());
@@ -248,6 +265,7 @@ void buildTableScene(platform::Engine& engine) {
   auto& relayout = managers.addComponent<TableLayoutController>();
   relayout.layout = layout;
   relayout.background = background.img_deck_bg;
+  relayout.letterbox = backgroundImage.getComponent<platform::Letterbox>();
   relayout.places = parts;
   relayout.seatObjects = seatObjects;
   relayout.deck = table.findChild("deck");

@@ -101,6 +101,7 @@ struct Renderer::Impl {
     SDL_FPoint shift{};                                          // pixels, to whole pixels
   };
   std::vector<LaidLine> lines;
+  std::vector<Renderer::DrawnText> drawnText;
   std::vector<TextSpan> singleSpan{TextSpan{}};
   SDL_Texture* batchTexture = nullptr;
   SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
@@ -411,6 +412,21 @@ struct Renderer::Impl {
       }
     }
 
+    if (!turned) {
+      Rect inked{1e9f, 1e9f, -1e9f, -1e9f};
+      for (const LaidLine& laid : lines) {
+        if (!laid.plain) continue;
+        inked.left = std::min(inked.left, laid.left - border);
+        inked.right = std::max(inked.right, laid.right + border);
+        inked.bottom = std::min(inked.bottom, laid.bottom - border);
+        inked.top = std::max(inked.top, laid.top + border);
+      }
+      drawnText.push_back({item.object,
+                           {item.position.x + inked.left, item.position.y + inked.bottom, item.position.x + inked.right,
+                            item.position.y + inked.top},
+                           step * fit * ppu});
+    }
+
     auto rectangle = [&](const LaidLine& laid, float grow, SDL_FPoint offset) {
       const float dx = laid.shift.x + offset.x;
       const float dy = laid.shift.y + offset.y;
@@ -456,9 +472,29 @@ struct Renderer::Impl {
     }
   }
 
+  // The letterbox's picture, drawn to each bar's own size: a bar is a thin strip, so its
+  // texture stays small. A region drawn alone keeps to its clip.
+  void drawBars(const std::string& sprite, const Viewport& vp) {
+    int targetW = 0;
+    int targetH = 0;
+    if (SDL_GetRendererOutputSize(sdl, &targetW, &targetH) != 0) return;
+    const std::array<SDL_Rect, 4> bars{SDL_Rect{0, 0, vp.x, targetH},
+                                       SDL_Rect{vp.x + vp.width, 0, targetW - vp.x - vp.width, targetH},
+                                       SDL_Rect{0, 0, targetW, vp.y},
+                                       SDL_Rect{0, vp.y + vp.height, targetW, targetH - vp.y - vp.height}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w <= 0 || bar.h <= 0) continue;
+      const ArtTexture* picture = art.get(sprite, ButtonLook::Normal, bar.w, bar.h);
+      if (!picture) continue;
+      SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(sdl, picture->texture, nullptr, &bar);
+    }
+  }
+
   // The whole target, or only `region` (target pixels) over what it holds.
   void draw(const DrawList& list, const Camera& view, const SDL_Rect* region = nullptr) {
     begin(view);
+    drawnText.clear();
     SDL_RenderSetViewport(sdl, nullptr);
     SDL_RenderSetClipRect(sdl, region);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
@@ -469,6 +505,7 @@ struct Renderer::Impl {
       SDL_RenderClear(sdl);
     }
     const Viewport& vp = view.viewport();
+    if (!list.letterbox.empty()) drawBars(list.letterbox, vp);
     SDL_Rect clip{vp.x, vp.y, vp.width, vp.height};
     if (region && !SDL_IntersectRect(&clip, region, &clip)) clip = {0, 0, 0, 0};
     SDL_RenderSetClipRect(sdl, &clip);
@@ -551,6 +588,8 @@ void Renderer::clearCache() {
   impl_->art.clear();
   impl_->text.clear();
 }
+
+const std::vector<Renderer::DrawnText>& Renderer::drawnText() const { return impl_->drawnText; }
 
 Renderer::CacheSizes Renderer::cacheSizes() const { return {impl_->art.size(), impl_->text.size(), impl_->text.rendered()}; }
 

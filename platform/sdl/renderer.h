@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/draw_list.h"
@@ -54,6 +55,16 @@ class Renderer {
     std::uint64_t linesRendered = 0;
   };
   CacheSizes cacheSizes() const;
+
+  // Where the last frame put each line of text, measured as drawn (outline included), in
+  // world units, and the height of one line in pixels: what tells text that leaves its
+  // box, or is too small to read, from the pixels alone. Turned text is not listed.
+  struct DrawnText {
+    const GameObject* object = nullptr;
+    Rect bounds;
+    float linePixels = 0.0f;
+  };
+  const std::vector<DrawnText>& drawnText() const;
 
  private:
   struct Impl;

@@ -33,10 +33,10 @@ constexpr platform::Vec3 kFlyingCardScale{TableSizes::deckScale, TableSizes::dec
 // The point label stands up and left of its hand (the hand's card place plus the label's
 // offset): its pill ends this far left of the label's place, clear of the hand's cards.
 constexpr float kPointPanelRight = -0.3f;
-// Two values ("8 / 18") stand either side of the slash, each pushed against it in a box
-// that ends short of it, so the three never run into each other.
-constexpr float kPointValueSpacing = 0.525f;
-constexpr float kPointValueBox = 0.75f;
+// Two values ("8/18") stand either side of the slash in a wider pill, each pushed against
+// it in a box that ends short of it, so the three never run into each other.
+constexpr float kPointValueSpacing = 0.2f;
+constexpr float kPointValueBox = 1.05f;
 
 CardModel& addCard(platform::GameObject& card, int sortingOrder, bool shown) {
   auto& sprite = card.addComponent<platform::SpriteView>();
@@ -62,7 +62,7 @@ platform::TextLabel& addPointText(platform::GameObject& parent, const char* name
   object.setLocalPosition({x, 0.0f, 0.0f});
   auto& label = object.addComponent<platform::TextLabel>();
   label.fontSize = TableSizes::pointTextSize;
-  label.size = {TableSizes::pointPanel.x * 0.5f, TableSizes::pointPanel.y};
+  label.size = {TableSizes::pointPanel.x * 0.5f, TableSizes::pointPanel.y - 0.1f};
   label.alignment = alignment;
   label.bold = true;
   return label;
@@ -134,22 +134,30 @@ platform::Template makePointLabelTemplate() {
             auto& label = root.addComponent<RoruPointCardController>();
             root.addComponent<platform::Canvas>().layer = LAYER_LABELS;
             platform::Engine& engine = root.engine();
+            // Each layout has its own pill, its right edge where the label's place says.
             platform::GameObject& panel = engine.createObject("panel", &root);
-            panel.setLocalPosition({kPointPanelRight - TableSizes::pointPanel.x * 0.5f, 0.0f, 0.0f});
-            auto& pill = panel.addComponent<platform::ImageElement>();
-            pill.sprite = content::sprite(Art::PanelPoint);
-            pill.size = TableSizes::pointPanel;
+            panel.setLocalPosition({kPointPanelRight, 0.0f, 0.0f});
+            const auto pill = [](platform::GameObject& canvas, platform::Vec2 size) {
+              canvas.setLocalPosition({-size.x * 0.5f, 0.0f, 0.0f});
+              auto& image = canvas.addComponent<platform::ImageElement>();
+              image.sprite = content::sprite(Art::PanelPoint);
+              image.size = size;
+            };
             label.canvas1Point = &engine.createObject("canvas1Point", &panel);
+            pill(*label.canvas1Point, TableSizes::pointPanel);
             label.txViewPoint01_1Point = &addPointText(*label.canvas1Point, "txViewPoint01_1Point", 0.0f);
-            label.txViewPoint01_1Point->size.x = TableSizes::pointPanel.x;
+            label.txViewPoint01_1Point->size.x = TableSizes::pointPanel.x - 0.3f;
             label.canvas2Point = &engine.createObject("canvas2Point", &panel);
-            label.txViewPoint01_2Point = &addPointText(*label.canvas2Point, "txViewPoint01_2Point", -kPointValueSpacing,
+            pill(*label.canvas2Point, TableSizes::pointPanelWide);
+            label.txViewPoint01_2Point = &addPointText(*label.canvas2Point, "txViewPoint01_2Point",
+                                                       -kPointValueSpacing - kPointValueBox * 0.5f,
                                                        platform::TextAlign::MiddleRight);
             label.txViewPoint01_2Point->size.x = kPointValueBox;
             auto& slash = addPointText(*label.canvas2Point, "slash", 0.0f);
             slash.text = "/";
-            slash.size.x = 0.3f;
-            label.txViewPoint02_2Point = &addPointText(*label.canvas2Point, "txViewPoint02_2Point", kPointValueSpacing,
+            slash.size.x = 2.0f * kPointValueSpacing;
+            label.txViewPoint02_2Point = &addPointText(*label.canvas2Point, "txViewPoint02_2Point",
+                                                       kPointValueSpacing + kPointValueBox * 0.5f,
                                                        platform::TextAlign::MiddleLeft);
             label.txViewPoint02_2Point->size.x = kPointValueBox;
             label.canvas2Point->setActive(false);

@@ -55,9 +55,13 @@ platform::Template makeChipTemplate() {
 
 platform::Template makeBetLabelTemplate() {
   return {"txMoneyView", [](platform::GameObject& root) {
-            // The text keeps to its box; the chips stand outside it, on the side the seat
-            // asks for, so they never lie on the amount.
-            auto& text = root.addComponent<platform::TextLabel>();
+            // The chips stand on the label's own place, the spot printed on the cloth; the
+            // amount stands right of them in a box that no chip of the pile reaches, since
+            // further columns grow to the left.
+            platform::Engine& engine = root.engine();
+            platform::GameObject& amount = engine.createObject("tx_money", &root);
+            amount.setLocalPosition({TableSizes::betLabelTextOffset, 0.0f, 0.0f});
+            auto& text = amount.addComponent<platform::TextLabel>();
             text.fontSize = TableSizes::betTextSize;
             text.size = TableSizes::betLabelBox;
             text.bold = true;
@@ -65,11 +69,8 @@ platform::Template makeBetLabelTemplate() {
             text.outlineWidth = 0.05f;
             auto& view = root.addComponent<RoruMoneyBetViewController>();
             view.txViewMoney = &text;
-            platform::Engine& engine = root.engine();
             view.posChipLeft = &engine.createObject("posChipLeft", &root);
-            view.posChipLeft->setLocalPosition({-TableSizes::betLabelChipAnchor, 0.0f, 0.0f});
             view.posChipRight = &engine.createObject("posChipRight", &root);
-            view.posChipRight->setLocalPosition({TableSizes::betLabelChipAnchor, 0.0f, 0.0f});
           }};
 }
 

@@ -14,8 +14,8 @@ const std::vector<platform::Sprite>& chipFaceSprites();
 // A sprite view and a ChipController with its fifteen faces, the all-in face, its speed and
 // a speed curve that slows the chip down as it lands.
 platform::Template makeChipTemplate();
-// A text label and a RoruMoneyBetViewController whose chip anchors "posChipLeft" and
-// "posChipRight" stand either side of the text.
+// A RoruMoneyBetViewController whose chip anchors "posChipLeft" and "posChipRight" stand on
+// the label's place, with its amount's text label to the right of them.
 platform::Template makeBetLabelTemplate();
 
 }  // namespace razuzo

@@ -18,8 +18,6 @@
 namespace razuzo {
 
 namespace {
-constexpr float kInsuranceShift = 1.3f;
-constexpr float kDoubleLabelShift = 1.0f;
 // A chip whose moment lies within this of now leaves now: the game clock is a sum of frame
 // deltas and lands on a chip's moment only up to rounding.
 constexpr double kDueEpsilon = 1e-9;
@@ -165,21 +163,9 @@ platform::Task RazuzoChipManager::moveListChipRandomDes(std::vector<platform::Re
 void RazuzoChipManager::onDrawMoneyBet(int playerId, std::int64_t moneyBet, platform::Vec3 posCreate,
                                        platform::Vec3 posDes, bool isInsurance) {
   const bool isLeft = CardUtils::getIsLeftMoneyView(playerId);
-  if (isInsurance) {
-    // The bet steps aside to the left; the insurance takes the right of the chip position.
-    if (auto label = mapPlayerViewBet.find(playerId); label != mapPlayerViewBet.end()) {
-      const platform::Vec3 moved{posDes.x - kInsuranceShift, posDes.y, posDes.z};
-      label->second->setPosition(moved);
-      auto* view = label->second->getComponent<RoruMoneyBetViewController>();
-      if (auto bet = mapPlayerChipBet.find(playerId); view && bet != mapPlayerChipBet.end()) {
-        onMoveChip(*bet->second, view->getPosChip(moved, isLeft));
-      }
-    }
-    posDes.x += kInsuranceShift;
-    // The insurance has its own line below the bet's, so a later double's label (1 to the
-    // right of the chip spot) never lies on it.
-    posDes.y -= TableSizes::insuranceLabelDrop;
-  }
+  // The insurance stands on its own spot below the bet, which stays on its circle: moving
+  // the bet aside would take its chips off the printed spot.
+  if (isInsurance) posDes.y -= TableSizes::insuranceDrop;
   platform::GameObject& label = makeBetLabel();
   auto* view = label.getComponent<RoruMoneyBetViewController>();
   const platform::Vec3 chipPoint = view ? view->getPosChip(posDes, isLeft) : posDes;
@@ -223,12 +209,12 @@ void RazuzoChipManager::onDrawMoneyBetDouble(int playerId, std::int64_t moneyBet
 
   const bool isLeft = CardUtils::getIsLeftMoneyView(playerId);
   platform::GameObject& label = makeBetLabel();
-  const platform::Vec3 labelPosition{posDes.x + kDoubleLabelShift, posDes.y, posDes.z};
+  // The doubled amount takes the place of the bet's, beside the chips on the spot.
   if (auto* view = label.getComponent<RoruMoneyBetViewController>()) {
-    view->getPosChip(labelPosition, isLeft);
+    view->getPosChip(posDes, isLeft);
     view->onViewMoneyBet(moneyBet * 2, isLeft);
   } else {
-    label.setPosition(labelPosition);
+    label.setPosition(posDes);
   }
   if (auto old = mapPlayerViewBet.find(playerId); old != mapPlayerViewBet.end()) {
     // Gone at once, so it is not kept for Reset either.
@@ -259,6 +245,7 @@ void RazuzoChipManager::onPayUserLose(int playerId, std::int64_t moneyPayLose, b
   auto& stacks = isInsurance ? mapPlayerChipInsurance : mapPlayerChipBet;
   if (auto found = stacks.find(playerId); found != stacks.end()) {
     onMoveChipRandomDes(*found->second, seats->getPosChipByPlayerId(kDealerId));
+    hideLabel(playerId, isInsurance);
     return;
   }
   platform::GameObject* stack = onCreateAndChip(moneyPayLose, seats->getPosChipByPlayerId(playerId));
@@ -272,7 +259,14 @@ void RazuzoChipManager::onPayEndBetChip(int playerId, bool isInsurance) {
   auto& stacks = isInsurance ? mapPlayerChipInsurance : mapPlayerChipBet;
   if (auto found = stacks.find(playerId); found != stacks.end()) {
     onMoveChip(*found->second, seats->getPosPlayerByPlayerId(playerId));
+    hideLabel(playerId, isInsurance);
   }
+}
+
+void RazuzoChipManager::hideLabel(int playerId, bool isInsurance) {
+  // The amount leaves with its chips: it would name a pile no longer there.
+  const auto& labels = isInsurance ? mapPlayerViewInsurance : mapPlayerViewBet;
+  if (auto found = labels.find(playerId); found != labels.end()) found->second->setActive(false);
 }
 
 void RazuzoChipManager::Reset() {

@@ -64,6 +64,8 @@ class RazuzoChipManager : public platform::Component, public ChipSettlementView 
                                        platform::Vec3 posDes);
   // A bet label under panelTextMoneyParent, keeping its local placement, at unit scale.
   platform::GameObject& makeBetLabel();
+  // A settled bet's or insurance's label, once its chips fly off.
+  void hideLabel(int playerId, bool isInsurance);
 };
 
 }  // namespace razuzo

@@ -12,14 +12,16 @@ using platform::Vec3;
 
 // A bot's seat, cards and chip spot around its card place. Hands grow to the right, so a
 // seat on the right stands right of its cards with room for five of them, and one on the
-// left stands left of them; chip spots lie toward the middle of the table.
-constexpr Vec3 kRightSeat{3.9f, 0.0f, 0.0f};
-constexpr Vec3 kRightChips{-3.0f, 0.4f, 0.0f};
-constexpr Vec3 kLeftSeat{-3.6f, 0.0f, 0.0f};
+// left stands left of them; chip spots lie toward the middle of the table. A bet's amount
+// stands right of its chips: on the right it stays below the hand's point label.
+constexpr Vec3 kRightSeat{3.75f, 0.0f, 0.0f};
+constexpr Vec3 kRightChips{-3.4f, -0.4f, 0.0f};
+constexpr Vec3 kLeftSeat{-3.75f, 0.0f, 0.0f};
 constexpr Vec3 kLeftChips{4.4f, 0.4f, 0.0f};
-// Card places of the bots stand this far inside the screen's edge.
+// Card places of the bots stand this far inside the screen's edge: a seat's name and money
+// keep 0.25 of cloth between them and the edge.
 constexpr float kRightInset = 5.4f;
-constexpr float kLeftInset = 5.1f;
+constexpr float kLeftInset = 5.4f;
 // Past 16:9 the seats stay where 16:9 puts them, with more cloth at the sides.
 constexpr float kWidestTable = 20.0f * 16.0f / 9.0f * 0.5f;
 constexpr float kLowerBotY = -3.0f;
@@ -54,6 +56,8 @@ TableLayout TableLayout::forAspect(float aspect) {
 
   // Every card flight starts at the deck, a fixed place of the table.
   layout.deck = {4.41f, 8.87f, 0.0f};
+  // The dealer's chip tray along the top edge, above the dealer's hand.
+  layout.dealerPlaque = {0.0f, 9.2f, 0.0f};
   // The button panels at the bottom right: four buttons 2.6 apart, 0.4 inside the edge.
   layout.quickBetPanel = {layout.halfWidth - 5.5f, -8.75f, 0.0f};
   layout.actionPanel = layout.quickBetPanel;

@@ -12,6 +12,7 @@
 #include "table/cards/razuzo_card_manager.h"
 #include "table/chips/razuzo_chip_manager.h"
 #include "table/controller/razuzo_game_state.h"
+#include "table/controller/table_layout.h"
 
 namespace razuzo {
 
@@ -46,6 +47,7 @@ TableManagers wireTableManagers(platform::GameObject& managers, const TableParts
     made.chips->chipPrefab = makeChipTemplate();
     made.chips->txMoneyViewPrefab = makeBetLabelTemplate();
     made.chips->panelTextMoneyParent = parts.moneyLabels;
+    made.chips->deltaPosChip = TableSizes::chipPileStep;
   }
 
   made.effects = &managers.addComponent<RazuzoAnimationManager>();

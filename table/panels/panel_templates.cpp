@@ -44,7 +44,7 @@ constexpr Vec2 kPopupMessageBox{10.4f, 2.6f};
 constexpr Vec3 kPopupClosePlace{0.0f, -2.1f, 0.0f};
 // Wider than any screen: the dim behind a popup takes every press meant for the table.
 constexpr Vec2 kDimSize{80.0f, 40.0f};
-constexpr Vec3 kAllInCaptionPlace{0.0f, 0.26f, 0.0f};
+constexpr Vec3 kAllInCaptionPlace{0.0f, 0.25f, 0.0f};
 constexpr float kAdviceTextSize = 0.34f;
 constexpr float kMistakeTextSize = 0.42f;
 constexpr Vec3 kMistakeLineOffset{0.0f, 0.2f, 0.0f};
@@ -67,17 +67,21 @@ platform::TextLabel& addCaption(GameObject& button, const std::string& name, con
   return label;
 }
 
-// A key's hint in the button's top left corner, small, for a player at a keyboard.
+// A key's hint for a player at a keyboard: a key cap astride the button's top left corner,
+// large enough to read at 800x600.
 void addKeyHint(GameObject& button, std::string_view key) {
   GameObject& object = button.engine().createObject("hint", &button);
-  object.setLocalPosition({-TableSizes::button.x * 0.5f + 0.24f, TableSizes::button.y * 0.5f - 0.2f, 0.0f});
-  auto& label = object.addComponent<platform::TextLabel>();
+  object.setLocalPosition({-TableSizes::button.x * 0.5f + 0.3f, TableSizes::button.y * 0.5f, 0.0f});
+  auto& cap = object.addComponent<platform::ImageElement>();
+  cap.sprite = content::sprite(Art::KeyCap);
+  cap.size = TableSizes::keyCap;
+  GameObject& letter = button.engine().createObject("tx_hint", &object);
+  auto& label = letter.addComponent<platform::TextLabel>();
   label.text = TableKeys::hint(key);
   label.fontSize = TableSizes::buttonHintSize;
-  label.size = {0.4f, 0.3f};
+  label.size = {TableSizes::keyCap.x - 0.08f, TableSizes::keyCap.y - 0.04f};
   label.bold = true;
-  label.colour = {1.0f, 1.0f, 1.0f, 0.9f};
-  label.outlineWidth = 0.03f;
+  label.colour = {0.12f, 0.12f, 0.14f, 1.0f};
 }
 
 GameObject& addButton(GameObject& parent, const std::string& name, const char* style, Vec3 at,
@@ -120,9 +124,9 @@ BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
   bets.bt_money_big = &addButton(panel, "bt_money_big", "bet", rowPlace(2), "", TableKeys::QUICK_BETS[2], press(2));
   bets.bt_money_all = &addButton(panel, "bt_money_all", "allin", rowPlace(3), "", TableKeys::ALL_IN, press(3));
   // All in says so above its amount, which moves down to make room.
-  bets.bt_money_all->child(0)->setLocalPosition({0.0f, -0.14f, 0.0f});
+  bets.bt_money_all->child(0)->setLocalPosition({0.0f, -0.18f, 0.0f});
   bets.bt_money_all->child(0)->getComponent<platform::TextLabel>()->fontSize = TableSizes::buttonTextSize * 0.8f;
-  addCaption(*bets.bt_money_all, "tx_allin", "ALL IN", kAllInCaptionPlace, TableSizes::buttonHintSize);
+  addCaption(*bets.bt_money_all, "tx_allin", "ALL IN", kAllInCaptionPlace, TableSizes::captionSmallSize);
   bets.animaControl = &addSlide(panel, "isShow", kButtonPanelHiddenOffset);
   return bets;
 }

@@ -18,7 +18,6 @@ using content::Art;
 namespace {
 
 // Local layout of a seat around its place: the name above the avatar, the money below.
-constexpr int kAvatarPictures = 5;
 constexpr platform::Vec3 kMoneyPanelPlace{0.0f, -1.45f, 0.0f};
 constexpr platform::Vec3 kNamePlace{0.0f, 1.4f, 0.0f};
 
@@ -39,7 +38,7 @@ platform::TextLabel& addText(platform::GameObject& object, platform::Vec2 box, f
 
 }  // namespace
 
-void buildSeat(platform::GameObject& seat) {
+void buildSeat(platform::GameObject& seat, int playerId) {
   seat.addComponent<platform::Canvas>().layer = LAYER_SEATS;
   platform::GameObject& info = child(seat, "info");
   platform::GameObject& moneyPanel = child(info, "panel_player_money", kMoneyPanelPlace);
@@ -68,8 +67,18 @@ void buildSeat(platform::GameObject& seat) {
   slider.value = 0.0f;
 
   auto& view = seat.addComponent<PlayerController>();
-  for (int index = 0; index < kAvatarPictures; ++index) {
-    view.listFaceAvatar.push_back({"avatar/" + std::to_string(index)});
+  // A record's avatar picks from the seat's own list: a bot's record says 0 (its own
+  // face) or, for a newcomer, 1 (the user's portrait of the same number, so no two
+  // newcomers look alike).
+  const auto portrait = [&view](int index) { view.listFaceAvatar.push_back({"avatar/" + std::to_string(index)}); };
+  if (playerId <= 0) {
+    for (int index = 0; index < kUserPortraits; ++index) portrait(index);
+  } else {
+    portrait(kUserPortraits - 1 + playerId);
+    portrait(playerId);
+    for (int index = 1; index < kUserPortraits; ++index) {
+      if (index != playerId) portrait(index);
+    }
   }
   view.img_avatar = &avatar;
   view.tx_playerName = &name;

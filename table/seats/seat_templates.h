@@ -8,6 +8,9 @@ class GameObject;
 
 namespace razuzo {
 
+// The portraits the user chooses from (avatar 0 to 4); the bots' faces come after them.
+inline constexpr int kUserPortraits = 5;
+
 // Builds the children of a seat object placed at its seat and adds its PlayerController.
 //   seat
 //     info                      (first child)
@@ -16,6 +19,7 @@ namespace razuzo {
 //       tx_playerName           TextLabel
 //     img_avatar                ImageElement
 //     sliderStroke              Slider from 0, the countdown ring
-void buildSeat(platform::GameObject& seat);
+// Seat 0 offers the user's portraits; a bot's seat (1 to 4) shows its own face first.
+void buildSeat(platform::GameObject& seat, int playerId = 0);
 
 }  // namespace razuzo

@@ -49,7 +49,7 @@ platform::GameObject* addTurnMarks(platform::GameObject& seat, bool glow) {
   platform::GameObject& text = engine.createObject("tx_seconds", &badge);
   auto& seconds = text.addComponent<platform::TextLabel>();
   seconds.size = kBadgeSize;
-  seconds.fontSize = 0.36f;
+  seconds.fontSize = 0.42f;  // 12 px lines at 800x600
   seconds.bold = true;
   seconds.sortingOrder = 3;
   auto& counter = seat.addComponent<CountdownBadge>();

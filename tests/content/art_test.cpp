@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Every, ArtNames, ::testing::ValuesIn(everyName()),
                          });
 
 TEST(Art, unknownNamesGiveNothing) {
-  for (const char* name : {"card/face/52", "card/face/-1", "card/face/07", "card/back/3", "chip/15", "avatar/5",
+  for (const char* name : {"card/face/52", "card/face/-1", "card/face/07", "card/back/3", "chip/15", "avatar/9",
                            "background/3", "button/nope", "nonsense", "", "card/face/", "chip/1x"}) {
     EXPECT_FALSE(drawArt(name, 64, 64).has_value()) << name;
   }

@@ -12,6 +12,7 @@
 #include "content/art.h"
 #include "platform/sdl/renderer.h"
 #include "table/cards/razuzo_card_manager.h"
+#include "table/chips/razuzo_chip_manager.h"
 #include "tests/support/table_scene_fixture.h"
 
 using namespace razuzo;
@@ -191,6 +192,52 @@ TEST_F(TablePictures, aDealtTableShowsTheUsersFacesTheChosenBackAndRedSuitsInRed
   EXPECT_GT(revealed.share(revealed.white), 0.4) << "after the reveal the hole card is a face";
   EXPECT_EQ(missingArt(), std::vector<std::string>{}) << "every picture of the table has its art";
 }
+
+// A landed chip is at least 36 px across at 1280x720, so its amount reads.
+TEST_F(TablePictures, aChipOnTheTableIsLargeEnoughToRead) {
+  arrange({"5S", "6H"}, {"9C", "8D"});
+  open();
+  betSmall();
+  waitForTurn();
+  draw();
+  const GameObject& chip = *RazuzoChipManager::Instance->mapPlayerChipBet.at(0)->child(0);
+  EXPECT_GE(rectOf(chip).width() * camera.pixelsPerUnit(), 36.0f);
+}
+
+struct Letterboxed {
+  Screen screen;
+  int x;  // a pixel inside a bar
+  int y;
+};
+
+class TableLetterbox : public TablePictures, public ::testing::WithParamInterface<Letterboxed> {
+ protected:
+  TableLetterbox() : TablePictures(GetParam().screen) {}
+};
+
+// Past 21:9, or below 4:3, the view keeps its aspect; the bars beside it show the cloth's
+// edge in the cloth's colour, not black.
+TEST_P(TableLetterbox, theBarsShowTheClothsEdge) {
+  engine.settings().setInt(Const::KEY_BG_SETTING, 2);  // the red cloth
+  open();
+  waitForBetting();
+  draw();
+  save("letterbox");
+  const std::uint32_t p = target.pixel(GetParam().x, GetParam().y);
+  const int r = static_cast<int>(p >> 24);
+  const int g = static_cast<int>((p >> 16) & 0xFF);
+  const int b = static_cast<int>((p >> 8) & 0xFF);
+  EXPECT_GT(r, 8) << "not a black bar";
+  EXPECT_GT(r, g);
+  EXPECT_GT(r, b) << "the red cloth's edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TableLetterbox,
+                         ::testing::Values(Letterboxed{{2560, 1080}, 3, 540}, Letterboxed{{1280, 1024}, 640, 5}),
+                         [](const ::testing::TestParamInfo<Letterboxed>& info) {
+                           return std::to_string(info.param.screen.width) + "x" +
+                                  std::to_string(info.param.screen.height);
+                         });
 
 class TableMoments : public TablePictures, public ::testing::WithParamInterface<Screen> {
  protected:

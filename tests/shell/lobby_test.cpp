@@ -123,6 +123,23 @@ TEST_F(Lobby, pressingATableLightsItAloneAndStoresIt) {
   EXPECT_EQ(engine.settings().getInt(Const::KEY_BG_SETTING, -99), 0);
 }
 
+// The portrait is the user's to choose: each press shows the next of the five and keeps it in
+// the record, which the table's seat then shows; the gold and its ledger stay as they were.
+TEST_F(Lobby, pressingThePortraitShowsAndStoresTheNextOneAndLeavesTheGold) {
+  storeUserMoney(4321);
+  open();
+  const std::optional<platform::LedgerRow> ledger = engine.settings().lastLedgerRow();
+  auto stored = [&] { return User::fromStoredText(engine.settings().getString(Const::keyPlayer(0), "")); };
+  for (int expected : {1, 2, 3, 4, 0, 1}) {
+    press(button("canvas/profile/img_avatar"));
+    EXPECT_EQ(lobby().img_avatar->sprite.name, "avatar/" + std::to_string(expected));
+    ASSERT_TRUE(stored().has_value());
+    EXPECT_EQ(stored()->avatar, expected);
+    EXPECT_EQ(stored()->money, 4321);
+  }
+  EXPECT_EQ(engine.settings().lastLedgerRow(), ledger) << "a portrait is not a change of gold";
+}
+
 TEST_F(Lobby, eachEarnedRewardAddsTenThousandOnceAndTheLabelCountsToIt) {
   FakeVideo video;
   video.loaded = true;

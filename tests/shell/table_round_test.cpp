@@ -10,6 +10,7 @@
 #include "table/cards/razuzo_card_manager.h"
 #include "table/cards/roru_point_card_controller.h"
 #include "table/chips/razuzo_chip_manager.h"
+#include "table/chips/roru_money_bet_view_controller.h"
 #include "tests/support/table_scene_fixture.h"
 
 using namespace razuzo;
@@ -494,7 +495,7 @@ TEST_F(TableRound, betsFlyAsChipsWithShortLabels) {
   press(betPanel().bt_money_small);
   RazuzoChipManager& chips = *RazuzoChipManager::Instance;
   EXPECT_EQ(chips.mapPlayerChipBet.size(), 5u);
-  EXPECT_EQ(chips.mapPlayerViewBet.at(0)->getComponent<platform::TextLabel>()->text, "2K");
+  EXPECT_EQ(chips.mapPlayerViewBet.at(0)->getComponent<RoruMoneyBetViewController>()->txViewMoney->text, "2K");
   // 2,000 is two 1,000 chips, flying from the seat to the table.
   EXPECT_EQ(chips.mapPlayerChipBet.at(0)->childCount(), 2u);
   runSeconds(2.0);

@@ -12,6 +12,7 @@
 #include "table/chips/chip_controller.h"
 #include "table/cards/razuzo_card_manager.h"
 #include "table/chips/razuzo_chip_manager.h"
+#include "table/chips/roru_money_bet_view_controller.h"
 #include "table/cards/stack_card_clips.h"
 #include "table/controller/table_layout.h"
 #include "tests/support/table_scene_fixture.h"
@@ -141,7 +142,8 @@ TEST_F(TableView, aBetLabelsTextNeverLiesOnItsChipsNorTheInsuranceOnTheBet) {
   runSeconds(2.0);  // every chip has landed
   const DrawList list = draw();
   auto textOf = [&](const GameObject* label) {
-    const DrawItem* item = list.find(label, DrawKind::Text);
+    const DrawItem* item =
+        list.find(&label->getComponent<RoruMoneyBetViewController>()->txViewMoney->gameObject(), DrawKind::Text);
     EXPECT_NE(item, nullptr);
     return item ? item->bounds : Rect{};
   };
@@ -161,7 +163,12 @@ TEST_F(TableView, aBetLabelsTextNeverLiesOnItsChipsNorTheInsuranceOnTheBet) {
   EXPECT_FALSE(insurance.overlaps(textOf(chipViews().mapPlayerViewBet.at(0))))
       << "the insurance's label and the doubled bet's each have their place";
   for (const GameObject* chip : chipViews().mapPlayerChipInsurance.at(0)->children()) {
-    EXPECT_FALSE(list.find(chip)->bounds.overlaps(textOf(chipViews().mapPlayerViewBet.at(0))));
+    const Rect bounds = list.find(chip)->bounds;
+    EXPECT_FALSE(bounds.overlaps(textOf(chipViews().mapPlayerViewBet.at(0))));
+    EXPECT_FALSE(bounds.overlaps(insurance)) << "the insurance's amount stands beside its own chips";
+    for (const GameObject* betChip : chipViews().mapPlayerChipBet.at(0)->children()) {
+      EXPECT_FALSE(bounds.overlaps(list.find(betChip)->bounds)) << "the insurance's pile has its own spot";
+    }
   }
 }
 

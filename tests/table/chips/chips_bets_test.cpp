@@ -29,7 +29,16 @@ class BetFixture : public TableViewsFixture {
   static Vec3 chipPlaceOf(int playerId) { return kChipPlaces[static_cast<std::size_t>(playerId)]; }
   GameObject& betLabel(int playerId) const { return *chips->mapPlayerViewBet.at(playerId); }
   GameObject& insuranceLabel(int playerId) const { return *chips->mapPlayerViewInsurance.at(playerId); }
-  static platform::TextLabel& textOf(GameObject& label) { return *label.getComponent<platform::TextLabel>(); }
+  static platform::TextLabel& textOf(GameObject& label) {
+    return *label.getComponent<RoruMoneyBetViewController>()->txViewMoney;
+  }
+  // The amount's box keeps clear of the pile on the label's place (a chip is 1 across) and
+  // of the columns a tall pile adds to the left.
+  static void expectAmountRightOfChips(GameObject& label) {
+    const platform::TextLabel& text = textOf(label);
+    const float boxLeft = text.gameObject().position().x - text.size.x * 0.5f;
+    EXPECT_GE(boxLeft - label.position().x, 0.5f) << "the amount lies clear of the chips";
+  }
   static void expectNear(Vec3 actual, Vec3 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
@@ -50,7 +59,7 @@ struct SeatSide {
 
 class RazuzoChipManagerBetTest : public BetFixture, public ::testing::WithParamInterface<SeatSide> {};
 
-TEST_P(RazuzoChipManagerBetTest, aBetShowsItsShortAmountOnALabelAtTheChipPlaceWithItsChipsOnTheSeatsSide) {
+TEST_P(RazuzoChipManagerBetTest, aBetShowsItsShortAmountBesideItsChipsOnTheChipPlace) {
   const SeatSide row = GetParam();
   bet(row.playerId, 12'345);
   GameObject& label = betLabel(row.playerId);
@@ -59,6 +68,7 @@ TEST_P(RazuzoChipManagerBetTest, aBetShowsItsShortAmountOnALabelAtTheChipPlaceWi
   expectNear(label.position(), chipPlaceOf(row.playerId), "label");
   EXPECT_EQ(textOf(label).text, Const::getStringViewMoneyShort(12'345));
   EXPECT_EQ(textOf(label).alignment, row.left ? TextAlign::MiddleRight : TextAlign::MiddleLeft);
+  expectAmountRightOfChips(label);
 
   GameObject& stack = *chips->mapPlayerChipBet.at(row.playerId);
   EXPECT_EQ(stack.childCount(), 7u);
@@ -66,9 +76,7 @@ TEST_P(RazuzoChipManagerBetTest, aBetShowsItsShortAmountOnALabelAtTheChipPlaceWi
   expectNear(stack.child(1)->position(), seatOf(row.playerId) + Vec3{0.0f, 0.3f, 0.0f}, "the chips start at the seat");
   EXPECT_EQ(chips->listChipTrash, (std::vector<GameObject*>{&stack}));
   seconds(2.0);
-  const Vec3 place = chipPlaceOf(row.playerId);
-  const float anchor = TableSizes::betLabelChipAnchor;
-  expectColumn(stack, {place.x + (row.left ? -anchor : anchor), place.y, place.z}, "chips beside the label");
+  expectColumn(stack, chipPlaceOf(row.playerId), "chips on the chip place, the printed circle");
   EXPECT_TRUE(chips->mapPlayerChipInsurance.empty());
 }
 
@@ -96,7 +104,8 @@ TEST_F(RazuzoChipManagerDoubleTest, aDoubleMergesTheEarlierChipsOverTheNewOnesAn
 
   GameObject& label = betLabel(3);
   EXPECT_EQ(textOf(label).text, Const::getStringViewMoneyShort(3'200));
-  expectNear(label.position(), chipPlaceOf(3) + Vec3{1.0f, 0.0f, 0.0f}, "double label");
+  expectNear(label.position(), chipPlaceOf(3), "the doubled amount takes the bet's place, beside the chips");
+  expectAmountRightOfChips(label);
   EXPECT_EQ(label.parent(), panel);
   EXPECT_EQ(panel->childCount(), 1u);
 
@@ -109,40 +118,32 @@ TEST_F(RazuzoChipManagerDoubleTest, aDoubleMergesTheEarlierChipsOverTheNewOnesAn
   }
 }
 
-struct InsuranceSide {
-  int playerId;
-  float anchor;  // where the chips stand beside a label
-};
+class RazuzoChipManagerInsuranceTest : public BetFixture, public ::testing::WithParamInterface<int> {};
 
-class RazuzoChipManagerInsuranceTest : public BetFixture, public ::testing::WithParamInterface<InsuranceSide> {};
-
-TEST_P(RazuzoChipManagerInsuranceTest, anInsuranceMovesTheBetLeftAndStandsRightOfTheChipPlace) {
-  const InsuranceSide row = GetParam();
-  bet(row.playerId, 5'000);
+TEST_P(RazuzoChipManagerInsuranceTest, anInsuranceStandsOnItsOwnSpotBelowTheBetWhichStaysOnItsCircle) {
+  const int playerId = GetParam();
+  bet(playerId, 5'000);
   seconds(1.0);
-  GameObject& betStack = *chips->mapPlayerChipBet.at(row.playerId);
-  GameObject& firstLabel = betLabel(row.playerId);
-  bet(row.playerId, 2'500, true);
+  GameObject& betStack = *chips->mapPlayerChipBet.at(playerId);
+  GameObject& firstLabel = betLabel(playerId);
+  bet(playerId, 2'500, true);
 
-  const Vec3 place = chipPlaceOf(row.playerId);
-  EXPECT_EQ(&betLabel(row.playerId), &firstLabel);
-  expectNear(firstLabel.position(), place + Vec3{-1.3f, 0.0f, 0.0f}, "bet label");
-  GameObject& label = insuranceLabel(row.playerId);
-  // Its own line below the bet's, so a later double's label never meets it.
-  const Vec3 insurancePlace = place + Vec3{1.3f, -TableSizes::insuranceLabelDrop, 0.0f};
+  const Vec3 place = chipPlaceOf(playerId);
+  EXPECT_EQ(&betLabel(playerId), &firstLabel);
+  expectNear(firstLabel.position(), place, "the bet's label stays");
+  GameObject& label = insuranceLabel(playerId);
+  const Vec3 insurancePlace = place + Vec3{0.0f, -TableSizes::insuranceDrop, 0.0f};
   expectNear(label.position(), insurancePlace, "insurance label");
   EXPECT_EQ(textOf(label).text, Const::getStringViewMoneyShort(2'500));
-  GameObject& insurance = *chips->mapPlayerChipInsurance.at(row.playerId);
+  GameObject& insurance = *chips->mapPlayerChipInsurance.at(playerId);
   EXPECT_EQ(chips->listChipTrash.size(), 2u);
 
   seconds(2.0);
-  expectColumn(betStack, place + Vec3{-1.3f + row.anchor, 0.0f, 0.0f}, "bet chips follow their label");
-  expectColumn(insurance, insurancePlace + Vec3{row.anchor, 0.0f, 0.0f}, "insurance chips");
+  expectColumn(betStack, place, "the bet's chips stay on their circle");
+  expectColumn(insurance, insurancePlace, "insurance chips on their spot");
 }
 
-INSTANTIATE_TEST_SUITE_P(RazuzoChipManagerSeats, RazuzoChipManagerInsuranceTest,
-                         ::testing::Values(InsuranceSide{0, TableSizes::betLabelChipAnchor},
-                                           InsuranceSide{2, -TableSizes::betLabelChipAnchor}));
+INSTANTIATE_TEST_SUITE_P(RazuzoChipManagerSeats, RazuzoChipManagerInsuranceTest, ::testing::Values(0, 2));
 
 class RazuzoChipManagerSettlementTest : public BetFixture {};
 
@@ -152,8 +153,11 @@ TEST_F(RazuzoChipManagerSettlementTest, aLostBetGoesToTheDealerAndAReturnedOneTo
   seconds(1.0);
   GameObject& betStack = *chips->mapPlayerChipBet.at(4);
   GameObject& insurance = *chips->mapPlayerChipInsurance.at(4);
+  EXPECT_TRUE(betLabel(4).activeSelf());
   chips->onPayUserLose(4, 600, false);
   chips->onPayEndBetChip(4, true);
+  EXPECT_FALSE(betLabel(4).activeSelf()) << "an amount leaves with its chips";
+  EXPECT_FALSE(insuranceLabel(4).activeSelf());
   seconds(2.0);
   for (GameObject* chip : betStack.children()) {
     EXPECT_LE(std::abs(chip->position().x - kChipPlaces[5].x), 0.5f + 1e-5f) << "scattered around the dealer's chips";
@@ -230,15 +234,14 @@ class RoruMoneyBetViewControllerTest : public ::testing::Test {
   RoruMoneyBetViewController& view = *label.getComponent<RoruMoneyBetViewController>();
 };
 
-TEST_F(RoruMoneyBetViewControllerTest, placesItselfGivesTheAnchorOfItsSideAndAlignsItsText) {
-  const float anchor = TableSizes::betLabelChipAnchor;
-  const Vec3 left = view.getPosChip({3.0f, 1.0f, 0.0f}, true);
-  EXPECT_NEAR(left.x, 3.0f - anchor, 1e-5f);
-  EXPECT_NEAR(left.y, 1.0f, 1e-5f);
-  EXPECT_EQ(label.position(), (Vec3{3.0f, 1.0f, 0.0f}));
-  const Vec3 right = view.getPosChip({-1.0f, 0.0f, 0.0f}, false);
-  EXPECT_NEAR(right.x, -1.0f + anchor, 1e-5f);
-  EXPECT_NEAR(right.y, 0.0f, 1e-5f);
+TEST_F(RoruMoneyBetViewControllerTest, placesItselfGivesItsOwnPlaceForTheChipsAndAlignsItsText) {
+  for (const bool isLeft : {true, false}) {
+    const Vec3 chipsAt = view.getPosChip({3.0f, 1.0f, 0.0f}, isLeft);
+    EXPECT_EQ(label.position(), (Vec3{3.0f, 1.0f, 0.0f}));
+    EXPECT_NEAR(chipsAt.x, 3.0f, 1e-5f) << isLeft;
+    EXPECT_NEAR(chipsAt.y, 1.0f, 1e-5f) << isLeft;
+  }
+  EXPECT_GT(view.txViewMoney->gameObject().position().x, 3.0f) << "the amount stands right of the chips";
   view.onViewMoneyBet(999, true);
   EXPECT_EQ(view.txViewMoney->alignment, TextAlign::MiddleRight);
   EXPECT_EQ(view.txViewMoney->text, Const::getStringViewMoneyShort(999));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text_label.h"
+#include "table/chips/roru_money_bet_view_controller.h"
 #include "tests/table/view_fixture_cards.h"
 
 namespace razuzo::cards_test {
@@ -31,7 +32,9 @@ std::vector<int> flat(const std::vector<std::vector<int>>& columns) {
 
 class RazuzoChipManagerBound : public TableViewsFixture {
  protected:
-  static platform::TextLabel& textOf(GameObject& label) { return *label.getComponent<platform::TextLabel>(); }
+  static platform::TextLabel& textOf(GameObject& label) {
+    return *label.getComponent<RoruMoneyBetViewController>()->txViewMoney;
+  }
 };
 
 TEST_F(RazuzoChipManagerBound, aHugeAmountBreaksIntoTheCapOfItsLargestChipsInColumnsOfEleven) {
