@@ -36,7 +36,7 @@ constexpr double kPipTop = 0.64;
 constexpr double kPipBottom = 2.16;
 
 void cardBlank(cairo_t* cr, Rgb paper) {
-  roundedRect(cr, kEdge / 2, kEdge / 2, kCardWidth - kEdge, kCardHeight - kEdge, kCorner);
+  insetRoundedRect(cr, kCardWidth, kCardHeight, kEdge, kCorner);
   setColour(cr, paper);
   cairo_fill_preserve(cr);
   setColour(cr, hexColour(0x9A9A9A));
@@ -256,12 +256,8 @@ void courtPanel(cairo_t* cr, int rank, Suit suit) {
   cairo_set_line_width(cr, 0.05);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke_preserve(cr);
-  cairo_pattern_t* shine = cairo_pattern_create_linear(0.0, letterY - cap / 2, 0.0, letterY + cap / 2);
-  addStop(shine, 0.0, lighter(ink, 0.3));
-  addStop(shine, 1.0, darker(ink, 0.25));
-  cairo_set_source(cr, shine);
+  setVerticalGradient(cr, letterY - cap / 2, letterY + cap / 2, {{0.0, lighter(ink, 0.3)}, {1.0, darker(ink, 0.25)}});
   cairo_fill(cr);
-  cairo_pattern_destroy(shine);
 
   // Under the monogram, the suit sign between two gold rules.
   const double signY = top + 1.95;
