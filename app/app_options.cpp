@@ -124,6 +124,8 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   CLI::App cli{"Razuzo: Vietnamese blackjack against the dealer, with four bots at the table.", "razuzo"};
   cli.set_version_flag("--version", std::string("razuzo ") + RAZUZO_VERSION);
+  cli.footer("The rules alone: razuzo advise --help (the exact value of each choice), "
+             "razuzo simulate --help (rounds as fast as the machine allows).");
   cli.add_flag("--headless", options.headless, "Run without a window on the virtual clock, as fast as the machine allows");
   cli.add_flag("--autoplay", options.autoplay, "Let the user's seat play by itself");
   addWhole<int>(cli, "--rounds", 0, std::numeric_limits<int>::max(), [&](int n) { options.rounds = n; },
@@ -168,6 +170,13 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   cli.add_flag("--no-ads", options.noAds, "No banner and no interstitial; free gold still pays through the video");
   cli.add_flag("--audit-ledger", options.auditLedger,
                "Headless: at the end, check the whole gold ledger to the gold piece and print the result");
+  cli.add_option("--export-csv", options.exportCsv, "Write the gold ledger as CSV (one row per entry) to this file")
+      ->type_name("FILE");
+  cli.add_flag("--statistics", options.statistics, "Print the statistics of the gold ledger, this run's and all time's");
+  CLI::App* verify = cli.add_subcommand(
+      "verify", "Rebuild every round's deck from the ledger's kept secrets and check each card dealt");
+  verify->add_option("--ledger", options.verifyLedger, "A data folder, its settings.db, or a hand history (--round-log)")
+      ->type_name("FILE");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ValidationError& error) {
@@ -186,6 +195,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
     std::cerr << "razuzo: " << shownArgument(error.what(), 200) << " (razuzo --help lists the options)\n";
     return 2;
   }
+  options.verify = verify->parsed();
   if (size) {
     options.width = size->first;
     options.height = size->second;

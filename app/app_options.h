@@ -30,6 +30,12 @@ struct AppOptions {
   double adsFill = 0.0;         // the share of ad requests that fail, so the refusals can be seen
   bool noAds = false;           // no banner, no interstitial; free gold still pays through the video
   bool auditLedger = false;     // headless: check the whole gold ledger at the end of the run
+  // razuzo verify: check every round's shuffle in this ledger (a data folder, a settings file
+  // or a hand history; empty: the data folder's).
+  bool verify = false;
+  std::string verifyLedger;
+  std::string exportCsv;  // write the ledger as CSV to this file, then stop
+  bool statistics = false;  // print the statistics of the ledger, then stop
 };
 
 // Text from the command line as a refusal echoes it: on one line, with line breaks and

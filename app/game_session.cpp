@@ -14,9 +14,11 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/memory_settings_store.h"
+#include "round/ledger_statistics.h"
 #include "round/razuzo_manager.h"
 #include "round/user_account.h"
 #include "rules/collection_util.h"
+#include "rules/fair_shuffle.h"
 #include "rules/money_text.h"
 #include "shell/admod_manager.h"
 #include "shell/lobby_scene.h"
@@ -28,13 +30,8 @@ namespace razuzo {
 
 namespace {
 
-// Keeps the log beside the settings from growing without end.
-void rotateLog(const std::filesystem::path& log) {
-  std::error_code ignored;
-  if (std::filesystem::file_size(log, ignored) > 4u * 1024 * 1024) {
-    std::filesystem::rename(log, log.string() + ".1", ignored);
-  }
-}
+// Keeps the log beside the settings from growing without end, however long the run.
+constexpr std::uintmax_t kLogBytes = 4u * 1024 * 1024;
 
 // Reads the ledger's new entries into the hand history once a frame, however the frames are
 // driven.
@@ -91,12 +88,14 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
   if (lock_ && lock_->held()) {
     // The log first, so that whatever is wrong with the settings is told in it.
     const auto logPath = std::filesystem::path(dataDir_) / "razuzo.log";
-    rotateLog(logPath);
-    log.openFile(logPath.string());
+    log.openFile(logPath.string(), kLogBytes);
     openSettings();
   }
 
   CollectionUtil::seed(seed_);
+  // Unless a seed was given, the shuffles' secrets come from the system's random source: the
+  // printed seed replays the bots and delays, but nobody can work out a deck from it.
+  if (!options.seed) FairShuffle::randomSecrets();
   engine_->random().seed(seed_ ^ 0x9E3779B97F4A7C15ull);
 
   engine_->registerScene(kTableSceneName, buildTableScene);
@@ -188,6 +187,8 @@ bool GameSession::open() {
     }
   }
   history_.catchUp(engine_->settings());
+  const std::optional<platform::LedgerRow> last = engine_->settings().lastLedgerRow();
+  LedgerStatistics::sessionStart = last ? last->id : 0;
   rounds_ = options_.rounds;
   platform::GameObject& reader = engine_->createObject("hand_history");
   reader.setKeepAlive(true);
@@ -232,7 +233,10 @@ int GameSession::summarise(double wallSeconds, bool stoppedEarly) {
                       history_.roundsEnded(), simulated, wallSeconds, wallSeconds > 0 ? simulated / wallSeconds : 0.0,
                       seed_);
   // A last try: the disk may have room again. Gold the run could not keep outweighs the rest.
-  if (!engine_->settings().saveBeforeExit()) {
+  const bool saved = engine_->settings().saveBeforeExit();
+  // What landed only now goes into the hand history too.
+  afterFrame();
+  if (!saved) {
     out_ << "razuzo: gold is not saved: this run's changes could not be written to "
          << (std::filesystem::path(dataDir_) / "settings.db").string() << "\n";
     return UNSAVED_STATUS;

@@ -72,6 +72,26 @@ bool HandHistory::writeLine(const platform::LedgerRow& row, const Json& entry) {
   return true;
 }
 
+bool HandHistory::writeSaved(platform::SettingsStore& store) {
+  if (fd_ < 0 || writeFailed_) return !writeFailed_;
+  // An entry still held in memory (a full disk, a settings file still being checked) may
+  // never land: it is written once it is on disk, under the id it then has.
+  const std::int64_t saved = store.savedLedgerEnd();
+  while (writtenId_ < saved) {
+    const std::vector<platform::LedgerRow> rows = store.ledgerAfter(writtenId_, 4096);
+    if (rows.empty()) break;
+    for (const platform::LedgerRow& row : rows) {
+      if (row.id > saved) return true;
+      if (!writeLine(row, parsedEntry(row.record))) {
+        writeFailed_ = true;
+        return false;
+      }
+      writtenId_ = row.id;
+    }
+  }
+  return true;
+}
+
 bool HandHistory::open(const std::string& path, platform::SettingsStore& store) {
   const std::optional<platform::LedgerRow> last = store.lastLedgerRow();
   if (last) {
@@ -85,25 +105,15 @@ bool HandHistory::open(const std::string& path, platform::SettingsStore& store) 
     fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) return false;
-  // Entries the last run committed but did not live to write follow the file's last one.
-  std::optional<std::int64_t> written = lastWrittenEntry(fd_);
-  while (written && *written < lastId_) {
-    const std::vector<platform::LedgerRow> rows = store.ledgerAfter(*written, 4096);
-    if (rows.empty()) break;
-    for (const platform::LedgerRow& row : rows) {
-      if (row.id > lastId_) break;
-      if (!writeLine(row, parsedEntry(row.record))) {
-        writeFailed_ = true;
-        return false;
-      }
-      written = row.id;
-    }
-  }
-  return true;
+  // Entries the last run committed but did not live to write follow the file's last one; a
+  // new file begins with this run.
+  const std::optional<std::int64_t> written = lastWrittenEntry(fd_);
+  writtenId_ = written && *written < lastId_ ? *written : lastId_;
+  return writeSaved(store);
 }
 
 bool HandHistory::catchUp(platform::SettingsStore& store) {
-  if (store.ledgerCommits == seenCommits_) return !writeFailed_;
+  if (store.ledgerCommits == seenCommits_ && (fd_ < 0 || writtenId_ >= lastId_)) return !writeFailed_;
   seenCommits_ = store.ledgerCommits;
   for (const platform::LedgerRow& row : store.ledgerAfter(lastId_, SIZE_MAX)) {
     lastId_ = row.id;
@@ -114,7 +124,6 @@ bool HandHistory::catchUp(platform::SettingsStore& store) {
     if (!RoundJournal::balances(entry)) ++auditFailures_;
     const bool round = !entry.contains("kind");
     if (round) ++rounds_;
-    if (fd_ >= 0 && !writeFailed_) writeFailed_ = !writeLine(row, entry);
     if (round && onRound) {
       // A row edited in the store may have a round's name but not its shape: it is written
       // and audited above, just not shown.
@@ -124,7 +133,7 @@ bool HandHistory::catchUp(platform::SettingsStore& store) {
       }
     }
   }
-  return !writeFailed_;
+  return writeSaved(store);
 }
 
 }  // namespace razuzo

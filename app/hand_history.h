@@ -47,10 +47,13 @@ class HandHistory {
  private:
   // Appends one line in a single write, so that a kill leaves whole lines or one cut short.
   bool writeLine(const platform::LedgerRow& row, const nlohmann::ordered_json& entry);
+  // Writes the entries on disk after the file's last one, in order.
+  bool writeSaved(platform::SettingsStore& store);
 
   std::string path_;
   int fd_ = -1;
-  std::int64_t lastId_ = 0;
+  std::int64_t lastId_ = 0;     // the last entry read: counted and audited
+  std::int64_t writtenId_ = 0;  // the last entry in the file: only those on disk are written
   std::uint64_t seenCommits_ = 0;
   std::optional<std::int64_t> lastEnd_;
   int rounds_ = 0;

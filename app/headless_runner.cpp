@@ -62,6 +62,7 @@ int HeadlessRunner::run() {
   if (options_.auditLedger) {
     // The table closes first, as it would when the user leaves: no round stays in play.
     if (RazuzoManager::Instance) RazuzoManager::Instance->settleOnLeave();
+    session_.afterFrame();
     const LedgerAudit audit = LedgerAudit::of(engine().settings());
     out_ << audit.summary() << "\n";
     if (!audit.sound() && status == 0) status = 9;

@@ -7,6 +7,7 @@
 #include "app/advise_command.h"
 #include "app/app_options.h"
 #include "app/headless_runner.h"
+#include "app/ledger_commands.h"
 #include "app/simulate_command.h"
 #include "app/window_runner.h"
 #include "platform/sdl/window.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
 
   razuzo::AppOptions options;
   if (auto status = razuzo::parseOptions(argc, argv, options)) return *status;
+
+  if (auto status = razuzo::runLedgerCommand(options, std::cout, std::cerr)) return *status;
 
   razuzo::MoneyText::useUserLocale();
   if (!options.locale.empty() && !razuzo::MoneyText::useLocaleNamed(options.locale)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +22,8 @@ void Log::write(std::string_view line) {
     whole += '\n';
     std::fwrite(whole.data(), 1, whole.size(), file_);
     std::fflush(file_);
+    fileBytes_ += whole.size();
+    if (keepBytes_ > 0 && fileBytes_ > keepBytes_) reopen();
   }
   if (capturing_) captured_.emplace_back(line);
   for (auto& [id, sink] : sinks_) sink(line);
@@ -30,13 +33,30 @@ Log::~Log() {
   if (file_) std::fclose(file_);
 }
 
-bool Log::openFile(const std::string& path) {
+bool Log::openFile(const std::string& path, std::uintmax_t keepBytes) {
+  path_ = path;
+  keepBytes_ = keepBytes;
+  return reopen();
+}
+
+bool Log::reopen() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
-  const int fd = openPrivateFile(path, O_WRONLY | O_APPEND | O_CREAT);
-  if (fd < 0) return false;
-  file_ = fdopen(fd, "a");
-  if (!file_) ::close(fd);
+  for (int tries = 0; tries < 2; ++tries) {
+    const int fd = openPrivateFile(path_, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0) return false;
+    struct stat info {};
+    fileBytes_ = fstat(fd, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+    if (tries == 0 && keepBytes_ > 0 && fileBytes_ > keepBytes_) {
+      // Renaming moves the name, never a link's target: the folder is the game's own.
+      ::close(fd);
+      std::rename(path_.c_str(), (path_ + ".1").c_str());
+      continue;
+    }
+    file_ = fdopen(fd, "a");
+    if (!file_) ::close(fd);
+    break;
+  }
   return file_ != nullptr;
 }
 

@@ -62,6 +62,12 @@ class SettingsStore {
   // Ledger rows with an id above `afterId`, oldest first, at most `limit` of them.
   virtual std::vector<LedgerRow> ledgerAfter(std::int64_t afterId, std::size_t limit) = 0;
   virtual std::optional<LedgerRow> lastLedgerRow() = 0;
+  // The id of the last ledger row that is on disk: rows after it are held in memory, and a
+  // kill now would take them. 0 for none.
+  virtual std::int64_t savedLedgerEnd() {
+    const std::optional<LedgerRow> last = lastLedgerRow();
+    return last ? last->id : 0;
+  }
   // Writes what is held in memory; true when nothing is left unsaved. A file that could not be
   // read is not written again in the run (a value taken for absent might cover a stored one):
   // what is held then stays unsaved.

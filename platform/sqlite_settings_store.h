@@ -57,6 +57,7 @@ class SqliteSettingsStore : public SettingsStore {
   bool commit(const StoreChange& change) override;
   std::vector<LedgerRow> ledgerAfter(std::int64_t afterId, std::size_t limit) override;
   std::optional<LedgerRow> lastLedgerRow() override;
+  std::int64_t savedLedgerEnd() override { return storedLastLedgerId(); }
   bool retryUnsaved() override { return flush(); }
   bool saveBeforeExit() override;
   bool hasUnsaved() const override { return !held_.empty() || !heldLedger_.empty(); }

@@ -191,6 +191,8 @@ bool RazuzoManager::canStartRound() {
 }
 
 platform::Task RazuzoManager::onStartGameTask(float timeWaitStart) {
+  // Sealed before any bet, so the table can show the commitment while the seats decide.
+  shuffle_.open(engine().settings(), journal_.roundNumber());
   co_await platform::waitRealSeconds(timeWaitStart);
   if (!canStartRound()) {
     // A user without gold is offered it, again and again, until the round can start.
@@ -238,7 +240,8 @@ platform::Task RazuzoManager::onPlayerBetTask(float timeWaitStart) {
 }
 
 platform::Task RazuzoManager::onDealCardsTask(float timeWaitStart) {
-  deckCard.shuffle();
+  deckCard.shuffle(shuffle_.secret(), shuffle_.seed(), shuffle_.round());
+  shuffle_.reveal();
   notify([&](RoundObserver& observer) { observer.onShuffled(deckCard.cards()); });
   for (int id = 0; id <= kDealerId; ++id) {
     CardUtils::giveHoleCards(deckCard, mapUserCards, id);
@@ -487,6 +490,7 @@ void RazuzoManager::settleOnLeave() {
     }
   }
   if (!ledger_.open()) return;
+  shuffle_.reveal();
   nlohmann::ordered_json entry = journal_.entry();
   entry["kind"] = "left";
   if (user) {

@@ -18,6 +18,7 @@
 #include "round/game_states.h"
 #include "round/round_journal.h"
 #include "round/round_ledger.h"
+#include "round/round_shuffle.h"
 #include "round/round_settlement.h"
 #include "round/state_runner.h"
 #include "rules/card.h"
@@ -80,6 +81,9 @@ class RazuzoManager : public platform::Component {
   bool showingAd() const { return ads_.showing(); }
   int roundsWithoutAd() const { return ads_.roundsWithoutAd(); }
 
+  // The round's checkable shuffle: its commitment before the bets, its secret after the deal.
+  const RoundShuffle& roundShuffle() const { return shuffle_; }
+
   // The entry of the round in play, as the ledger will keep it.
   RoundJournal& journal() { return journal_; }
 
@@ -134,6 +138,7 @@ class RazuzoManager : public platform::Component {
   RoundJournal journal_;
   RoundLedger ledger_{*this};
   AdCadence ads_{*this};
+  RoundShuffle shuffle_;
 };
 
 }  // namespace razuzo

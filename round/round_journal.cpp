@@ -1,5 +1,8 @@
 #include "round/round_journal.h"
 
+#include <chrono>
+#include <ctime>
+
 #include "round/player_manager.h"
 #include "round/razuzo_manager.h"
 
@@ -31,6 +34,16 @@ const UserResult* findResult(const CardUtils::ResultMap& results, int playerId) 
 std::int64_t valueOr(const std::map<int, std::int64_t>& map, int key, std::int64_t fallback) {
   auto it = map.find(key);
   return it == map.end() ? fallback : it->second;
+}
+
+// The wall clock in UTC, as a spreadsheet reads it: "2026-12-26T07:45:12Z".
+std::string utcNow() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[24] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
 }
 
 }  // namespace
@@ -125,6 +138,7 @@ Json RoundJournal::seatEntries(const CardUtils::ResultMap* bets, const CardUtils
     entry["staked"] = seat.staked;
     entry["credited"] = seat.credited;
     if (seat.granted != 0) entry["granted"] = seat.granted;
+    if (seat.lostToMistakes != 0) entry["goldLostToMistakes"] = seat.lostToMistakes;
     entry["moneyEnd"] = user ? user->money : seat.moneyStart - seat.staked + seat.credited + seat.granted;
     seats.push_back(std::move(entry));
   }
@@ -133,14 +147,18 @@ Json RoundJournal::seatEntries(const CardUtils::ResultMap* bets, const CardUtils
 
 Json RoundJournal::entry() const {
   Json record = Json::object();
-  record["round"] = roundsBefore + round_ + 1;
+  record["round"] = roundNumber();
   record["visit"] = visit;
   record["moneyReq"] = round ? round->moneyReq : 0;
   record["deck"] = deck_;
+  if (round) {
+    if (nlohmann::ordered_json shuffle = round->roundShuffle().fields(); !shuffle.empty()) record["shuffle"] = shuffle;
+  }
   record["events"] = events_;
   record["seats"] = seatEntries(nullptr, nullptr);
   record["dealer"] = {
       {"cards", round ? handText(round->mapUserCards, 5) : Json::array()}};
+  record["time"] = utcNow();
   return record;
 }
 

@@ -26,6 +26,8 @@ class RoundJournal : public RoundObserver {
   int visit = 0;
   int roundsBefore = 0;
 
+  // The number the round in play has in the entry ("round").
+  int roundNumber() const { return roundsBefore + round_ + 1; }
   // The entry as it stands: seats with their money at the start and now, the deck, the events.
   nlohmann::ordered_json entry() const;
   // The finished round's entry, with each seat's result; set when the round is settled.
@@ -33,6 +35,8 @@ class RoundJournal : public RoundObserver {
   // Gold given to the user during the round (a rewarded video): its own ledger entry, but
   // the seat's money moved by it.
   void onGrant(std::int64_t amount) { seats_[0].granted += amount; }
+  // A choice of the user's other than the best, and the gold it cost on average.
+  void onMistake(std::int64_t gold) { seats_[0].lostToMistakes += gold; }
   // True when every seat's money adds up: start - stakes + credits + grants = now.
   static bool balances(const nlohmann::ordered_json& entry);
 
@@ -55,6 +59,7 @@ class RoundJournal : public RoundObserver {
     std::int64_t staked = 0;
     std::int64_t credited = 0;
     std::int64_t granted = 0;
+    std::int64_t lostToMistakes = 0;
     std::string name;
     std::vector<std::int64_t> quickBets;
   };

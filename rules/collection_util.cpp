@@ -1,5 +1,7 @@
 #include "rules/collection_util.h"
 
+#include "rules/fair_shuffle.h"
+
 #include <chrono>
 
 namespace razuzo {
@@ -18,9 +20,15 @@ std::function<int(int)>& drawSource() {
 }
 }  // namespace
 
-void CollectionUtil::seed(std::uint64_t s) { rng().seed(s); }
+void CollectionUtil::seed(std::uint64_t s) {
+  rng().seed(s);
+  // A replayed run deals the same decks, so the checkable shuffle's secrets repeat too.
+  FairShuffle::fixSecrets(s);
+}
 
 void CollectionUtil::setDrawSource(std::function<int(int n)> source) { drawSource() = std::move(source); }
+
+bool CollectionUtil::hasDrawSource() { return static_cast<bool>(drawSource()); }
 
 int CollectionUtil::nextBelow(int n) {
   if (n > 1 && drawSource()) return drawSource()(n);

@@ -10,7 +10,8 @@ namespace razuzo {
 
 class CollectionUtil {
  public:
-  // Re-seeds the shared generator so that a run can be replayed (--seed).
+  // Re-seeds the shared generator so that a run can be replayed (--seed); the checkable
+  // shuffle's secrets then repeat as well (FairShuffle::fixSecrets).
   static void seed(std::uint64_t s);
 
   // Uniform in [0, n) from the shared generator; 0 for n of 1 or less, without drawing.
@@ -34,12 +35,20 @@ class CollectionUtil {
     }
   }
 
+  // True while a test decides the draws.
+  static bool hasDrawSource();
+
   // Fisher-Yates run from the end: n-1 draws with the bounds n, n-1, ..., 2.
   template <class T>
   static void Shuffle(std::vector<T>& list) {
+    Shuffle(list, [](int n) { return nextBelow(n); });
+  }
+  // The same shuffle with the draws below each bound taken from `draw`.
+  template <class T, class Draw>
+  static void Shuffle(std::vector<T>& list, Draw&& draw) {
     auto n = static_cast<int>(list.size());
     while (n > 1) {
-      const int k = nextBelow(n);
+      const int k = draw(n);
       --n;
       T value = list[k];
       list[k] = list[n];

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "rules/collection_util.h"
+#include "rules/fair_shuffle.h"
 
 namespace razuzo {
 
@@ -38,6 +39,11 @@ DeckCard& DeckCard::operator=(DeckCard&& other) noexcept {
 }
 
 void DeckCard::shuffle() { CollectionUtil::Shuffle(deck); }
+
+void DeckCard::shuffle(const std::array<std::uint8_t, 32>& secret, std::string_view playerSeed, std::int64_t round) {
+  if (CollectionUtil::hasDrawSource()) return shuffle();
+  deck = FairShuffle::deck(secret, playerSeed, round);
+}
 
 std::optional<Card> DeckCard::getCard() {
   const std::lock_guard guard(deckLock);

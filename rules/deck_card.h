@@ -1,8 +1,11 @@
 #pragma once
 // The 52-card deck of one round: built in a fixed order, shuffled once, dealt from the front.
 
+#include <array>
+#include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "rules/card.h"
@@ -21,6 +24,8 @@ class DeckCard {
   ~DeckCard() = default;
 
   void shuffle();
+  // The round's checkable shuffle (FairShuffle); a test that decides the draws still does.
+  void shuffle(const std::array<std::uint8_t, 32>& secret, std::string_view playerSeed, std::int64_t round);
   // The front card, or none once the deck is empty.
   std::optional<Card> getCard();
 

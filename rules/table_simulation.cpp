@@ -175,8 +175,10 @@ struct Player {
   const BasicChart* chart;
   const ExactMoves* exact;
 
+  // The strategy is a template argument so that each loop is compiled for its own.
+  template <Strategy kind>
   Move choose(const HandTally& hand, int upPoint, std::uint32_t unseenKey) const {
-    switch (strategy) {
+    switch (kind) {
       case Strategy::MIMIC: return hand.dealerDraws() ? Move::HIT : Move::STAND;
       case Strategy::CHART: return chart->move(hand, upPoint);
       case Strategy::EXACT: return exact->move(stateKey(upPoint, unseenKey, hand), hand, upPoint);
@@ -185,6 +187,7 @@ struct Player {
   }
 };
 
+template <Strategy kind>
 SimulationTotals play(std::uint64_t rounds, const Player& player, std::uint64_t seed) {
   FastRandom random(seed);
   PointDeck deck;
@@ -217,13 +220,15 @@ SimulationTotals play(std::uint64_t rounds, const Player& player, std::uint64_t 
         continue;
       }
       // What this seat sees: the deck less its own cards and the up card.
-      views[s] = fullKey - keyUnit(up) - keyUnit(firstCards[s]) - keyUnit(hand.low - firstCards[s]);
+      if constexpr (kind == Strategy::EXACT) {
+        views[s] = fullKey - keyUnit(up) - keyUnit(firstCards[s]) - keyUnit(hand.low - firstCards[s]);
+      }
       while (!hand.bust() && !hand.full()) {
-        const Move move = player.choose(hand, up, views[s]);
+        const Move move = player.choose<kind>(hand, up, views[s]);
         if (move == Move::STAND) break;
         const int card = deck.draw(random);
         hand.add(card);
-        views[s] -= keyUnit(card);
+        if constexpr (kind == Strategy::EXACT) views[s] -= keyUnit(card);
         if (move == Move::DOUBLE) {
           stakes[s] = 2.0;
           break;
@@ -326,7 +331,14 @@ SimulationTotals simulateTable(std::uint64_t rounds, Strategy strategy, int thre
     const std::uint64_t share = rounds / static_cast<std::uint64_t>(threads) +
                                 (static_cast<std::uint64_t>(t) < rounds % static_cast<std::uint64_t>(threads) ? 1 : 0);
     const std::uint64_t ownSeed = splitMix(seeds);
-    workers.emplace_back([&parts, &player, t, share, ownSeed] { parts[static_cast<std::size_t>(t)] = play(share, player, ownSeed); });
+    workers.emplace_back([&parts, &player, t, share, ownSeed] {
+      SimulationTotals& part = parts[static_cast<std::size_t>(t)];
+      switch (player.strategy) {
+        case Strategy::MIMIC: part = play<Strategy::MIMIC>(share, player, ownSeed); break;
+        case Strategy::CHART: part = play<Strategy::CHART>(share, player, ownSeed); break;
+        case Strategy::EXACT: part = play<Strategy::EXACT>(share, player, ownSeed); break;
+      }
+    });
   }
   for (auto& worker : workers) worker.join();
   SimulationTotals totals;

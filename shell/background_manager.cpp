@@ -23,6 +23,7 @@ void useBackEverywhere(platform::GameObject& object, const platform::Sprite& bac
 }  // namespace
 
 void BackgroundManager::onChangeBg(int indexBg) {
+  backIndex_ = indexBg;
   if (indexBg < 0 || indexBg >= static_cast<int>(listSpriteBg.size()) || !img_deck_bg) return;
   img_deck_bg->sprite = listSpriteBg[static_cast<std::size_t>(indexBg)];
   // The deck and every card lying face down change their back with the cloth.
@@ -32,7 +33,8 @@ void BackgroundManager::onChangeBg(int indexBg) {
 
 platform::Sprite BackgroundManager::getSpriteCardBack() {
   if (listSpriteCardBack.empty()) return {};
-  const int index = engine().settings().getInt(Const::KEY_BG_SETTING, 0);
+  if (!backIndex_) backIndex_ = engine().settings().getInt(Const::KEY_BG_SETTING, 0);
+  const int index = *backIndex_;
   if (index < 0 || index >= static_cast<int>(listSpriteCardBack.size())) return listSpriteCardBack[0];
   return listSpriteCardBack[static_cast<std::size_t>(index)];
 }

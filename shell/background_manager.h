@@ -1,6 +1,7 @@
 #pragma once
 // Shows the table background and supplies the card back of the stored background index.
 
+#include <optional>
 #include <vector>
 
 #include "platform/component.h"
@@ -20,11 +21,16 @@ class BackgroundManager : public platform::Component, public CardBackSource {
   platform::ImageElement* img_deck_bg = nullptr;
 
   void onChangeBg(int indexBg);
+  // Every card made asks for its back: the choice is read from the settings once and kept,
+  // and a new choice comes through onChangeBg.
   platform::Sprite getSpriteCardBack() override;
 
  protected:
   void awake() override;
   void start() override;
+
+ private:
+  std::optional<int> backIndex_;
 };
 
 }  // namespace razuzo

@@ -160,6 +160,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& popups, LobbyManag
   auto& switches = panel.addComponent<SoundSwitches>();
   addText(engine, panel, "tx_title", S::settingsTitlePlace, "Settings", 0.6f, {6.0f, 0.7f});
   addSoundSwitches(panel, switches, S::musicPlace, S::effectsPlace);
+  addAdviceSwitch(panel, S::advicePlace);
   const Vec3 closePlace{S::settingsPanel.x * 0.5f - 0.7f, S::settingsPanel.y * 0.5f - 0.6f, 0.0f};
   auto& close = addButton(engine, panel, "close", closePlace, content::sprite(Art::ButtonClose), TableSizes::closeButton,
                           call(lobby, &LobbyManager::onHideSetting));

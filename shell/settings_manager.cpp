@@ -7,6 +7,7 @@
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
 #include "table/effects/razuzo_audio_manager.h"
+#include "table/panels/action_advice.h"
 #include "table/controller/table_layout.h"
 
 namespace razuzo {
@@ -49,6 +50,24 @@ void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, plat
 void SettingManager::start() {
   SoundSwitches::start();
   markChosenBg(engine().settings().getInt(Const::KEY_BG_SETTING, 0));
+}
+
+platform::TextLabel& addAdviceSwitch(platform::GameObject& panel, platform::Vec3 place) {
+  platform::Engine& engine = panel.engine();
+  constexpr platform::Vec2 kButton{3.4f, 1.1f};
+  auto& button = addButton(engine, panel, "advice", place, content::sprite(content::Art::ButtonWide), kButton, {});
+  auto& caption = addText(engine, button.gameObject(), "tx_advice", {}, ActionAdvice::modeText(ActionAdvice::mode(engine)),
+                          TableSizes::buttonTextSize * 0.85f, {kButton.x - 0.3f, 0.7f});
+  button.onClick = [&engine, label = button.gameObject().ref()] {
+    const auto next = static_cast<AdviceMode>((static_cast<int>(ActionAdvice::mode(engine)) + 1) % 3);
+    ActionAdvice::setMode(engine, next);
+    if (platform::GameObject* object = label.get()) {
+      if (platform::GameObject* text = object->findChild("tx_advice")) {
+        text->getComponent<platform::TextLabel>()->text = ActionAdvice::modeText(next);
+      }
+    }
+  };
+  return caption;
 }
 
 void SettingManager::markChosenBg(int indexBg) {

@@ -11,6 +11,7 @@
 #include "platform/image_element.h"
 #include "platform/ref.h"
 #include "platform/sprite.h"
+#include "platform/text_label.h"
 #include "table/controller/shell_views.h"
 
 namespace razuzo {
@@ -36,6 +37,10 @@ class SoundSwitches : public platform::Component {
 // "effects", each with its name to its right.
 void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, platform::Vec3 musicPlace,
                       platform::Vec3 effectsPlace);
+
+// The stored advice switch, the same in the lobby and at the table: a wide button whose
+// caption says the setting, "Advice: off", "Advice: chart" or "Advice: exact", each press the next.
+platform::TextLabel& addAdviceSwitch(platform::GameObject& panel, platform::Vec3 place);
 
 class SettingManager : public SoundSwitches, public SettingsPanel {
  public:

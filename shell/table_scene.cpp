@@ -14,6 +14,7 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "round/player_manager.h"
+#include "shell/felt_notes.h"
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
@@ -50,6 +51,7 @@ constexpr const char* kLeaveText =
 constexpr Vec3 kSoundPlace{-4.2f, 2.0f, 0};
 constexpr Vec3 kClosePlace{6.3f, 3.8f, 0};
 constexpr Vec3 kExitPlace{0.0f, -3.0f, 0};
+constexpr Vec3 kAdvicePlace{4.2f, -3.0f, 0};
 constexpr float kPreviewsY = -0.7f;
 constexpr float kPreviewStep = 3.2f;
 
@@ -129,6 +131,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
                          [showConfirmation] { showConfirmation(true); });
   addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
+  addAdviceSwitch(panel, kAdvicePlace);
   buildLeaveConfirmation(engine, panel, settings);
   clips.snap(panel, false);  // the panel starts hidden
 }
@@ -211,6 +214,7 @@ void buildTableScene(platform::Engine& engine) {
   labels.addComponent<platform::Canvas>().layer = LAYER_LABELS;
   parts.trashCanvas = &place(engine, labels, "trash_canvas", {});
   parts.moneyLabels = &place(engine, labels, "panel_text_money", {});
+  buildFeltNotes(labels);
   GameObject& canvas = engine.createObject("canvas");
   canvas.addComponent<platform::Canvas>().layer = LAYER_PANELS;
   parts.betPanel = &place(engine, canvas, "panel_money_bet", layout.quickBetPanel);

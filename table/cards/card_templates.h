@@ -10,7 +10,7 @@
 
 namespace razuzo {
 
-// "card/face/<index>" for the face indices 0 to 51.
+// The card faces, by face index.
 const std::vector<platform::Sprite>& cardFaceSprites();
 platform::Sprite cardBackSprite();
 

@@ -15,6 +15,7 @@
 #include "rules/player_ids.h"
 #include "rules/user_utils.h"
 #include "table/panels/bt_money_bet_controller.h"
+#include "table/panels/action_advice.h"
 #include "table/panels/bt_user_action_controller.h"
 #include "table/effects/razuzo_audio_manager.h"
 #include "table/cards/razuzo_card_manager.h"
@@ -186,22 +187,26 @@ void RazuzoGameState::onClearEndRound() {
 
 void RazuzoGameState::onClickHit() {
   if (!userActionFlags()[0] || userCardOnItsWay()) return;
+  if (ActionAdvice::Instance) ActionAdvice::Instance->onChoice(0);
   RazuzoManager::Instance->onPlayerHit(kUserId);
 }
 
 void RazuzoGameState::onClickStand() {
   if (!userActionFlags()[1] || userCardOnItsWay()) return;
+  if (ActionAdvice::Instance) ActionAdvice::Instance->onChoice(1);
   engine().log().write("player me stand");
   RazuzoManager::Instance->onPlayerStand(kUserId);
 }
 
 void RazuzoGameState::onClickDouble() {
   if (!userActionFlags()[2] || userCardOnItsWay()) return;
+  if (ActionAdvice::Instance) ActionAdvice::Instance->onChoice(2);
   RazuzoManager::Instance->onPlayerDouble(kUserId);
 }
 
 void RazuzoGameState::onClickInsurance() {
   if (!userActionFlags()[3]) return;
+  if (ActionAdvice::Instance) ActionAdvice::Instance->onChoice(3);
   RazuzoManager::Instance->onPlayerInsurance(kUserId);
 }
 

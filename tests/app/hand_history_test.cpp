@@ -80,5 +80,32 @@ INSTANTIATE_TEST_SUITE_P(
         KilledCase{"aLastLineOfAnotherShapeStartsWithThisRun", "not a history\n", {-1, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A store whose last rows are still held in memory, as on a full disk.
+class HeldStore : public platform::MemorySettingsStore {
+ public:
+  std::int64_t saved = 0;
+  std::int64_t savedLedgerEnd() override { return saved; }
+};
+
+TEST(HandHistory, anEntryHeldInMemoryIsCountedAtOnceButWrittenOnlyOnceItIsOnDisk) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("rounds.jsonl");
+  HeldStore store;
+  addEntry(store, 0, 1000);
+  store.saved = 1;
+  HandHistory history;
+  ASSERT_TRUE(history.open(path, store));
+  addEntry(store, 1000, 2000);
+  addEntry(store, 2000, 3000);
+  store.saved = 2;
+  ASSERT_TRUE(history.catchUp(store));
+  EXPECT_EQ(history.entries(), 2);
+  EXPECT_EQ(entriesIn(path), (std::vector<std::int64_t>{2}));
+  store.saved = 3;
+  ASSERT_TRUE(history.catchUp(store));
+  EXPECT_EQ(history.entries(), 2);
+  EXPECT_EQ(entriesIn(path), (std::vector<std::int64_t>{2, 3}));
+}
+
 }  // namespace
 }  // namespace razuzo

@@ -50,14 +50,18 @@ RunResult play(const testing_support::TempDir& dir, int rounds, std::uint64_t se
   std::ifstream file(options.roundLog);
   for (std::string line; std::getline(file, line);) {
     run.entries.push_back(Json::parse(line));
-    if (!run.entries.back().contains("kind")) run.rounds.push_back(run.entries.back());
+    if (run.entries.back().contains("kind")) continue;
+    run.rounds.push_back(run.entries.back());
+    // The wall clock's time of a round is the one thing a replay cannot repeat.
+    run.rounds.back().erase("time");
   }
   return run;
 }
 
 TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
   testing_support::TempDir dir;
-  const RunResult run = play(dir, 300, 1);
+  // A seed whose 300 rounds hold every kind of event, a double after insurance among them.
+  const RunResult run = play(dir, 300, 7);
   ASSERT_EQ(run.status, 0) << run.summary;
   ASSERT_EQ(run.rounds.size(), 300u);
   std::set<std::string> eventTypes;

@@ -1,6 +1,7 @@
 # Kills the headless game at random moments, again and again, restarting it on the same data
 # folder each time; then checks the whole gold ledger: its chain never breaks, no entry moves
-# gold it does not account for, and it ends on the stored gold. KILLS sets how many.
+# gold it does not account for, and it ends on the stored gold. The hand history every run
+# appends to holds each ledger entry once, whole, in order. KILLS sets how many.
 if(NOT KILLS)
   set(KILLS 200)
 endif()
@@ -19,7 +20,7 @@ foreach(run RANGE 1 ${KILLS})
   endif()
   # The timeout ends the process with SIGKILL: no destructor, no last write.
   execute_process(COMMAND ${PROGRAM} --headless --autoplay --rounds 100000 --seed ${run} --data-dir ${WORK}/data
-                  TIMEOUT ${seconds} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+                          --round-log ${WORK}/rounds.jsonl TIMEOUT ${seconds} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
   if(status MATCHES "timeout")
     math(EXPR killed "${killed} + 1")
   else()
@@ -28,7 +29,7 @@ foreach(run RANGE 1 ${KILLS})
 endforeach()
 
 execute_process(COMMAND ${PROGRAM} --headless --autoplay --rounds 2 --seed 1 --data-dir ${WORK}/data --audit-ledger
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+                        --round-log ${WORK}/rounds.jsonl RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REGEX MATCH "ledger: [^\n]*" audit "${out}")
 message(STATUS "kills ${killed} (runs that ended by themselves ${ended}); ${audit}")
 if(NOT status EQUAL 0)
@@ -39,4 +40,29 @@ if(NOT audit MATCHES " 0 changes made outside the game\\), chain breaks 0, unbal
 endif()
 if(killed LESS 1 OR NOT audit MATCHES "[1-9][0-9]* settled after a kill")
   message(FATAL_ERROR "no round was ever killed in play (${killed} kills): the test proves nothing")
+endif()
+
+# The first run began the file at the ledger's first entry; from there every entry follows.
+file(READ ${WORK}/rounds.jsonl history)
+string(LENGTH "${history}" length)
+math(EXPR last "${length} - 1")
+string(SUBSTRING "${history}" ${last} 1 end)
+if(NOT end STREQUAL "\n")
+  message(FATAL_ERROR "the hand history ends in a line cut short")
+endif()
+file(STRINGS ${WORK}/rounds.jsonl lines)
+set(expected 0)
+foreach(line IN LISTS lines)
+  math(EXPR expected "${expected} + 1")
+  if(NOT line MATCHES "^\\{\"entry\":([0-9]+),\"goldBefore\":-?[0-9]+,\"goldAfter\":-?[0-9]+,.*\\}$")
+    message(FATAL_ERROR "line ${expected} of the hand history is not a whole entry: ${line}")
+  endif()
+  if(NOT CMAKE_MATCH_1 EQUAL expected)
+    message(FATAL_ERROR "the hand history's line ${expected} holds entry ${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+string(REGEX MATCH "ledger: ([0-9]+) entries" counted "${audit}")
+message(STATUS "hand history: ${expected} entries, each once, whole and in order")
+if(NOT CMAKE_MATCH_1 EQUAL expected)
+  message(FATAL_ERROR "the hand history holds ${expected} entries, the ledger ${CMAKE_MATCH_1}")
 endif()
