@@ -440,7 +440,7 @@ void drawSpinner(const ArtCanvas& canvas) {
 
 void drawAdBanner(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
-  constexpr double w = 5.2;
+  constexpr double w = artEntry(Art::AdBanner).size.width;
   const double h = canvas.height();
   fitWidth(canvas, w);
   const double radius = h * 0.28;
@@ -484,7 +484,7 @@ void drawAdBanner(const ArtCanvas& canvas) {
 
 void drawAdInterstitial(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
-  constexpr double w = 16.0;
+  constexpr double w = artEntry(Art::AdInterstitial).size.width;
   const double h = canvas.height();
   const double radius = 0.55;
   const double rim = 0.14;
@@ -556,7 +556,7 @@ void playSign(cairo_t* cr, double cx, double cy, double reach, double round) {
 
 void drawAdVideo(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
-  constexpr double w = 16.0;
+  constexpr double w = artEntry(Art::AdVideo).size.width;
   const double h = canvas.height();
   const double radius = 0.25;
   const double rim = 0.07;

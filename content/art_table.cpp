@@ -16,7 +16,7 @@ using namespace platform::paint;
 
 namespace {
 
-constexpr double kFeltHeight = 20.0;
+constexpr double kFeltHeight = artEntry(Art::Background).size.height;
 constexpr double kHalfHeight = kFeltHeight / 2;
 
 struct FeltColours {
