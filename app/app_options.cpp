@@ -172,6 +172,14 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
                "Headless: at the end, check the whole gold ledger to the gold piece and print the result");
   cli.add_option("--export-csv", options.exportCsv, "Write the gold ledger as CSV (one row per entry) to this file")
       ->type_name("FILE");
+  cli.add_option_function<std::string>(
+         "--speed",
+         [&options](const std::string& text) {
+           if (text != "1" && text != "2" && text != "4") refuse("--speed", "1, 2 or 4", text);
+           options.speed = text[0] - '0';
+         },
+         "The table's speed for this run: 1, 2 or 4 (default: the one chosen in the settings)")
+      ->type_name("1|2|4");
   cli.add_flag("--statistics", options.statistics, "Print the statistics of the gold ledger, this run's and all time's");
   CLI::App* verify = cli.add_subcommand(
       "verify", "Rebuild every round's deck from the ledger's kept secrets and check each card dealt");

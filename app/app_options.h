@@ -35,6 +35,7 @@ struct AppOptions {
   bool verify = false;
   std::string verifyLedger;
   std::string exportCsv;  // write the ledger as CSV to this file, then stop
+  int speed = 0;  // the table's speed for this run (1, 2 or 4); 0: the stored one
   bool statistics = false;  // print the statistics of the ledger, then stop
 };
 

@@ -59,7 +59,7 @@ bool brokeAtTable() {
 
 bool videoReady() { return Advertising::Instance && Advertising::Instance->IsLoadedVideo(); }
 
-constexpr const char* kNoVideoText = "You got the maximum free gold today.";
+const std::string& kNoVideoText = Const::NO_VIDEO_READY;
 // The advertising stand-in's video, and its close button.
 constexpr const char* kVideoPath = "AdmodManager/ad_video";
 constexpr const char* kVideoClosePath = "AdmodManager/ad_video/picture/close";

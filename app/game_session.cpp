@@ -14,6 +14,7 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/memory_settings_store.h"
+#include "round/comfort_settings.h"
 #include "round/ledger_statistics.h"
 #include "round/razuzo_manager.h"
 #include "round/user_account.h"
@@ -23,6 +24,7 @@
 #include "shell/admod_manager.h"
 #include "shell/lobby_scene.h"
 #include "shell/scene_loader.h"
+#include "shell/statistics_panel.h"
 #include "shell/table_scene.h"
 #include "table/panels/panel_templates.h"
 
@@ -191,6 +193,8 @@ bool GameSession::open() {
   history_.catchUp(engine_->settings());
   const std::optional<platform::LedgerRow> last = engine_->settings().lastLedgerRow();
   LedgerStatistics::sessionStart = last ? last->id : 0;
+  StatisticsPanel::exportFolder = dataDir_;
+  if (options_.speed > 0) ComfortSettings::speedOverride = options_.speed;
   rounds_ = options_.rounds;
   platform::GameObject& reader = engine_->createObject("hand_history");
   reader.setKeepAlive(true);

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/settings_store.h"
+#include "round/ledger_text.h"
 #include "round/round_journal.h"
 
 namespace razuzo {
@@ -15,10 +16,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json parsedEntry(const std::string& record) {
-  Json entry = Json::parse(record, nullptr, false);
-  return entry.is_object() ? entry : Json::object();
-}
+Json parsedEntry(const std::string& record) { return ledger_text::expanded(record); }
 
 // The ledger entry the file's last whole line holds, after taking off a last line that a kill
 // cut short; nothing for an empty file or a line that names no entry.

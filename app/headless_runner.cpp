@@ -59,6 +59,11 @@ int HeadlessRunner::run() {
                         options_.screenshotDir);
   }
   int status = session_.summarise(wall, !session_.finished());
+  if (options_.speed > 0 && session_.history().roundsEnded() > 0) {
+    const double played = clock.elapsedTime();
+    out_ << fmt::format("table speed {}x: {:.1f} s of play for {} rounds, {:.2f} s a round\n", options_.speed, played,
+                        session_.history().roundsEnded(), played / session_.history().roundsEnded());
+  }
   if (options_.auditLedger) {
     // The table closes first, as it would when the user leaves: no round stays in play.
     if (RazuzoManager::Instance) RazuzoManager::Instance->settleOnLeave();

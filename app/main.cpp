@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
 #include "app/advise_command.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (command == "advise") return razuzo::runAdviseCommand(argc - 1, argv + 1, std::cout, std::cerr);
   if (command == "simulate") return razuzo::runSimulateCommand(argc - 1, argv + 1, std::cout, std::cerr);
+  // The window's sounds, made by a child of the game (see WindowRunner::makeSoundsApart).
+  if (command == "make-sound" && argc == 3) return razuzo::WindowRunner::makeSounds(argv[2]);
 
   razuzo::AppOptions options;
   if (auto status = razuzo::parseOptions(argc, argv, options)) return *status;
@@ -37,12 +40,16 @@ int main(int argc, char** argv) {
     razuzo::HeadlessRunner runner(options, std::cout);
     return runner.run();
   }
+  // Before SDL's video starts here: the probe is a fork of this process.
+  std::unique_ptr<platform::sdl::RendererProbe> probe = razuzo::WindowRunner::probeAhead(options);
   if (const std::string reason = platform::sdl::Window::unavailableReason(); !reason.empty()) {
     std::cerr << "razuzo: no display to open a window on (" << reason
               << "); to play without one: razuzo --headless --autoplay --rounds 10 --screenshot shots\n";
     return 1;
   }
   razuzo::WindowRunner runner(options, std::cout);
+  runner.useRendererProbe(std::move(probe));
+  runner.makeSoundsApart("/proc/self/exe");
   const int status = runner.run();
   if (status == razuzo::GameSession::ALREADY_RUNNING_STATUS || status == razuzo::GameSession::FOLDER_REFUSED_STATUS) {
     // Started from a desktop there is nobody reading the terminal: say it where it is seen.

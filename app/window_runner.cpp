@@ -1,6 +1,15 @@
 #include "app/window_runner.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +21,7 @@
 
 #include "content/art.h"
 #include "content/sound_catalogue.h"
+#include "platform/synth/sound_bank.h"
 #include "round/razuzo_manager.h"
 #include "shell/admod_manager.h"
 #include "shell/lobby_manager.h"
@@ -20,6 +30,8 @@
 #include "table/panels/popup_notice_controller.h"
 #include "table/effects/razuzo_animation_manager.h"
 #include "table/controller/shell_views.h"
+
+extern char** environ;
 
 namespace razuzo {
 
@@ -40,7 +52,7 @@ std::int64_t threadCpuNanoseconds() {
 }  // namespace
 
 // One line per event, on the monotonic clock (the one a benchmark reads before it starts the
-// program): "frame INDEX CPU_NS SHOWN PRESENT_NS", "key NS", "state STATE NS", "scene NAME NS".
+// program): "frame INDEX CPU_NS SHOWN PRESENT_NS START_NS", "key NS", "state STATE NS", "scene NAME NS".
 // Lines that a reader waits for are written at once; the frames' lines are kept a while.
 class FrameTrace {
  public:
@@ -52,13 +64,17 @@ class FrameTrace {
   FrameTrace& operator=(const FrameTrace&) = delete;
   bool ok() const { return file_ != nullptr; }
 
-  void beginFrame() { cpuStart_ = threadCpuNanoseconds(); }
+  void beginFrame() {
+    cpuStart_ = threadCpuNanoseconds();
+    start_ = std::chrono::steady_clock::now();
+  }
   void endFrame(platform::Engine& engine, const platform::sdl::Window& window) {
     const std::int64_t cpu = threadCpuNanoseconds() - cpuStart_;
     const bool shown = window.framesShown() != shown_;
     shown_ = window.framesShown();
-    std::fprintf(file_, "frame %llu %lld %d %lld\n", static_cast<unsigned long long>(frames_++),
-                 static_cast<long long>(cpu), shown ? 1 : 0, static_cast<long long>(shown ? nanoseconds(window.lastShown()) : 0));
+    std::fprintf(file_, "frame %llu %lld %d %lld %lld\n", static_cast<unsigned long long>(frames_++),
+                 static_cast<long long>(cpu), shown ? 1 : 0, static_cast<long long>(shown ? nanoseconds(window.lastShown()) : 0),
+                 static_cast<long long>(nanoseconds(start_)));
     const int state = RazuzoManager::Instance ? static_cast<int>(RazuzoManager::Instance->getGameState()) : -1;
     const auto now = static_cast<long long>(nanoseconds(std::chrono::steady_clock::now()));
     if (state != state_) std::fprintf(file_, "state %d %lld\n", state, now);
@@ -75,6 +91,7 @@ class FrameTrace {
  private:
   std::FILE* file_;
   std::int64_t cpuStart_ = 0;
+  std::chrono::steady_clock::time_point start_{};
   std::uint64_t frames_ = 0;
   std::uint64_t shown_ = 0;
   int state_ = -2;
@@ -84,6 +101,7 @@ class FrameTrace {
 WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out, std::unique_ptr<platform::TimeSource> time)
     : options_(options),
       out_(out),
+      wallClock_(!time),
       session_(options, time ? std::move(time) : std::make_unique<platform::SteadyTimeSource>(), out) {
   if (const char* path = std::getenv("RAZUZO_FRAME_TRACE"); path && *path) {
     trace_ = std::make_unique<FrameTrace>(path);
@@ -92,9 +110,109 @@ WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out, std::un
 }
 
 WindowRunner::~WindowRunner() {
+  if (soundMaker_ > 0) {
+    // It gives up within milliseconds and leaves no half-made file.
+    kill(soundMaker_, SIGTERM);
+    waitpid(soundMaker_, nullptr, 0);
+  }
   engine().setRenderer(nullptr);
   mixer_.reset();
   window_.reset();
+}
+
+std::unique_ptr<platform::sdl::RendererProbe> WindowRunner::probeAhead(const AppOptions& options) {
+  const std::string folder = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+  std::error_code missing;
+  if (std::filesystem::exists(std::filesystem::path(folder) / kRendererNote, missing)) return nullptr;
+  return platform::sdl::RendererProbe::start();
+}
+
+namespace {
+
+// The program as built: the sounds a copy of it made stand for this one only.
+std::string programIdentity() {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) return {};
+  const auto size = std::filesystem::file_size(program, failed);
+  const auto time = std::filesystem::last_write_time(program, failed);
+  if (failed) return {};
+  return program.string() + " " + std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+}
+
+// Written into the sound folder by the process that made every sound there.
+constexpr const char* kSoundsMade = "made-by";
+
+std::atomic<bool> soundsStopped{false};
+
+}  // namespace
+
+int WindowRunner::makeSounds(const std::string& folder) {
+  // Behind the game's own frames; a request to stop ends the render in progress at once.
+  setpriority(PRIO_PROCESS, 0, 10);
+  std::signal(SIGTERM, [](int) { soundsStopped = true; });
+  platform::synth::SoundBank bank(content::soundRecipes(), platform::synth::kDefaultSoundFont, folder);
+  bank.start();
+  while (!soundsStopped) {
+    const auto asked = std::chrono::steady_clock::now();
+    if (bank.waitForAll(0.1)) {
+      std::ofstream(std::filesystem::path(folder) / kSoundsMade) << programIdentity() << "\n";
+      return 0;
+    }
+    // Back before its time: every sound is there or failed.
+    if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(90)) break;
+  }
+  for (const std::string& problem : bank.problems()) std::cerr << "razuzo: " << problem << "\n";
+  return 1;
+}
+
+bool WindowRunner::soundsMadeBefore() const {
+  std::ifstream in(std::filesystem::path(session_.dataDir()) / kSoundCache / kSoundsMade);
+  std::string made;
+  std::getline(in, made);
+  return in && !made.empty() && made == programIdentity();
+}
+
+void WindowRunner::noteProbeAnswer() {
+  const std::optional<platform::sdl::RendererChoice> answer = probe_->answer(0.0);
+  if (!answer) return;
+  noted_ = *answer;
+  probe_.reset();
+  const std::filesystem::path note = std::filesystem::path(session_.dataDir()) / kRendererNote;
+  std::ofstream(note) << (noted_ == platform::sdl::RendererChoice::Gpu ? "gpu\n" : "software\n");
+}
+
+// Once the first frame is on screen. The sounds the sound font makes take a few seconds and
+// tens of megabytes: at a start that has not made them before, a child process makes them
+// and gives that memory back when it ends, and the sound starts when it has.
+void WindowRunner::startSound() {
+  if (soundMaker_ > 0) {
+    int status = 0;
+    if (waitpid(soundMaker_, &status, WNOHANG) == 0) return;
+    soundMaker_ = 0;
+    openSound();
+    return;
+  }
+  if (!soundProgram_.empty() && !soundMakerTried_ && !soundsMadeBefore()) {
+    soundMakerTried_ = true;
+    const std::string folder = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
+    std::string program = soundProgram_;
+    std::string command = "make-sound";
+    std::string where = folder;
+    char* arguments[] = {program.data(), command.data(), where.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed == 0) {
+      soundMaker_ = child;
+      return;
+    }
+    engine().log().write("sound: made here, no process could be started to make it (" + std::string(std::strerror(failed)) + ")");
+  }
+  openSound();
 }
 
 bool WindowRunner::openWindow() {
@@ -107,12 +225,19 @@ bool WindowRunner::openWindow() {
   windowOptions.maxFramesPerSecond = options_.maxFramesPerSecond;
   windowOptions.renderScale = options_.renderScale;
   windowOptions.pictures = &content::artPictures();
-  // What an earlier start learnt of this machine's graphics.
+  // What an earlier start learnt of this machine's graphics, or the probe asked before.
   const std::filesystem::path note = std::filesystem::path(session_.dataDir()) / kRendererNote;
   if (std::ifstream in(note); in) {
     std::string choice;
     in >> choice;
     if (choice == "software") windowOptions.renderer = platform::sdl::RendererChoice::Software;
+    if (choice == "gpu") windowOptions.renderer = platform::sdl::RendererChoice::Gpu;
+  } else if (probe_) {
+    // The first frame does not wait for the probe: until it has answered, the software
+    // renderer draws, and the answer is noted for the next start whenever it comes.
+    windowOptions.renderer = platform::sdl::RendererChoice::Software;
+    noteProbeAnswer();
+    if (!probe_) windowOptions.renderer = noted_;
   }
   window_ = std::make_unique<platform::sdl::Window>(engine(), windowOptions);
   if (!window_->ok()) {
@@ -207,11 +332,13 @@ bool WindowRunner::step() {
   if (trace_) trace_->beginFrame();
   engine().frame();
   if (trace_) trace_->endFrame(engine(), *window_);
-  if (!mixer_) openSound();
+  if (!mixer_) startSound();
+  if (probe_) noteProbeAnswer();
   showNotice();
   warmAdArt();
   if (mixer_) mixer_->update(engine());
-  window_->paceFrame();
+  // On a clock of a test's own, every frame is a step of its time: nothing to sleep for.
+  window_->waitForNextFrame(wallClock_ ? engine().secondsUntilDue() : 0.0, engine().runsEachFrame());
   return !session_.finished();
 }
 

@@ -22,6 +22,18 @@ class WindowRunner {
   WindowRunner(const AppOptions& options, std::ostream& out, std::unique_ptr<platform::TimeSource> time = nullptr);
   ~WindowRunner();
 
+  // A probe of the graphics started before this process started SDL's video, when no earlier
+  // start has noted what this machine has: null otherwise. Its answer is noted for the next
+  // starts; this one draws in software unless it has come when the window opens.
+  static std::unique_ptr<platform::sdl::RendererProbe> probeAhead(const AppOptions& options);
+  void useRendererProbe(std::unique_ptr<platform::sdl::RendererProbe> probe) { probe_ = std::move(probe); }
+  // The sounds that the sound font makes are made by this program run again (`program
+  // make-sound FOLDER`), where their memory goes back with the process; the sound begins
+  // once they are in the folder. Without this they are made here.
+  void makeSoundsApart(std::string program) { soundProgram_ = std::move(program); }
+  // What that child does: makes every sound into the folder; 0 once all are there.
+  static int makeSounds(const std::string& folder);
+
   // False (after saying why) when no window can be opened.
   bool openWindow();
   // Plays until the window closes or the rounds are over; the exit status.
@@ -43,10 +55,14 @@ class WindowRunner {
   void onActiveChanged(bool active);
   void warmAdArt();
   void openSound();
+  void startSound();
+  void noteProbeAnswer();
+  bool soundsMadeBefore() const;
   void showNotice();
 
   AppOptions options_;
   std::ostream& out_;
+  bool wallClock_;  // the frames' time is the wall clock's, not a test's
   GameSession session_;
   std::unique_ptr<platform::sdl::Window> window_;
   std::unique_ptr<platform::sdl::AudioMixer> mixer_;
@@ -58,6 +74,11 @@ class WindowRunner {
   // With RAZUZO_FRAME_TRACE set: each frame's time and cost, for the benchmark that runs the
   // game as a player starts it.
   std::unique_ptr<FrameTrace> trace_;
+  std::unique_ptr<platform::sdl::RendererProbe> probe_;
+  platform::sdl::RendererChoice noted_ = platform::sdl::RendererChoice::Software;
+  std::string soundProgram_;
+  int soundMaker_ = 0;  // the process making the sounds, while it runs
+  bool soundMakerTried_ = false;
 };
 
 }  // namespace razuzo

@@ -111,10 +111,12 @@ class Game:
             return []
 
     def frames(self):
-        return [(int(l[1]), int(l[2]), l[3] == "1", int(l[4])) for l in self.lines() if l[0] == "frame" and len(l) == 5]
+        return [(int(l[1]), int(l[2]), l[3] == "1", int(l[4]), int(l[5])) for l in self.lines()
+                if l[0] == "frame" and len(l) == 6]
 
     def presents(self):
-        return [at for _, _, shown, at in self.frames() if shown]
+        """(presented, the frame's start) of every drawn frame."""
+        return [(at, start) for _, _, shown, at, start in self.frames() if shown]
 
     def wait_for(self, test, timeout):
         """Polls the trace until test(lines) gives something; that, or None on time out."""
@@ -132,7 +134,19 @@ class Game:
         return self.wait_for(lambda lines: next((int(l[4]) for l in lines if l[0] == "frame" and l[3] == "1"), None),
                              timeout)
 
+    def own_peak(self):
+        """The program's own high-water mark of resident memory, in MiB, while it runs."""
+        try:
+            with open(f"/proc/{self.pid}/status") as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        return int(line.split()[1]) / 1024.0
+        except OSError:
+            pass
+        return float("nan")
+
     def stop(self):
+        self.own = self.own_peak()  # its children (a probe, a maker of sounds) are not in it
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)  # SDL turns it into a quit: the run ends as closing does
         try:
@@ -146,6 +160,7 @@ class Game:
         return status
 
     def peak_mib(self):
+        """The largest of the program and the children it waited for."""
         return self.rusage.ru_maxrss / 1024.0 if self.rusage else float("nan")
 
 
@@ -182,11 +197,11 @@ def window_figures(program, xvfb):
         # A first start: nothing in the data folder; it probes the graphics and makes the music.
         game = Game(program, xvfb.display, data, ["--autoplay"])
         first = game.first_present()
-        time.sleep(10.0)  # long enough for the music to be made, as a player's first minutes
+        time.sleep(15.0)  # long enough for the music to be made, as a player's first minutes
         game.stop()
         if first is not None:
             say(f"first start: first frame {(first - game.started) / 1e6:.0f} ms from exec")
-        say(f"first start: peak memory {game.peak_mib():.1f} MiB")
+        say(f"first start: peak memory {game.own:.1f} MiB, {game.peak_mib():.1f} MiB with its child processes")
         costliest("first start", game.frames())
 
         # A later start, playing itself for as long.
@@ -197,7 +212,7 @@ def window_figures(program, xvfb):
         game.stop()
         if first is not None:
             say(f"later start: first frame {(first - game.started) / 1e6:.0f} ms from exec")
-        say(f"later start: peak memory {game.peak_mib():.1f} MiB")
+        say(f"later start: peak memory {game.own:.1f} MiB, {game.peak_mib():.1f} MiB with its child processes")
         costliest("later start", game.frames())
 
         # The lobby, nobody touching it; then keys that each change what it shows.
@@ -209,16 +224,18 @@ def window_figures(program, xvfb):
         time.sleep(3.0)
         own, server = idle_cpu(game, xvfb, 6.0)
         say(f"idle lobby: {own + server:.2f} % of a core ({own:.2f} % the game, {server:.2f} % the X server)")
-        latencies = []
+        latencies, waits = [], []
         for press in range(16):
-            sent = xvfb.key("123"[press % 3])
+            sent = xvfb.key("123"[(press + 1) % 3])
             time.sleep(0.2 + 0.011 * press)  # not in step with the frames
-            shown = [at for at in game.presents() if at >= sent]
+            shown = [(at, start) for at, start in game.presents() if at >= sent]
             if shown:
-                latencies.append((shown[0] - sent) / 1e6)
+                latencies.append((shown[0][0] - sent) / 1e6)
+                waits.append(max(shown[0][1] - sent, 0) / 1e6)  # before the frame that shows it began
         if latencies:
             say(f"key to frame: {sum(latencies) / len(latencies):.1f} ms mean, {max(latencies):.1f} ms worst "
-                f"({len(latencies)} of 16 presses shown)")
+                f"({len(latencies)} of 16 presses shown); before that frame began: {sum(waits) / len(waits):.1f} ms mean, "
+                f"{max(waits):.1f} ms worst")
         # Play: the table, until its first betting is open; then nobody acts.
         xvfb.key("Return")
         betting = game.wait_for(lambda lines: next((int(l[2]) for l in lines if l[0] == "state" and l[1] == "2"), None), 20)

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "content/art_ads.h"
+#include "content/art_chart.h"
 #include "content/art_cards.h"
 #include "content/art_chips.h"
 #include "content/art_seat.h"
@@ -37,6 +38,7 @@ constexpr std::array<Painter, kArtKinds> kPainters{
     [](const ArtCanvas& c, int) { drawPreviewSelected(c); },
     [](const ArtCanvas& c, int) { drawCountdownRing(c); },
     [](const ArtCanvas& c, int) { drawMoneyPanel(c); },
+    [](const ArtCanvas& c, int) { drawTurnGlow(c); },
     [](const ArtCanvas& c, int) { drawCardPlace(c); },
     [](const ArtCanvas& c, int) { drawChipSpot(c); },
     [](const ArtCanvas& c, int) { drawMarker(c, true); },
@@ -117,6 +119,29 @@ std::optional<ArtImage> drawArt(ArtRef art, int width, int height) {
 }
 
 std::optional<ArtImage> drawArt(std::string_view name, int width, int height) {
+  // The chart carries its points in its name, so it is drawn anew whenever they change.
+  if (constexpr std::string_view chart = "chart/gold/"; name.substr(0, chart.size()) == chart) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    ArtCanvas canvas(width, height, kChartHeight);
+    if (!drawGoldChart(canvas, name.substr(chart.size()))) return std::nullopt;
+    return canvas.release();
+  }
+  // A face in the player's own look: "card/face/<index>/" then "4" (four colours), "L" (large indices).
+  if (constexpr std::string_view face = "card/face/"; name.substr(0, face.size()) == face) {
+    const std::string_view rest = name.substr(face.size());
+    const std::size_t slash = rest.find('/');
+    if (slash != std::string_view::npos) {
+      const ArtRef* plain = findArt(name.substr(0, face.size() + slash));
+      const std::string_view options = rest.substr(slash + 1);
+      if (!plain || width <= 0 || height <= 0 || options.find_first_not_of("4L") != std::string_view::npos) {
+        return std::nullopt;
+      }
+      ArtCanvas canvas(width, height, artEntry(Art::CardFace).size.height);
+      drawCardFace(canvas, plain->index,
+                   CardLook{options.find('4') != std::string_view::npos, options.find('L') != std::string_view::npos});
+      return canvas.release();
+    }
+  }
   const ArtRef* art = findArt(name);
   if (!art) return std::nullopt;
   return drawArt(*art, width, height);

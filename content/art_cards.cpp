@@ -35,6 +35,11 @@ constexpr double kPipRight = 1.21;
 constexpr double kPipTop = 0.64;
 constexpr double kPipBottom = 2.16;
 
+// The look of the face being drawn; each face is drawn whole on one thread.
+thread_local CardLook currentLook;
+
+Rgb inkOf(Suit suit) { return currentLook.fourColour ? fourColourInk(suit) : suitInk(suit); }
+
 void cardBlank(cairo_t* cr, Rgb paper) {
   insetRoundedRect(cr, kCardWidth, kCardHeight, kEdge, kCorner);
   setColour(cr, paper);
@@ -52,12 +57,16 @@ void turnAboutCentre(cairo_t* cr) {
 }
 
 void cornerIndex(cairo_t* cr, int rank, Suit suit) {
-  const Rgb ink = suitInk(suit);
+  // Large indices grow by a third, into the card's corner, where the pips leave room.
+  const double grow = currentLook.largeIndex ? 1.33 : 1.0;
+  const double rankHeight = kRankHeight * grow;
+  const double suitSize = kIndexSuit * grow;
+  const double x = kIndexX + (grow - 1.0) * 0.12;
   const FontStyle font = rank == 8 ? FontStyle::CondensedBold : FontStyle::Bold;
-  addTextPath(cr, kRankText[static_cast<std::size_t>(rank)], kIndexX, kIndexTop + kRankHeight / 2, kRankHeight,
-              kRankMaxWidth, font);
-  addSuitPath(cr, suit, kIndexX, kIndexTop + kRankHeight + 0.07 + kIndexSuit / 2, kIndexSuit);
-  setColour(cr, ink);
+  addTextPath(cr, kRankText[static_cast<std::size_t>(rank)], x, kIndexTop + rankHeight / 2, rankHeight,
+              kRankMaxWidth * grow, font);
+  addSuitPath(cr, suit, x, kIndexTop + rankHeight + 0.07 + suitSize / 2, suitSize);
+  setColour(cr, inkOf(suit));
   cairo_fill(cr);
 }
 
@@ -110,7 +119,7 @@ void numberPips(cairo_t* cr, int count, Suit suit) {
     }
     cairo_restore(cr);
   }
-  setColour(cr, suitInk(suit));
+  setColour(cr, inkOf(suit));
   cairo_fill(cr);
 }
 
@@ -121,7 +130,7 @@ void acePip(cairo_t* cr, Suit suit) {
   if (suit == Suit::Spades) {
     // The ace of spades carries the maker's flourish: a fine ring around the sign.
     circle(cr, cx, cy + 0.02, 0.6);
-    setColour(cr, suitInk(suit));
+    setColour(cr, inkOf(suit));
     cairo_set_line_width(cr, 0.018);
     cairo_stroke(cr);
     circle(cr, cx, cy + 0.02, 0.55);
@@ -129,7 +138,7 @@ void acePip(cairo_t* cr, Suit suit) {
     cairo_stroke(cr);
   }
   addSuitPath(cr, suit, cx, cy, size);
-  setColour(cr, suitInk(suit));
+  setColour(cr, inkOf(suit));
   cairo_fill(cr);
 }
 
@@ -203,7 +212,7 @@ void courtPanel(cairo_t* cr, int rank, Suit suit) {
   const double width = kCardWidth - 2 * left;
   const double height = kCardHeight - 2 * top;
   const double cx = kCardWidth / 2;
-  const Rgb ink = suitInk(suit);
+  const Rgb ink = inkOf(suit);
   const Rgb gold = hexColour(0xE2B43C);
   const Rgb deepGold = hexColour(0xB8871E);
   const Rgb tint = isRed(suit) ? hexColour(0xF9DCD4) : hexColour(0xD6E1F2);
@@ -321,7 +330,8 @@ void rosette(cairo_t* cr, double cx, double cy, double radius, const BackColours
 
 }  // namespace
 
-void drawCardFace(const ArtCanvas& canvas, int card) {
+void drawCardFace(const ArtCanvas& canvas, int card, CardLook look) {
+  currentLook = look;
   cairo_t* cr = canvas.context();
   cairo_scale(cr, canvas.width() / kCardWidth, 1.0);
   const Suit suit = static_cast<Suit>(card / 13);

@@ -27,6 +27,7 @@ enum class Art : std::uint8_t {
   PreviewSelected,
   CountdownRing,
   MoneyPanel,
+  TurnGlow,
   CardPlace,
   ChipSpot,
   MarkerBlackjack,
@@ -96,6 +97,7 @@ inline constexpr std::array kArtCatalogue{
     ArtEntry{Art::PreviewSelected, "preview/selected", 1, {2.6, 1.8}},
     ArtEntry{Art::CountdownRing, "seat/countdown_ring", 1, {2.2, 2.2}},
     ArtEntry{Art::MoneyPanel, "seat/money_panel", 1, {2.8, 0.6}},
+    ArtEntry{Art::TurnGlow, "seat/turn_glow", 1, {2.8, 2.8}},
     ArtEntry{Art::CardPlace, "felt/place", 1, {2.8, 3.6}},
     ArtEntry{Art::ChipSpot, "felt/chip_spot", 1, {1.6, 1.6}},
     // A marker's pivot lies below its bottom edge, so that at the marker's place it floats

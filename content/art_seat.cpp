@@ -224,6 +224,24 @@ void drawCountdownRing(const ArtCanvas& canvas) {
   cairo_stroke(cr);
 }
 
+void drawTurnGlow(const ArtCanvas& canvas) {
+  cairo_t* cr = canvas.context();
+  const double size = std::min(canvas.width(), canvas.height());
+  const double cx = canvas.width() / 2;
+  const double cy = canvas.height() / 2;
+  const double outer = size / 2;
+  // Brightest just outside the avatar's edge, fading out both ways.
+  cairo_pattern_t* halo = cairo_pattern_create_radial(cx, cy, outer * 0.55, cx, cy, outer);
+  cairo_pattern_add_color_stop_rgba(halo, 0.0, 1.0, 0.84, 0.3, 0.0);
+  cairo_pattern_add_color_stop_rgba(halo, 0.35, 1.0, 0.86, 0.35, 0.95);
+  cairo_pattern_add_color_stop_rgba(halo, 0.55, 1.0, 0.78, 0.2, 0.6);
+  cairo_pattern_add_color_stop_rgba(halo, 1.0, 1.0, 0.7, 0.1, 0.0);
+  circle(cr, cx, cy, outer);
+  cairo_set_source(cr, halo);
+  cairo_fill(cr);
+  cairo_pattern_destroy(halo);
+}
+
 void drawMoneyPanel(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
   const double w = canvas.width();

@@ -9,5 +9,7 @@ namespace razuzo::content {
 void drawAvatar(const platform::paint::ArtCanvas& canvas, int avatar);
 void drawCountdownRing(const platform::paint::ArtCanvas& canvas);
 void drawMoneyPanel(const platform::paint::ArtCanvas& canvas);
+// A soft golden halo round the avatar of the seat the table waits for.
+void drawTurnGlow(const platform::paint::ArtCanvas& canvas);
 
 }  // namespace razuzo::content

@@ -10,6 +10,17 @@ bool isRed(Suit suit) { return suit == Suit::Diamonds || suit == Suit::Hearts; }
 
 Rgb suitInk(Suit suit) { return isRed(suit) ? hexColour(0xD01818) : hexColour(0x141414); }
 
+Rgb fourColourInk(Suit suit) {
+  switch (suit) {
+    case Suit::Diamonds:
+      return hexColour(0x1747C8);
+    case Suit::Clubs:
+      return hexColour(0x127A2E);
+    default:
+      return suitInk(suit);
+  }
+}
+
 namespace {
 
 // All signs are drawn in a unit box centred on the origin, y down.

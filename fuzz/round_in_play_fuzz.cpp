@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/memory_settings_store.h"
 #include "round/ledger_audit.h"
+#include "round/ledger_text.h"
 #include "round/round_journal.h"
 #include "round/user_account.h"
 #include "rules/user.h"
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const razuzo::LedgerAudit audit = razuzo::LedgerAudit::of(store);
   require(audit.sound(), "the ledger is not sound after the settlement");
   for (const platform::LedgerRow& row : store.ledgerAfter(0, 100)) {
-    const nlohmann::ordered_json entry = nlohmann::ordered_json::parse(row.record, nullptr, false);
+    const nlohmann::ordered_json entry = razuzo::ledger_text::expanded(row.record);
     require(entry.is_object(), "a ledger entry written is not an object");
     (void)razuzo::RoundJournal::balances(entry);
   }

@@ -39,6 +39,7 @@ class Animator : public Component {
 
  protected:
   void update() override;
+  bool animating() const override { return !settled(); }
 
  private:
   std::map<std::string, int, std::less<>> values_;

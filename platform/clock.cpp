@@ -6,7 +6,9 @@ namespace platform {
 
 double Clock::advance(double realDelta) {
   // A clock that steps back (or a delta that is not a number) adds no time at all.
-  realDelta_ = realDelta > 0.0 ? realDelta : 0.0;
+  const double passed = realDelta > 0.0 ? realDelta : 0.0;
+  elapsed_ += passed;
+  realDelta_ = passed * pace_;
   unscaledDelta_ = std::min(realDelta_, kMaxFrameDelta);
   gameDelta_ = unscaledDelta_ * timeScale_;
   realTime_ += realDelta_;

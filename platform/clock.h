@@ -28,6 +28,13 @@ class Clock {
   void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
   std::uint64_t frameCount() const { return frameCount_; }
 
+  // The table's speed: every wait and motion, real time's and game time's alike, runs this
+  // many times faster, so the round keeps its order and proportions.
+  void setPace(double pace) { pace_ = pace > 0.0 ? pace : 1.0; }
+  double pace() const { return pace_; }
+  // The time that really passed, before the pace: how long the player waited.
+  double elapsedTime() const { return elapsed_; }
+
   // Starts a new frame with this much real time passed; returns the game delta.
   double advance(double realDelta);
 
@@ -38,6 +45,8 @@ class Clock {
   double unscaledDelta_ = 0.0;
   double realDelta_ = 0.0;
   float timeScale_ = 1.0f;
+  double pace_ = 1.0;
+  double elapsed_ = 0.0;
   std::uint64_t frameCount_ = 0;
 };
 

@@ -41,6 +41,9 @@ class Component {
   Component() = default;
   // Components whose update() must run each frame call this in their constructor.
   void receiveUpdates() { wantsUpdates_ = true; }
+  // An updated component that is moving something, or about to, though nothing may show it
+  // yet: the window then draws the next frame without sleeping.
+  virtual bool animating() const { return false; }
 
   virtual void awake() {}
   virtual void onEnable() {}

@@ -1,7 +1,9 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "platform/audio_source.h"
 #include "platform/memory_settings_store.h"
 
 namespace platform {
@@ -101,11 +103,19 @@ GameObject* Engine::find(std::string_view path) const {
 void Engine::attachComponent(Component& component) {
   Tracked tracked{&component, component.gameObject().life()};
   if (component.wantsUpdates_) updates_.push_back(tracked);
+  if (dynamic_cast<AudioSource*>(&component)) audioTracked_.push_back(tracked);
   if (buildDepth_ > 0) {
     pendingWake_.push_back(tracked);
   } else {
     wake(component);
   }
+}
+
+const std::vector<AudioSource*>& Engine::audioSources() {
+  std::erase_if(audioTracked_, [](const Tracked& tracked) { return !tracked.alive(); });
+  audioSources_.clear();
+  for (const Tracked& tracked : audioTracked_) audioSources_.push_back(static_cast<AudioSource*>(tracked.component));
+  return audioSources_;
 }
 
 void Engine::flushWakes() {
@@ -239,6 +249,7 @@ void Engine::frame() {
   // 1. Clock.
   const double gameDelta = clock_.advance(time_->nextFrameDelta());
   scheduler_.beginFrame();
+  news_ = false;
   // 2. Fixed ticks: one per whole fixed step of game time.
   fixedAccumulator_ += gameDelta;
   while (fixedAccumulator_ + 1e-9 >= Clock::kFixedStep) {
@@ -249,6 +260,7 @@ void Engine::frame() {
   if (!inputQueue_.empty()) {
     auto inputs = std::move(inputQueue_);
     inputQueue_.clear();
+    news_ = true;
     for (auto& input : inputs) input();
   }
   // 4. Starts, then per-frame calls.
@@ -266,8 +278,27 @@ void Engine::frame() {
     const std::string next = std::move(pendingScene_);
     pendingScene_.clear();
     changeScene(next);
+    news_ = true;
   }
   graveyard_.clear();
+}
+
+double Engine::secondsUntilDue() const {
+  if (news_ || !inputQueue_.empty() || !pendingScene_.empty() || !pendingStart_.empty() ||
+      scheduler_.wokenThisFrame() > 0) {
+    return 0.0;
+  }
+  const bool gameTimeRuns = clock_.timeScale() > 0.0f;
+  for (const Tracked& tracked : updates_) {
+    if (tracked.alive() && tracked.component->animating() && tracked.component->isActiveAndEnabled()) return 0.0;
+  }
+  double due = scheduler_.earliestRealDeadline() - clock_.realTime();
+  if (gameTimeRuns) {
+    double game = scheduler_.earliestGameDeadline();
+    for (const DelayedDestroy& entry : delayedDestroys_) game = std::min(game, entry.gameDeadline);
+    due = std::min(due, (game - clock_.gameTime()) / static_cast<double>(clock_.timeScale()));
+  }
+  return std::max(due, 0.0);
 }
 
 void Engine::runFrames(std::uint64_t count) {

@@ -19,6 +19,8 @@
 
 namespace platform {
 
+class AudioSource;
+
 // An object template: makes a fresh subtree under the root it is given.
 struct Template {
   std::string name;
@@ -92,10 +94,21 @@ class Engine {
   void queueInput(std::function<void()> action) { inputQueue_.push_back(std::move(action)); }
 
   void frame();
+  // For a loop that sleeps between frames: seconds of real time from this frame's start until
+  // something may change by itself (a deadline in game or real time), infinity when nothing
+  // will; 0 when this frame brought news whose effects the next one shows (a deadline passed,
+  // a condition came true, a press came, a scene changed, an animator is busy).
+  double secondsUntilDue() const;
+  // Whether a task goes on every frame (or waits for a condition tested each frame).
+  bool runsEachFrame() const { return scheduler_.waitsEachFrame(clock_.timeScale() > 0.0f); }
   void runFrames(std::uint64_t count);
   // Runs frames until the condition holds; false when maxFrames passed first.
   bool runUntil(const std::function<bool()>& condition, std::uint64_t maxFrames);
   void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+
+  // The audio sources alive, in the order they were made: what a mixer looks at each frame,
+  // without walking the scene.
+  const std::vector<AudioSource*>& audioSources();
 
   // Called by components and objects.
   void attachComponent(Component& component);
@@ -135,6 +148,8 @@ class Engine {
   std::vector<Tracked> pendingWake_;
   std::vector<Tracked> pendingStart_;
   std::vector<Tracked> updates_;
+  std::vector<Tracked> audioTracked_;
+  std::vector<AudioSource*> audioSources_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::function<void()>> inputQueue_;
   std::map<std::string, SceneBuilder> scenes_;
@@ -146,6 +161,7 @@ class Engine {
   std::function<void(const std::string&)> sceneChanger_;
   FrameRenderer* renderer_ = nullptr;
   int buildDepth_ = 0;
+  bool news_ = false;  // the frame took input or changed the scene
   double fixedAccumulator_ = 0.0;
   int screenWidth_ = 1920;
   int screenHeight_ = 1080;

@@ -1,6 +1,7 @@
 #include "platform/task.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/clock.h"
 
@@ -185,6 +186,7 @@ void Scheduler::resume(TaskState& state) {
 }
 
 void Scheduler::beginFrame() {
+  woken_ = 0;
   // The waits begun since the last frame began may end from this frame on.
   if (frameWaits_.empty()) {
     frameWaits_.swap(nextFrameWaits_);
@@ -230,8 +232,10 @@ void Scheduler::takeDue(Queue& queue, double now, std::vector<Entry>& due) {
 void Scheduler::resumeFrame() {
   // What is due now, in start order; the waits this pass begins are kept for the next frame.
   due_.swap(frameWaits_);
+  const std::size_t frameWaits = due_.size();
   takeDue(gameWaits_, clock_.gameTime(), due_);
   takeDue(realWaits_, clock_.realTime(), due_);
+  woken_ += due_.size() - frameWaits;
   sortBySequence(due_.begin(), due_.end());
   untilTested_.swap(untilWaits_);
   std::size_t next = 0;
@@ -251,6 +255,7 @@ void Scheduler::resumeFrame() {
       const bool met = entry.current() && entry.task->condition();
       ++tested;
       if (met) {
+        ++woken_;
         resume(*entry.task);
       } else if (entry.current()) {
         untilWaits_.push_back(std::move(entry));
@@ -286,6 +291,21 @@ void Scheduler::runList(std::vector<Entry>& waiting) {
 void Scheduler::resumeFixedTick() { runList(fixedTickWaits_); }
 
 void Scheduler::resumeEndOfFrame() { runList(endOfFrameWaits_); }
+
+bool Scheduler::waitsEachFrame(bool gameTimeRuns) const {
+  if (!frameWaits_.empty() || !nextFrameWaits_.empty() || !endOfFrameWaits_.empty() || !untilWaits_.empty()) return true;
+  if (gameTimeRuns && !fixedTickWaits_.empty()) return true;
+  return std::any_of(newWaits_.begin(), newWaits_.end(),
+                     [](const Entry& entry) { return entry.current() && entry.task->wait == WaitKind::Until; });
+}
+
+double Scheduler::earliest(const Queue& queue, WaitKind kind) const {
+  double first = queue.empty() ? std::numeric_limits<double>::infinity() : queue.front().deadline;
+  for (const Entry& entry : newWaits_) {
+    if (entry.current() && entry.task->wait == kind) first = std::min(first, entry.deadline);
+  }
+  return first;
+}
 
 std::size_t Scheduler::queuedWaitCount() const {
   return gameWaits_.size() + realWaits_.size() + untilWaits_.size() + frameWaits_.size() + newWaits_.size() +

@@ -147,6 +147,16 @@ class Scheduler {
   // One line for each task that is still waiting, in start order: its name, its owner and
   // what it waits for.
   std::vector<std::string> describeWaiting() const;
+  // For a loop that sleeps between frames. Whether a task waits for the next frame, its end,
+  // a condition (tested each frame) or, while game time runs, a fixed tick.
+  bool waitsEachFrame(bool gameTimeRuns) const;
+  // The earliest deadlines in game and in real time; infinity when none. A stopped task's
+  // deadline may still count until it comes up: a wake for nothing, never a late one.
+  double earliestGameDeadline() const { return earliest(gameWaits_, WaitKind::GameSeconds); }
+  double earliestRealDeadline() const { return earliest(realWaits_, WaitKind::RealSeconds); }
+  // Tasks resumed since this frame began because a deadline passed or a condition came true:
+  // news, unlike a task that goes on each frame.
+  std::size_t wokenThisFrame() const { return woken_; }
   // Entries in the wait queues, stopped tasks' included: stays within about twice the
   // waiting tasks however many are stopped.
   std::size_t queuedWaitCount() const;
@@ -168,6 +178,7 @@ class Scheduler {
   void resume(TaskState& state);
   void release(TaskState& state);
   void dropStoppedTimedWaits();
+  double earliest(const Queue& queue, WaitKind kind) const;
 
   const Clock& clock_;
   std::vector<std::shared_ptr<TaskState>> tasks_;  // live tasks, in no particular order
@@ -175,6 +186,7 @@ class Scheduler {
   Queue gameWaits_;
   Queue realWaits_;
   std::size_t timedWaiting_ = 0;  // tasks in a game-time or real-time wait
+  std::size_t woken_ = 0;
   std::vector<Entry> untilWaits_;  // in start order
   std::vector<Entry> frameWaits_;  // next-frame waits, due at this frame's task pass
   // Waits begun since this frame began: they may end from the next frame on.

@@ -31,8 +31,7 @@ void FreeGoldOffer::show() {
   };
   Advertising* ads = Advertising::Instance.get();
   if (ads && ads->IsLoadedVideo()) {
-    const std::string message = "You will receive " + std::to_string(Const::MONEY_REWARD_VIDEO_ADS) +
-                                " gold after watching the promotional video";
+    const std::string message = Const::freeGoldOffer();
     popup->onShowPopupAdReward(
         [closing] {
           if (!closing()) return;
@@ -51,7 +50,7 @@ void FreeGoldOffer::show() {
         [closing, &game] {
           if (closing()) game.loadScene("lobby");
         },
-        "You got the maximum free gold today.");
+        Const::NO_VIDEO_READY);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/settings_store.h"
+#include "round/ledger_text.h"
 #include "round/user_account.h"
 #include "rules/const.h"
 #include "rules/user.h"
@@ -77,8 +78,7 @@ LedgerAudit LedgerAudit::of(platform::SettingsStore& store) {
       ++audit.entries;
       if (lastEnd && row.moneyStart != *lastEnd) ++audit.chainBreaks;
       lastEnd = row.moneyEnd;
-      Json entry = Json::parse(row.record, nullptr, false);
-      if (!entry.is_object()) entry = Json::object();
+      const Json entry = ledger_text::expanded(row.record);
       const std::string kind = kindOf(entry);
       audit.rounds += kind.empty();
       audit.left += kind == "left";

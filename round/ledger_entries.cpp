@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/settings_store.h"
+#include "round/ledger_text.h"
 
 namespace razuzo {
 
@@ -13,10 +14,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json parsed(const std::string& text) {
-  Json record = Json::parse(text, nullptr, false);
-  return record.is_object() ? record : Json::object();
-}
+// A stored row in its short form or an older plain one; a hand-history line as it stands.
+Json parsed(const std::string& text) { return ledger_text::expanded(text); }
 
 // Read-only, so that naming a file never makes or changes one.
 LedgerFile readDatabase(const std::string& path) {

@@ -11,6 +11,7 @@
 #include "round/free_gold_offer.h"
 #include "round/player_manager.h"
 #include "round/round_observer.h"
+#include "round/round_story.h"
 #include "round/round_views.h"
 #include "rules/card_hand_ranking.h"
 #include "rules/const.h"
@@ -317,6 +318,22 @@ platform::Task RazuzoManager::onDealerMoreCardTask(float timeWaitStart) {
   }
 }
 
+std::int64_t RazuzoManager::roundNet(int playerId, const UserResult& bet, const CardUtils::ResultMap& insurances) const {
+  // A lost stake was taken when it was placed; a won one pays its winnings; a draw nothing.
+  const auto stakeOutcome = [](const UserResult& result, std::int64_t stake) -> std::int64_t {
+    if (result.result == kWin) return result.moneyPay;
+    if (result.result == kLose) return -stake;
+    return 0;
+  };
+  std::int64_t net = stakeOutcome(bet, betOf(playerId));
+  for (const auto& [id, insurance] : insurances) {
+    if (id != playerId) continue;
+    const auto stake = mapInsurance.find(id);
+    net = addSaturating(net, stakeOutcome(insurance, stake == mapInsurance.end() ? 0 : stake->second));
+  }
+  return net;
+}
+
 void RazuzoManager::credit(int playerId, std::int64_t amount) {
   PlayerManager* seatManager = seats();
   if (!seatManager) return;
@@ -355,6 +372,7 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
       } else {
         shown->startAniDraw(where, scale);
       }
+      shown->showSeatResult(id, where, roundNet(id, outcome, insurances));
     }
   }
   for (const auto& [id, outcome] : bets) {
@@ -498,6 +516,8 @@ void RazuzoManager::settleOnLeave() {
   } else {
     settleRound(entry);
   }
+  // Leaving's question said what would happen; the lobby says what did.
+  RoundStory::leaveLobbyNotice(engine().settings(), RoundStory::lastRound(roundRecord(), entry, 0));
 }
 
 void RazuzoManager::keepRound() {

@@ -121,6 +121,8 @@ class RazuzoManager : public platform::Component {
   bool canStartRound();
   bool isSeatFinished(int playerId) const;
   std::int64_t betOf(int playerId) const;
+  // What the seat wins (above 0) or loses over the round by the showdown's results.
+  std::int64_t roundNet(int playerId, const UserResult& bet, const CardUtils::ResultMap& insurances) const;
   // A showdown credit to a seat, which the observers hear of; a stake already settled is
   // not paid again.
   void creditBet(int playerId, std::int64_t amount);

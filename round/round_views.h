@@ -54,6 +54,9 @@ class RoundEffectsView {
   virtual void startAniDraw(platform::Vec3 posShow, platform::Vec3 scaleDes) = 0;
   virtual void onShowPopupAdReward(std::function<void()> actionCallBack, const std::string& msg) = 0;
   virtual void Reset() = 0;
+  // What the seat won or lost over the round (bet and insurance together), shown with the
+  // effect just started for it.
+  virtual void showSeatResult(int /*playerId*/, platform::Vec3 /*posShow*/, std::int64_t /*net*/) {}
 };
 
 // The chip flights of the settlement.

@@ -4,7 +4,9 @@
 
 #include "platform/log.h"
 #include "platform/settings_store.h"
+#include "round/ledger_text.h"
 #include "round/round_settlement.h"
+#include "round/round_story.h"
 #include "rules/const.h"
 #include "rules/money_text.h"
 #include "rules/player_ids.h"
@@ -24,14 +26,12 @@ std::int64_t addSaturating(std::int64_t a, std::int64_t b) {
   return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
-std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+// Ledger rows are kept in their short form: they stay for good, and are written once.
+std::string dumped(const Json& value) { return ledger_text::compact(value); }
+// The round in play is written at every news of it and read once at most: plain is quicker.
+std::string plain(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 User defaultUser() { return User::fromStoredText(Const::USER_DUMMY).value_or(User()); }
-
-std::string signedGold(std::int64_t change) {
-  if (change < 0) return "-" + MoneyText::full(change == std::numeric_limits<std::int64_t>::min() ? change : -change);
-  return "+" + MoneyText::full(change);
-}
 
 }  // namespace
 
@@ -116,7 +116,7 @@ User UserAccount::load() {
 }
 
 void UserAccount::keepRound(const User& user, const Json& roundInPlay) {
-  store_.commit(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, dumped(roundInPlay)}},
+  store_.commit(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, plain(roundInPlay)}},
                             std::nullopt});
 }
 
@@ -207,7 +207,7 @@ UserAccount::Interrupted UserAccount::setAside(const std::string& text, User use
 std::optional<UserAccount::Interrupted> UserAccount::settleInterruptedRound() {
   const StoredText stored = store_.readText(KEY_ROUND_IN_PLAY);
   if (stored.state == StoredText::State::Absent) return std::nullopt;
-  const Json kept = stored.state == StoredText::State::Text ? Json::parse(stored.text, nullptr, false) : Json();
+  const Json kept = stored.state == StoredText::State::Text ? ledger_text::expanded(stored.text) : Json();
   std::optional<RoundRecord> round;
   if (kept.is_object() && kept.contains("round")) round = RoundRecord::fromJson(kept["round"]);
   User user = load();
@@ -239,7 +239,7 @@ std::optional<UserAccount::Interrupted> UserAccount::settleInterruptedRound() {
   entry["dealerCards"] = std::move(dealer);
   entry["moneyEnd"] = user.money;
 
-  const std::string notice = "Your last round was settled: " + signedGold(credit);
+  const std::string notice = RoundStory::lastRound(*round, entry, credit);
   record(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, std::nullopt},
                       {KEY_LOBBY_NOTICE, withNotice(notice)}},
                      LedgerRow{0, start, user.money, dumped(entry)}});

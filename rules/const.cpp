@@ -47,4 +47,8 @@ platform::Vec3 Const::convertPos(platform::Vec3 pos, int screenWidth, int screen
   return {pos.x * aspect, pos.y, 0.0f};
 }
 
+std::string Const::freeGoldOffer() {
+  return "You will receive " + MoneyText::full(MONEY_REWARD_VIDEO_ADS) + " gold after watching the promotional video";
+}
+
 }  // namespace razuzo

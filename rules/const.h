@@ -55,6 +55,11 @@ class Const {
       R"({"user_name":"vipPlayer","player_id":"0","money":"10000","avatar":"0"})"};
 
   // The stored-settings key of a player's record: "player.0" to "player.4".
+  // The free-gold popups of the lobby and the table: the offer, and what is said when no
+  // video is ready to be watched.
+  inline static const std::string NO_VIDEO_READY{"No video is ready yet. Try again in a moment."};
+  static std::string freeGoldOffer();
+
   static std::string keyPlayer(int playerId);
 
   // Bet-label text: full text up to 999, then thousands "K" and millions "M" to two decimals.

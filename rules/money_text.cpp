@@ -56,4 +56,13 @@ std::string MoneyText::full(std::int64_t money) { return fmt::format(locale(), "
 
 std::string MoneyText::withCurrency(std::int64_t money) { return "$ " + full(money); }
 
+std::string MoneyText::change(std::int64_t money) {
+  if (money > 0) return "+" + full(money);
+  if (money == 0) return full(0);
+  // The sign is written apart from the grouped digits; the most negative amount has no
+  // positive counterpart, so its digits are written as they stand.
+  if (money == std::numeric_limits<std::int64_t>::min()) return full(money);
+  return "-" + full(-money);
+}
+
 }  // namespace razuzo

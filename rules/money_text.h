@@ -23,6 +23,8 @@ class MoneyText {
   static std::string full(std::int64_t money);
   // "$ 10,000".
   static std::string withCurrency(std::int64_t money);
+  // A gain or a loss: "+5,500", "-12,000"; nothing either way is "0".
+  static std::string change(std::int64_t money);
 };
 
 }  // namespace razuzo

@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "platform/camera.h"
 #include "round/razuzo_manager.h"
+#include "content/art.h"
 #include "shell/scene_parts.h"
 #include "table/controller/table_layout.h"
 

@@ -62,7 +62,8 @@ struct LobbySizes {
   static constexpr platform::Vec3 settingsTitlePlace{0.0f, 2.3f, 0.0f};  // in the panel's title band
   static constexpr platform::Vec3 musicPlace{-3.9f, -0.4f, 0.0f};
   static constexpr platform::Vec3 effectsPlace{1.5f, -0.4f, 0.0f};
-  static constexpr platform::Vec3 advicePlace{0.0f, -1.75f, 0.0f};
+  static constexpr platform::Vec3 advicePlace{-2.0f, -1.75f, 0.0f};
+  static constexpr platform::Vec3 comfortPlace{2.0f, -1.75f, 0.0f};
 
   // Wider and taller than any screen: the cloth's shade, a popup's dimmer.
   static constexpr platform::Vec2 cover{80.0f, 40.0f};

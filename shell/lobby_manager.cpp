@@ -1,6 +1,7 @@
 #include "shell/lobby_manager.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "content/art_catalogue.h"
@@ -86,11 +87,10 @@ void LobbyManager::onChangeCity(int indexBg) {
 void LobbyManager::onClickFreeChip() {
   Advertising* ads = Advertising::Instance.get();
   if (!ads || !ads->IsLoadedVideo()) {
-    onShowPopupAdReward([] {}, "You got the maximum free gold today.");
+    onShowPopupAdReward([] {}, Const::NO_VIDEO_READY);
     return;
   }
-  const std::string message = "You will receive " + std::to_string(Const::MONEY_REWARD_VIDEO_ADS) +
-                              " gold after watching the promotional video";
+  const std::string message = Const::freeGoldOffer();
   onShowPopupAdReward(
       [&scenes = engine()] {
         // The popup may close after the ad controller went.
@@ -121,7 +121,13 @@ void LobbyManager::onShowPopupAdReward(std::function<void()> actionCallBack, con
 }
 
 void LobbyManager::addMoneyUser(std::int64_t moneyAdd) {
-  const std::int64_t newMoney = userMeInfo.money + moneyAdd;
+  // At the top of the range the gold stops there, as at the table, rather than wrapping
+  // round to a debt.
+  std::int64_t newMoney = 0;
+  if (__builtin_add_overflow(userMeInfo.money, moneyAdd, &newMoney)) {
+    newMoney = moneyAdd > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  }
+  moneyAdd = newMoney - userMeInfo.money;
   updateMoneyWithAnimation(newMoney);
   userMeInfo.money = newMoney;
   UserAccount(engine().settings(), engine().log()).grant(userMeInfo, moneyAdd, "video_reward");
@@ -142,24 +148,35 @@ platform::Task LobbyManager::updateMoneyAnimationUp(platform::TextLabel* label, 
                                                     std::int64_t oldMoney) {
   const std::int64_t step = countStep(newMoney - oldMoney);
   while (oldMoney <= newMoney) {
+    // The count passes its target by a step; at the top of the range it stops there.
+    if (oldMoney > std::numeric_limits<std::int64_t>::max() - step) {
+      label->text = MoneyText::full(newMoney);
+      co_await platform::endOfFrame();
+      break;
+    }
     oldMoney += step;
-    label->text = MoneyText::withCurrency(oldMoney);
+    label->text = MoneyText::full(oldMoney);
     co_await platform::endOfFrame();
   }
   co_await platform::endOfFrame();
-  label->text = MoneyText::withCurrency(newMoney);
+  label->text = MoneyText::full(newMoney);
 }
 
 platform::Task LobbyManager::updateMoneyAnimationDown(platform::TextLabel* label, std::int64_t newMoney,
                                                       std::int64_t oldMoney) {
   const std::int64_t step = countStep(oldMoney - newMoney);
   while (oldMoney >= newMoney) {
+    if (oldMoney < std::numeric_limits<std::int64_t>::min() + step) {
+      label->text = MoneyText::full(newMoney);
+      co_await platform::endOfFrame();
+      break;
+    }
     oldMoney -= step;
-    label->text = MoneyText::withCurrency(oldMoney);
+    label->text = MoneyText::full(oldMoney);
     co_await platform::endOfFrame();
   }
   co_await platform::endOfFrame();
-  label->text = MoneyText::withCurrency(newMoney);
+  label->text = MoneyText::full(newMoney);
 }
 
 }  // namespace razuzo

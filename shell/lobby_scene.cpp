@@ -19,7 +19,9 @@
 #include "shell/lobby_layout.h"
 #include "shell/lobby_manager.h"
 #include "shell/scene_parts.h"
+#include "shell/comfort_panel.h"
 #include "shell/settings_manager.h"
+#include "shell/statistics_panel.h"
 #include "shell/table_backgrounds.h"
 #include "table/panels/panel_clips.h"
 #include "table/panels/panel_templates.h"
@@ -161,6 +163,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& popups, LobbyManag
   addText(engine, panel, "tx_title", S::settingsTitlePlace, "Settings", 0.6f, {6.0f, 0.7f});
   addSoundSwitches(panel, switches, S::musicPlace, S::effectsPlace);
   addAdviceSwitch(panel, S::advicePlace);
+  addComfortSettings(panel, S::comfortPlace);
   const Vec3 closePlace{S::settingsPanel.x * 0.5f - 0.7f, S::settingsPanel.y * 0.5f - 0.6f, 0.0f};
   auto& close = addButton(engine, panel, "close", closePlace, content::sprite(Art::ButtonClose), TableSizes::closeButton,
                           call(lobby, &LobbyManager::onHideSetting));
@@ -208,6 +211,7 @@ void buildLobbyScene(platform::Engine& engine) {
   GameObject& popups = engine.createObject("popups");
   popups.addComponent<platform::Canvas>().layer = LOBBY_LAYER_POPUP;
   buildSettingsPanel(engine, popups, lobby);
+  buildStatisticsPanel(canvas, popups);
   // Made after the panel, so that a notice lies over it.
   GameObject& popup = place(engine, popups, "popup_notice", {});
   buildNoticePopup(popup);

@@ -1,5 +1,6 @@
 #include "shell/settings_manager.h"
 
+#include "content/art.h"
 #include "content/art_catalogue.h"
 #include "platform/engine.h"
 #include "round/razuzo_manager.h"

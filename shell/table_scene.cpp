@@ -14,7 +14,9 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "round/player_manager.h"
+#include "shell/comfort_panel.h"
 #include "shell/felt_notes.h"
+#include "shell/table_pace.h"
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
@@ -25,6 +27,8 @@
 #include "table/seats/player_controller.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/seats/seat_templates.h"
+#include "table/seats/seat_turn_marks.h"
+#include "table/panels/turn_prompt.h"
 #include "shell/table_backgrounds.h"
 #include "table/controller/table_keys.h"
 #include "table/controller/table_layout.h"
@@ -132,6 +136,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
   addAdviceSwitch(panel, kAdvicePlace);
+  addComfortSettings(panel, {-kAdvicePlace.x, kAdvicePlace.y, 0});
   buildLeaveConfirmation(engine, panel, settings);
   clips.snap(panel, false);  // the panel starts hidden
 }
@@ -201,9 +206,12 @@ void buildTableScene(platform::Engine& engine) {
 
   GameObject& seats = place(engine, table, "seats", {});
   std::vector<GameObject*> seatObjects;
+  GameObject* userGlow = nullptr;
   for (int id = 0; id < TableLayout::kSeats; ++id) {
     GameObject& seat = place(engine, seats, "seat_" + std::to_string(id), layout.seatPlaces[id]);
     buildSeat(seat);
+    GameObject* glow = addTurnMarks(seat, id == 0);
+    if (id == 0) userGlow = glow;
     parts.seats.push_back(seat.getComponent<PlayerController>());
     seat.getComponent<PlayerController>()->tickLastSeconds = id == 0;
     seatObjects.push_back(&seat);
@@ -224,7 +232,12 @@ void buildTableScene(platform::Engine& engine) {
   parts.popup = &place(engine, popups, "popup_notice", layout.popup);
 
   GameObject& managers = engine.createObject("managers");
+  managers.addComponent<TablePace>();
   const TableManagers made = wireTableManagers(managers, parts);
+  auto& turn = managers.addComponent<TurnPrompt>();
+  turn.betPrompt = &TurnPrompt::addPrompt(*parts.betPanel, TurnPrompt::BET_TEXT);
+  turn.movePrompt = &TurnPrompt::addPrompt(*parts.actionPanel, TurnPrompt::MOVE_TEXT);
+  turn.seatGlow = userGlow;
   auto& setting = addButton(engine, canvas, "setting", layout.settingsButton, content::sprite(Art::ButtonSetting),
                             TableSizes::settingsButton, [controller = made.controller->selfRef(made.controller)] {
                               if (controller) controller->onClickSetting();

@@ -102,7 +102,7 @@ void AudioMixer::update(Engine& engine) {
     sceneHeard_ = engine.sceneName();
     note("scene " + sceneHeard_);
   }
-  for (GameObject* root : engine.roots()) visit(*root, true);
+  for (AudioSource* source : engine.audioSources()) handle(*source, source->isActiveAndEnabled());
   startOneShots();
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (it->second.seen != pass_) {
@@ -113,14 +113,6 @@ void AudioMixer::update(Engine& engine) {
     }
   }
   reportProblems();
-}
-
-void AudioMixer::visit(GameObject& object, bool active) {
-  const bool here = active && object.activeSelf();
-  for (const auto& component : object.components()) {
-    if (auto* source = dynamic_cast<AudioSource*>(component.get())) handle(*source, here && source->enabled());
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), here);
 }
 
 void AudioMixer::handle(AudioSource& source, bool active) {

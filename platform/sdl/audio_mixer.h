@@ -1,6 +1,6 @@
 #pragma once
-// The scene's audio sources, heard through SDL2_mixer. Once a frame update() walks every
-// source: a playing one has its clip on a channel (looped or once, at its volume), one that
+// The scene's audio sources, heard through SDL2_mixer. Once a frame update() looks at every
+// source (the engine keeps their list: the scene is not walked): a playing one has its clip on a channel (looped or once, at its volume), one that
 // stopped, was disabled, went inactive or was destroyed is cut at that update, and each
 // one-shot it queued starts on a free channel of its own, so none cuts another; what one
 // update starts begins on one sample. The music is not held in memory: it is streamed from
@@ -95,7 +95,6 @@ class AudioMixer {
     float volume;
   };
 
-  void visit(GameObject& object, bool active);
   void startOneShots();
   void handle(AudioSource& source, bool active);
   Loaded* loaded(const std::string& name);

@@ -456,25 +456,51 @@ struct Renderer::Impl {
     }
   }
 
-  void draw(const DrawList& list, const Camera& view) {
+  // The whole target, or only `region` (target pixels) over what it holds.
+  void draw(const DrawList& list, const Camera& view, const SDL_Rect* region = nullptr) {
     begin(view);
     SDL_RenderSetViewport(sdl, nullptr);
-    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderSetClipRect(sdl, region);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
+    if (region) {
+      SDL_RenderFillRect(sdl, region);  // a clear ignores the clip
+    } else {
+      SDL_RenderClear(sdl);
+    }
     const Viewport& vp = view.viewport();
-    const SDL_Rect clip{vp.x, vp.y, vp.width, vp.height};
+    SDL_Rect clip{vp.x, vp.y, vp.width, vp.height};
+    if (region && !SDL_IntersectRect(&clip, region, &clip)) clip = {0, 0, 0, 0};
     SDL_RenderSetClipRect(sdl, &clip);
     clipLeft = static_cast<float>(vp.x);
     clipTop = static_cast<float>(vp.y);
     clipRight = static_cast<float>(vp.x + vp.width);
     clipBottom = static_cast<float>(vp.y + vp.height);
     batchTexture = nullptr;
+    // The world rectangle of the region: pictures wholly outside it are not even looked up.
+    Rect within{-1e30f, -1e30f, 1e30f, 1e30f};
+    if (region) {
+      const float ppuInverse = 1.0f / ppu;
+      const Vec2 topLeft = view.worldToScreen({0.0f, 0.0f});
+      within = {(static_cast<float>(clip.x) - topLeft.x) * ppuInverse,
+                (topLeft.y - static_cast<float>(clip.y + clip.h)) * ppuInverse,
+                (static_cast<float>(clip.x + clip.w) - topLeft.x) * ppuInverse,
+                (topLeft.y - static_cast<float>(clip.y)) * ppuInverse};
+    }
     for (const DrawItem& item : list.items) {
       if (item.kind == DrawKind::Sprite) {
+        if (region && !item.bounds.overlaps(within)) continue;
         drawSprite(item);
       } else if (item.kind == DrawKind::Text) {
+        if (region && std::fabs(item.size.x) > 0.0f) {
+          // A text is fitted to its box's width; a line may stand taller than a low box, and
+          // its rim and shadow reach past it.
+          const float reach = item.text.fontSize + item.text.outlineWidth +
+                              std::max(std::fabs(item.text.shadowOffset.x), std::fabs(item.text.shadowOffset.y));
+          const Rect box{item.bounds.left - reach, item.bounds.bottom - reach, item.bounds.right + reach,
+                         item.bounds.top + reach};
+          if (!box.overlaps(within)) continue;
+        }
         drawText(item);
       }
     }
@@ -504,6 +530,10 @@ Renderer::Renderer(SDL_Renderer* renderer, Log* log, const paint::PictureSource*
 Renderer::~Renderer() = default;
 
 void Renderer::draw(const DrawList& list, const Camera& camera) { impl_->draw(list, camera); }
+
+void Renderer::drawRegion(const DrawList& list, const Camera& camera, const SDL_Rect& region) {
+  impl_->draw(list, camera, &region);
+}
 
 int Renderer::prepare(const DrawList& list, const Camera& camera) {
   return impl_->art.prepare(impl_->requestsFor(list, camera));

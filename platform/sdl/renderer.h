@@ -28,6 +28,9 @@ class Renderer {
 
   // Clears the target (letterbox bars black), then draws every item in list order.
   void draw(const DrawList& list, const Camera& camera);
+  // Draws only what falls in the region (target pixels) again, over what the target holds: for
+  // a frame where a little changed, on a target that keeps its pixels from frame to frame.
+  void drawRegion(const DrawList& list, const Camera& camera, const SDL_Rect& region);
   // Draws the art of every sprite in the list now, so the first frame that shows it does
   // not wait; returns how many pictures were made.
   int prepare(const DrawList& list, const Camera& camera);

@@ -3,9 +3,17 @@
 #include <chrono>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <SDL_image.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/draw_list.h"
 
@@ -42,6 +50,51 @@ bool openGlIsEmulated(SDL_Renderer* renderer) {
 
 }  // namespace
 
+std::unique_ptr<RendererProbe> RendererProbe::start() {
+  int ends[2];
+  if (pipe(ends) != 0) return nullptr;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return nullptr;
+  }
+  if (child == 0) {
+    // The child: a hidden window, the renderer SDL would pick, and what OpenGL calls itself;
+    // behind the game's own start, which does not wait for it.
+    close(ends[0]);
+    setpriority(PRIO_PROCESS, 0, 10);
+    char verdict = 's';
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      if (SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN)) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
+          if (!openGlIsEmulated(renderer)) verdict = 'g';
+        }
+      }
+    }
+    ssize_t written = write(ends[1], &verdict, 1);
+    static_cast<void>(written);
+    _exit(0);  // nothing of the parent's to flush or tidy
+  }
+  close(ends[1]);
+  return std::unique_ptr<RendererProbe>(new RendererProbe(child, ends[0]));
+}
+
+RendererProbe::~RendererProbe() {
+  if (!answer_) kill(pid_, SIGKILL);  // not waited for any longer
+  close(from_);
+  waitpid(pid_, nullptr, 0);
+}
+
+std::optional<RendererChoice> RendererProbe::answer(double timeoutSeconds) {
+  if (answer_) return answer_;
+  pollfd ready{from_, POLLIN, 0};
+  if (poll(&ready, 1, static_cast<int>(timeoutSeconds * 1000.0)) != 1) return std::nullopt;
+  char verdict = 's';
+  answer_ = read(from_, &verdict, 1) == 1 && verdict == 'g' ? RendererChoice::Gpu : RendererChoice::Software;
+  return answer_;
+}
+
 std::string Window::unavailableReason() {
   const bool wasOpen = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   // Without either variable there is no desktop to open a window on; asking SDL would only
@@ -57,10 +110,11 @@ std::string Window::unavailableReason() {
   // Without a display SDL falls back to drivers that show nothing; those count only when
   // asked for by name (tests do).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!wasOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+    if (!wasOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return "only the \"" + driver + "\" video driver, which shows nothing";
   }
+  // Kept started for the window to come: starting the video again would cost as much.
   return {};
 }
 
@@ -69,13 +123,12 @@ Window::Window(Engine& engine, const WindowOptions& options)
   // A touch is a touch: no made-up mouse events besides it, which would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error_ = std::string("cannot start the video: ") + SDL_GetError();
-      return;
-    }
-    ownsVideo_ = true;
+  // SDL counts the starts: one already made costs nothing more.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = std::string("cannot start the video: ") + SDL_GetError();
+    return;
   }
+  ownsVideo_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -107,7 +160,12 @@ Window::Window(Engine& engine, const WindowOptions& options)
     return;
   }
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsynced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    vsynced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer draws on the window's own pixels, which keep from frame to frame;
+    // a frame through a scaled target is shown whole.
+    softwareTarget_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 && options.renderScale <= 1;
+  }
   drawer_ = std::make_unique<Renderer>(renderer_, &engine.log(), options.pictures);
   updateSize();
   frameStart_ = SDL_GetPerformanceCounter();
@@ -161,8 +219,11 @@ void Window::setActive(bool active) {
 bool Window::pollEvents() {
   if (!ok()) return false;
   bool open = true;
+  // Every event queued, not SDL_PollEvent's round: that stops at a mark a wait may have left
+  // in the queue before a press came in, and the press would wait a frame.
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
       case SDL_QUIT:
         open = false;
@@ -243,23 +304,142 @@ bool Window::pollEvents() {
 
 namespace {
 
-// How a frame's list differs from the one on screen: not at all, only in what changes slowly
-// (a countdown's fill, a counting amount), or in motion (places, sizes, fades, pictures).
-enum class Change { None, Slow, Motion };
+// How a frame's list differs from the one on screen: not at all; in some items, listed in
+// `changed` (each with whether only what changes slowly changed: a countdown's fill, a
+// counting amount); or throughout (items came or went).
+enum class Change { None, Items, Whole };
 
-Change compare(const DrawList& shown, const DrawList& next) {
-  if (shown.items.size() != next.items.size()) return Change::Motion;
-  Change change = Change::None;
+Change compare(const DrawList& shown, const DrawList& next, std::vector<ChangedItem>& changed) {
+  changed.clear();
+  if (shown.items.size() != next.items.size()) return Change::Whole;
   for (std::size_t i = 0; i < next.items.size(); ++i) {
     const DrawItem& a = shown.items[i];
     const DrawItem& b = next.items[i];
     if (a.kind != b.kind || a.object != b.object || !(a.position == b.position) || !(a.size == b.size) ||
-        a.rotation != b.rotation || a.colour != b.colour || a.sprite != b.sprite || a.look != b.look) {
-      return Change::Motion;
+        a.rotation != b.rotation || a.colour != b.colour || a.sprite != b.sprite || a.look != b.look ||
+        a.fillMethod != b.fillMethod || !(a.pivot == b.pivot) || !(a.artSize == b.artSize) || a.text.fontSize != b.text.fontSize ||
+        a.text.alignment != b.text.alignment || a.text.outlineWidth != b.text.outlineWidth ||
+        !(a.text.shadowOffset == b.text.shadowOffset) || a.text.outlineColour != b.text.outlineColour ||
+        a.text.shadowColour != b.text.shadowColour || a.text.bold != b.text.bold || a.text.wrap != b.text.wrap ||
+        a.fillOrigin != b.fillOrigin || a.fillClockwise != b.fillClockwise) {
+      changed.push_back({i, false});
+    } else if (a.fillAmount != b.fillAmount || a.text.text != b.text.text) {
+      changed.push_back({i, true});
     }
-    if (a.fillAmount != b.fillAmount || a.text.text != b.text.text) change = Change::Slow;
   }
-  return change;
+  return changed.empty() ? Change::None : Change::Items;
+}
+
+// The pixels a radial fill's ring goes round: the circle in its rectangle.
+double fillPixels(const DrawItem& item, float pixelsPerUnit) {
+  constexpr double kPi = 3.14159265358979;
+  return std::max(kPi * std::min(std::fabs(item.size.x), std::fabs(item.size.y)) * pixelsPerUnit, 1.0);
+}
+
+// Whether a slow change shows yet: a new text; or a fill moved a pixel along the circle a
+// radial fill's ring is drawn on, or onto empty or full. A plain picture shows no fill.
+bool shows(const DrawItem& shown, const DrawItem& next, float pixelsPerUnit) {
+  if (shown.text.text != next.text.text) return true;
+  if (next.fillMethod == FillMethod::Simple || shown.fillAmount == next.fillAmount) return false;
+  const auto empty = [](float fill) { return !(fill > 0.0f); };
+  const auto full = [](float fill) { return fill >= 1.0f; };
+  if (empty(shown.fillAmount) != empty(next.fillAmount) || full(shown.fillAmount) != full(next.fillAmount)) return true;
+  return std::fabs(next.fillAmount - shown.fillAmount) * fillPixels(next, pixelsPerUnit) >= 1.0f;
+}
+
+// The pixels an item may cover, a little over; false when that cannot be told (text that is
+// not kept in a box).
+bool pixelsOf(const DrawItem& item, const Camera& camera, SDL_Rect& rect) {
+  const float ppu = camera.pixelsPerUnit();
+  const Vec2 origin = camera.worldToScreen({0.0f, 0.0f});
+  float growX = 2.0f;
+  float growY = 2.0f;
+  if (item.kind == DrawKind::Text) {
+    if (!(std::fabs(item.size.x) > 0.0f)) return false;
+    const float rim = item.text.outlineWidth +
+                      std::max(std::fabs(item.text.shadowOffset.x), std::fabs(item.text.shadowOffset.y));
+    growX += rim * ppu;
+    growY += (rim + item.text.fontSize) * ppu;  // a line may stand taller than a low box
+  }
+  const float left = std::floor(origin.x + item.bounds.left * ppu - growX);
+  const float top = std::floor(origin.y - item.bounds.top * ppu - growY);
+  const float right = std::ceil(origin.x + item.bounds.right * ppu + growX);
+  const float bottom = std::ceil(origin.y - item.bounds.bottom * ppu + growY);
+  rect = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+          static_cast<int>(bottom - top)};
+  return true;
+}
+
+// The pixels between two fills of a radial fill's fan, a little over: the only ones a change of
+// fill alone repaints. False when that cannot be told (a turned item).
+bool wedgeOf(const DrawItem& item, float fromFill, float toFill, const Camera& camera, SDL_Rect& rect) {
+  // A full picture is drawn whole, not as a fan; an empty one not at all.
+  const auto partial = [](float fill) { return fill > 0.0f && fill < 1.0f; };
+  if (item.fillMethod != FillMethod::Radial360 || item.rotation != 0.0f || !partial(fromFill) || !partial(toFill)) {
+    return false;
+  }
+  constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+  const float direction = item.fillClockwise ? -1.0f : 1.0f;
+  float from = 360.0f * std::min(fromFill, toFill);
+  const float to = 360.0f * std::max(fromFill, toFill);
+  const auto cornerAt = [&](int k) {
+    const float corner = 45.0f + 90.0f * static_cast<float>(k);
+    float distance = std::fmod((corner - item.fillOrigin) * direction, 360.0f);
+    return distance < 0.0f ? distance + 360.0f : distance;
+  };
+  // The fan's last triangle is drawn anew from the corner before its edge: its pixels along
+  // the old edge may fall differently.
+  float before = 0.0f;
+  for (int k = 0; k < 4; ++k) {
+    if (cornerAt(k) < from) before = std::max(before, cornerAt(k));
+  }
+  from = before;
+  // The fan's rim runs along the rectangle's border (uv, v up), through the corners it passes.
+  const auto border = [&](float distance) {
+    const float degrees = item.fillOrigin + direction * distance;
+    const float c = std::cos(degrees * kDegreesToRadians);
+    const float sn = std::sin(degrees * kDegreesToRadians);
+    const float reach = 0.5f / std::max(std::fabs(c), std::fabs(sn));
+    return Vec2{0.5f + c * reach, 0.5f + sn * reach};
+  };
+  std::array<Vec2, 7> points{};
+  std::size_t count = 0;
+  points[count++] = {0.5f, 0.5f};
+  points[count++] = border(from);
+  points[count++] = border(to);
+  for (int k = 0; k < 4; ++k) {
+    if (cornerAt(k) > from && cornerAt(k) < to) points[count++] = border(cornerAt(k));
+  }
+  const float ppu = camera.pixelsPerUnit();
+  const Vec2 origin = camera.worldToScreen({0.0f, 0.0f});
+  const float left = -item.pivot.x * item.size.x;
+  const float bottom = -item.pivot.y * item.size.y;
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float x = origin.x + (item.position.x + left + points[i].x * item.size.x) * ppu;
+    const float y = origin.y - (item.position.y + bottom + points[i].y * item.size.y) * ppu;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  const int x0 = static_cast<int>(std::floor(minX)) - 2;
+  const int y0 = static_cast<int>(std::floor(minY)) - 2;
+  rect = {x0, y0, static_cast<int>(std::ceil(maxX)) + 2 - x0, static_cast<int>(std::ceil(maxY)) + 2 - y0};
+  return true;
+}
+
+// Regions that overlap become one.
+void mergeOverlapping(std::vector<SDL_Rect>& regions) {
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    for (std::size_t j = i + 1; j < regions.size(); ++j) {
+      if (SDL_HasIntersection(&regions[i], &regions[j])) {
+        SDL_UnionRect(&regions[i], &regions[j], &regions[i]);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+        j = i;  // the grown one may now meet those passed
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -267,11 +447,16 @@ Change compare(const DrawList& shown, const DrawList& next) {
 void Window::draw(Engine& engine) {
   if (!ok()) return;
   DrawList list = buildDrawList(engine);
-  const Change change = framesShown_ == 0 || sizeChanged_ ? Change::Motion : compare(input_.view(), list);
-  // Slow changes are drawn at a third of the rate, and a frame like the last is not drawn again:
-  // a table waiting for its player costs little.
-  slowFrame_ = change != Change::Motion;
-  if (change == Change::None) return;
+  const Change change = framesShown_ == 0 || sizeChanged_ ? Change::Whole : compare(input_.view(), list, changed_);
+  // A frame like the last is not drawn again: a table waiting for its player costs little.
+  textChanged_ = false;
+  slowDue_ = 0.0;
+  if (change == Change::None) {
+    moved_ = false;
+    return;
+  }
+  if (change == Change::Items && drawChanges(list)) return;
+  if (change == Change::Whole) moved_ = true;
   sizeChanged_ = false;
   if (scaledTarget_) SDL_SetRenderTarget(renderer_, scaledTarget_);
   drawer_->draw(list, camera_);
@@ -280,19 +465,124 @@ void Window::draw(Engine& engine) {
     SDL_RenderCopy(renderer_, scaledTarget_, nullptr, nullptr);
   }
   SDL_RenderPresent(renderer_);
+  presented(std::move(list));
+}
+
+bool Window::drawChanges(DrawList& list) {
+  const DrawList& shown = input_.view();
+  const float ppu = camera_.pixelsPerUnit();
+  regions_.clear();
+  bool whole = !softwareTarget_;
+  bool moving = false;
+  long long area = 0;
+  // When the next slow change will show: a countdown's ring moves a pixel every few frames,
+  // at the pace it moved since the last frame.
+  const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  const bool paced = fills_.size() == list.items.size() && now > fillsTime_;
+  slowDue_ = paced ? std::numeric_limits<double>::infinity() : 0.0;
+  for (const ChangedItem& item : changed_) {
+    const DrawItem& before = shown.items[item.index];
+    const DrawItem& after = list.items[item.index];
+    const bool fillOnly = item.slow && before.text.text == after.text.text;
+    if (item.slow && !fillOnly) textChanged_ = true;
+    const bool showing = !item.slow || shows(before, after, ppu);
+    if (fillOnly && paced) {
+      // A pixel from what is on screen after this frame.
+      const double speed = std::fabs(after.fillAmount - fills_[item.index]) / (now - fillsTime_);
+      const double left = 1.0 / fillPixels(after, ppu) - (showing ? 0.0 : std::fabs(after.fillAmount - before.fillAmount));
+      slowDue_ = std::min(slowDue_, speed > 0.0 ? std::max(left, 0.0) / speed : 0.0);
+    }
+    if (!showing) continue;
+    moving = moving || !item.slow;
+    SDL_Rect was{};
+    SDL_Rect is{};
+    if (fillOnly && wedgeOf(after, before.fillAmount, after.fillAmount, camera_, is)) {
+      // only the fan's edge moved
+    } else if (!pixelsOf(before, camera_, was) || !pixelsOf(after, camera_, is)) {
+      whole = true;
+    } else {
+      SDL_UnionRect(&was, &is, &is);
+    }
+    area += static_cast<long long>(is.w) * is.h;
+    regions_.push_back(is);
+  }
+  fills_.resize(list.items.size());
+  for (std::size_t i = 0; i < list.items.size(); ++i) fills_[i] = list.items[i].fillAmount;
+  fillsTime_ = now;
+  moved_ = moving;
+  if (regions_.empty()) return true;  // nothing shows yet: the list on screen stays the one compared with
+  // Beyond a third of the screen the whole frame is drawn: it costs little more.
+  if (whole || area * 3 > static_cast<long long>(pixelWidth_) * pixelHeight_) return false;
+  // Only the regions are drawn again, on the window's own pixels, which keep the rest.
+  mergeOverlapping(regions_);
+  const SDL_Rect screen{0, 0, pixelWidth_, pixelHeight_};
+  std::erase_if(regions_, [&](SDL_Rect& rect) { return !SDL_IntersectRect(&rect, &screen, &rect); });
+  for (const SDL_Rect& rect : regions_) drawer_->drawRegion(list, camera_, rect);
+  SDL_RenderFlush(renderer_);
+  SDL_UpdateWindowSurfaceRects(window_, regions_.data(), static_cast<int>(regions_.size()));
+  // A fill that moved less than a pixel stays on the list as drawn, so that its moves add up.
+  for (const ChangedItem& item : changed_) {
+    if (item.slow && !shows(shown.items[item.index], list.items[item.index], ppu)) {
+      list.items[item.index].fillAmount = shown.items[item.index].fillAmount;
+    }
+  }
+  presented(std::move(list));
+  ++regionFrames_;
+  return true;
+}
+
+void Window::presented(DrawList list) {
   input_.setView(std::move(list), camera_);
+  drew_ = true;
   lastShown_ = std::chrono::steady_clock::now();
   if (framesShown_++ == 0) firstShown_ = lastShown_;
 }
 
-void Window::paceFrame() {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const int rate = std::max(slowFrame_ ? options_.maxFramesPerSecond / 3 : options_.maxFramesPerSecond, 1);
-  const double target = 1.0 / rate;
-  const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / static_cast<double>(frequency);
-  // A present that waited for the screen has already used the frame's time; otherwise
-  // sleep, so that a table where nothing happens does not keep a core busy.
-  if (elapsed < target) SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000.0));
+namespace {
+
+int queued(Uint32 first, Uint32 last) { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last); }
+
+}  // namespace
+
+void Window::waitForNextFrame(double dueInSeconds, bool eachFrame) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const auto since = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / frequency; };
+  const auto sleep = [](double seconds) {
+    if (seconds > 0.0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+  };
+  const double share = 1.0 / std::max(options_.maxFramesPerSecond, 1);
+  // Game time takes at most this much from one frame: a longer sleep would slow it down.
+  // Motion and counting go on at the frame cap; a task that goes on every frame while only a
+  // countdown's ring shows it, at the pace the ring moves a pixel.
+  double next = dueInSeconds;
+  if (moved_ || textChanged_) {
+    next = 0.0;
+  } else if (eachFrame) {
+    next = std::min(next, slowDue_);
+  }
+  const double due = std::clamp(next, share, Clock::kMaxFrameDelta);
+  // A drawn frame's share is kept whatever comes meanwhile (a present that waited for the
+  // screen has already used it). After a frame that drew nothing, which cost little, a press
+  // is answered at once; pointer motion alone waits a quarter of the share, so that a flood
+  // of it does not run frames without end. One sleep a frame: each costs a little.
+  const bool drew = drew_;
+  drew_ = false;
+  while (true) {
+    const double left = due - since();
+    if (left <= 0.0) break;
+    // Peeking leaves the events in the queue for pollEvents.
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000.0))) == 0) break;
+    const int all = queued(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (all == 0) continue;  // the display's own traffic, which SDL turns into no event
+    const bool motionOnly =
+        all == queued(SDL_MOUSEMOTION, SDL_MOUSEMOTION) + queued(SDL_FINGERMOTION, SDL_FINGERMOTION);
+    if (drew) {
+      sleep(share - since());
+    } else if (motionOnly) {
+      sleep(share / 4.0 - since());
+    }
+    break;
+  }
   frameStart_ = SDL_GetPerformanceCounter();
 }
 

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -39,14 +41,45 @@ struct WindowOptions {
   const paint::PictureSource* pictures = nullptr;  // the game's pictures, not owned
 };
 
+// Asks, in a process of its own, whether this machine's OpenGL is a graphics card or only
+// emulated on the processor: the driver such a question loads (tens of megabytes, most of a
+// tenth of a second) then never enters the game's process. The child is a fork: start it
+// before SDL's video is started in this process, and before any thread.
+class RendererProbe {
+ public:
+  // Null when no child could be made.
+  static std::unique_ptr<RendererProbe> start();
+  ~RendererProbe();
+  RendererProbe(const RendererProbe&) = delete;
+  RendererProbe& operator=(const RendererProbe&) = delete;
+
+  // Gpu or Software once the child has answered (Software when it could not tell); nothing
+  // while it has not, after waiting this long for it.
+  std::optional<RendererChoice> answer(double timeoutSeconds);
+
+ private:
+  RendererProbe(int pid, int from) : pid_(pid), from_(from) {}
+  int pid_;
+  int from_;  // the pipe the answer comes on
+  std::optional<RendererChoice> answer_;
+};
+
 // What a key press asks for; the window reads SDL's key codes into these names.
 struct KeyPress {
   std::string key;  // "1", "a", "escape"...
 };
 
+// An item of a frame's draw list that differs from the one on screen; slow when only its
+// fill or its text changed.
+struct ChangedItem {
+  std::size_t index = 0;
+  bool slow = false;
+};
+
 class Window : public FrameRenderer {
  public:
-  // Why no window can be opened here (no display, no video driver), or empty when one can.
+  // Why no window can be opened here (no display, no video driver), or empty when one can;
+  // SDL's video is then left started, for the window.
   static std::string unavailableReason();
 
   Window(Engine& engine, const WindowOptions& options);
@@ -62,8 +95,12 @@ class Window : public FrameRenderer {
   bool pollEvents();
   // Builds the frame's draw list, draws and presents it.
   void draw(Engine& engine) override;
-  // Waits out what is left of the frame's share of time when presenting did not.
-  void paceFrame();
+  // Waits for the next frame: at least what is left of the frame's share of time (the frame
+  // cap), then until an event comes or `dueInSeconds` from the frame's start, whichever is
+  // first. A frame that drew motion is followed at the cap, as is one whose tasks go on each
+  // frame (`eachFrame`), unless all they show is a fill that moves a pixel more slowly; an
+  // idle one sleeps, though never longer than a stall the game clock would cut short.
+  void waitForNextFrame(double dueInSeconds, bool eachFrame);
   // Writes the frame last drawn as a PNG; false when it cannot be read back or saved.
   bool savePng(const std::string& path);
 
@@ -80,6 +117,8 @@ class Window : public FrameRenderer {
   const Camera& camera() const { return camera_; }
   Renderer& renderer() { return *drawer_; }
   std::uint64_t framesShown() const { return framesShown_; }
+  // Of those, the frames where only the regions of changed items were drawn again.
+  std::uint64_t regionFramesShown() const { return regionFrames_; }
   // When the first frame was presented.
   std::chrono::steady_clock::time_point firstShown() const { return firstShown_; }
   // When the last frame was presented.
@@ -91,6 +130,11 @@ class Window : public FrameRenderer {
 
  private:
   void updateSize();
+  // Draws a frame where some items changed: nothing when only slow changes (a fill, a text)
+  // that do not show yet, only the changed regions where the target keeps its pixels. False
+  // when the whole frame must be drawn.
+  bool drawChanges(DrawList& list);
+  void presented(DrawList list);
   Vec2 toPixels(float windowX, float windowY) const;
   void setActive(bool active);
 
@@ -109,7 +153,16 @@ class Window : public FrameRenderer {
   bool active_ = true;
   bool vsynced_ = false;
   bool gpuEmulated_ = false;
-  bool slowFrame_ = false;    // the last frame changed nothing that moves: paced at a third of the rate
+  bool moved_ = false;        // the last frame drew motion: the next one follows at the cap
+  bool drew_ = false;         // a frame was presented since the last wait
+  bool softwareTarget_ = false;  // drawn on the window's own pixels: regions may be drawn alone
+  std::vector<ChangedItem> changed_;  // the items the frame changed
+  bool textChanged_ = false;          // a text changed: counting goes on at the frame cap
+  double slowDue_ = 0.0;              // seconds until a slow fill shows again; 0: not known
+  std::vector<float> fills_;          // the last frame's fills, and when it was drawn (seconds)
+  double fillsTime_ = 0.0;
+  std::vector<SDL_Rect> regions_;
+  std::uint64_t regionFrames_ = 0;
   bool sizeChanged_ = false;  // the next frame is drawn whatever it holds
   std::uint64_t framesShown_ = 0;
   std::chrono::steady_clock::time_point firstShown_{};

@@ -7,6 +7,8 @@
 #include "platform/drawable.h"
 #include "platform/engine.h"
 #include "platform/easing_curve.h"
+#include "platform/settings_store.h"
+#include "round/comfort_settings.h"
 #include "platform/game_object.h"
 #include "platform/image_element.h"
 #include "platform/sprite_view.h"
@@ -44,7 +46,7 @@ CardModel& addCard(platform::GameObject& card, int sortingOrder, bool shown) {
   sprite.sortingOrder = sortingOrder;
   sprite.setEnabled(shown);
   auto& model = card.addComponent<CardModel>();
-  model.faces = cardFaceSprites();
+  model.faces = cardFaceSprites(card.engine().settings());
   model.cardBack = cardBackSprite();
   model.colorNormal = kColorNormal;
   model.colorDark = kColorDark;
@@ -83,6 +85,20 @@ const std::vector<platform::Sprite>& cardFaceSprites() {
     for (int i = 0; i < content::kCardFaces; ++i) list.push_back(content::sprite(Art::CardFace, i));
     return list;
   }();
+  return faces;
+}
+
+const std::vector<platform::Sprite>& cardFaceSprites(platform::SettingsStore& settings) {
+  const bool fourColour = ComfortSettings::on(settings, ComfortSettings::KEY_FOUR_COLOUR);
+  const bool largeIndex = ComfortSettings::on(settings, ComfortSettings::KEY_LARGE_INDEX);
+  if (!fourColour && !largeIndex) return cardFaceSprites();
+  // Each look's faces are named once; the painter reads the look from the name.
+  static std::vector<platform::Sprite> looks[3];
+  std::vector<platform::Sprite>& faces = looks[(fourColour ? 1 : 0) + (largeIndex ? 2 : 0) - 1];
+  if (faces.empty()) {
+    const std::string options = std::string(fourColour ? "4" : "") + (largeIndex ? "L" : "");
+    for (const platform::Sprite& plain : cardFaceSprites()) faces.push_back({plain.name + "/" + options});
+  }
   return faces;
 }
 

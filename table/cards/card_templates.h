@@ -8,10 +8,16 @@
 #include "platform/engine.h"
 #include "platform/sprite.h"
 
+namespace platform {
+class SettingsStore;
+}
+
 namespace razuzo {
 
 // The card faces, by face index.
 const std::vector<platform::Sprite>& cardFaceSprites();
+// The faces in the look the player chose (four colours, large indices).
+const std::vector<platform::Sprite>& cardFaceSprites(platform::SettingsStore& settings);
 platform::Sprite cardBackSprite();
 
 // Eleven undealt cards (sprites disabled, showing the back) laid out as a two-card row

@@ -1,6 +1,13 @@
 #include "table/effects/razuzo_animation_manager.h"
 
+#include "content/art_catalogue.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/image_element.h"
+#include "platform/text_label.h"
+#include "rules/money_text.h"
+#include "rules/player_ids.h"
+#include "table/effects/rising_amount.h"
 #include "table/panels/popup_notice_controller.h"
 
 namespace razuzo {
@@ -33,6 +40,65 @@ void RazuzoAnimationManager::startEffect(const platform::Template& effect, platf
   }
   listObjectAni.push_back(&shown);
   effectRefs.push_back(shown.ref());
+}
+
+namespace {
+
+// The user's amount is a tag on the right end of their stamp, below the banner's middle; a
+// bot's rises above its name.
+constexpr platform::Vec3 kStampTagPlace{3.0f, -0.6f, 0.0f};
+constexpr platform::Vec3 kStampTagRise{0.0f, -0.7f, 0.0f};  // it comes up from this far below
+constexpr platform::Vec2 kStampTagSize{2.8f, 0.85f};
+constexpr platform::Vec3 kSeatAmountRise{0.0f, 2.1f, 0.0f};
+constexpr platform::Vec2 kSeatAmountBox{3.0f, 0.6f};
+constexpr float kStampAmountSize = 0.58f;
+constexpr float kSeatAmountSize = 0.5f;
+
+platform::Colour amountColour(std::int64_t net) {
+  if (net > 0) return {0.55f, 1.0f, 0.45f, 1.0f};
+  if (net < 0) return {1.0f, 0.5f, 0.45f, 1.0f};
+  return {1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+platform::TextLabel& addAmount(platform::GameObject& object, std::int64_t net, float fontSize, platform::Vec2 box) {
+  auto& label = object.addComponent<platform::TextLabel>();
+  label.text = MoneyText::change(net);
+  label.bold = true;
+  label.colour = amountColour(net);
+  label.outlineWidth = 0.05f;
+  label.fontSize = fontSize;
+  label.size = box;
+  return label;
+}
+
+}  // namespace
+
+void RazuzoAnimationManager::showSeatResult(int playerId, platform::Vec3 posShow, std::int64_t net) {
+  platform::GameObject* stamp = playerId == kUserId && !effectRefs.empty() ? effectRefs.back().get() : nullptr;
+  if (stamp) {
+    platform::GameObject& tag = engine().createObject("amount_tag", stamp);
+    auto& back = tag.addComponent<platform::ImageElement>();
+    back.sprite = content::sprite(content::Art::PanelPoint);
+    back.size = kStampTagSize;
+    platform::GameObject& amount = engine().createObject("tx_result_amount", &tag);
+    addAmount(amount, net, kStampAmountSize, {kStampTagSize.x - 0.3f, kStampTagSize.y});
+    auto& rise = tag.addComponent<RisingAmount>();
+    rise.to = kStampTagPlace;
+    rise.from = kStampTagPlace + kStampTagRise;
+    rise.fades = &amount;
+    tag.setLocalPosition(rise.from);
+    return;
+  }
+  if (!trashCanvas) return;
+  platform::GameObject& amount = engine().createObject("tx_result_amount", trashCanvas);
+  addAmount(amount, net, kSeatAmountSize, kSeatAmountBox);
+  auto& rise = amount.addComponent<RisingAmount>();
+  // trashCanvas stands at the world's origin: its children's local places are world places.
+  rise.from = posShow;
+  rise.to = posShow + kSeatAmountRise;
+  amount.setLocalPosition(rise.from);
+  // Not an effect of its own, but cleared with them.
+  effectRefs.push_back(amount.ref());
 }
 
 void RazuzoAnimationManager::onShowPopupAdReward(std::function<void()> actionCallBack, const std::string& msg) {

@@ -32,6 +32,8 @@ class RazuzoAnimationManager : public platform::Component, public RoundEffectsVi
   void startAniDraw(platform::Vec3 posShow, platform::Vec3 scaleDes) override;
   void onShowPopupAdReward(std::function<void()> actionCallBack, const std::string& msg) override;
   void Reset() override;
+  // A bot's amount rises above its seat; the user's comes up into their result stamp.
+  void showSeatResult(int playerId, platform::Vec3 posShow, std::int64_t net) override;
 
  protected:
   void awake() override;

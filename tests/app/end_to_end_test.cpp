@@ -129,10 +129,10 @@ TEST_F(EndToEnd, fromAnEmptyFolderThroughTheTableAndBackTheGoldLasts) {
     press(*session, engine.find("canvas/bt_free_gold"));
     PopupNoticeController* offer = LobbyManager::Instance->popupNotice->getComponent<PopupNoticeController>();
     ASSERT_TRUE(offer->isShown());
-    EXPECT_EQ(offer->tx_msg->text, "You will receive 10000 gold after watching the promotional video");
+    EXPECT_EQ(offer->tx_msg->text, "You will receive 10,000 gold after watching the promotional video");
     press(*session, offer->gameObject().find("bt_close"));
     ASSERT_TRUE(runUntil(*session, [&] { return storedGold(*session) == stored + 10'000; }, 30.0));
-    ASSERT_TRUE(runUntil(*session, [&] { return lobbyGoldText() == MoneyText::withCurrency(stored + 10'000); }, 5.0));
+    ASSERT_TRUE(runUntil(*session, [&] { return lobbyGoldText() == MoneyText::full(stored + 10'000); }, 5.0));
     goldAtTheEnd = stored + 10'000;
   }
   auto again = start();
@@ -165,7 +165,7 @@ TEST_F(EndToEnd, aRoundLeftInPlayByAKillIsSettledAtTheNextStartAndTheLobbySaysSo
   EXPECT_EQ(lobbyGoldText(), "10,000");
   PopupNoticeController* notice = LobbyManager::Instance->popupNotice->getComponent<PopupNoticeController>();
   ASSERT_TRUE(notice->isShown());
-  EXPECT_EQ(notice->tx_msg->text, "Your last round was settled: +1,500");
+  EXPECT_EQ(notice->tx_msg->text, "Your last round was not dealt: your bet of 1,500 came back.");
   EXPECT_FALSE(session->engine().settings().hasKey(UserAccount::KEY_LOBBY_NOTICE)) << "said once";
 }
 

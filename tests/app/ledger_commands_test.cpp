@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "round/ledger_text.h"
 #include "tests/app/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -51,12 +52,12 @@ class LedgerCommands : public ::testing::Test {
     std::int64_t id = -1;
     std::string record;
     while (sqlite3_step(read) == SQLITE_ROW) {
-      auto entry = nlohmann::ordered_json::parse(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)));
+      auto entry = razuzo::ledger_text::expanded(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)));
       if (entry.value("round", -1) != round || entry.contains("kind")) continue;
       EXPECT_NE(entry["seats"][seat]["cards"][0], card) << "pick a card the seat was not dealt";
       entry["seats"][seat]["cards"][0] = card;
       id = sqlite3_column_int64(read, 0);
-      record = entry.dump();
+      record = razuzo::ledger_text::compact(entry);
     }
     sqlite3_finalize(read);
     sqlite3_stmt* write = nullptr;

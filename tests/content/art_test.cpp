@@ -207,3 +207,43 @@ TEST(CountdownRing, isOpenInTheMiddle) {
 }
 
 }  // namespace
+
+// The four-colour deck inks the index: spades black, hearts red, diamonds blue, clubs green.
+// Face numbers: clubs 0-12, diamonds 13-25, hearts 26-38, spades 39-51.
+TEST(CardFaceLook, theFourColourDeckInksEachSuitItsOwnColourAndLargeIndicesInkMore) {
+  const auto dominant = [](const ArtImage& image) {
+    // The strongest channel over the index's coloured pixels: 0 red, 1 green, 2 blue, 3 none (black).
+    long sums[3] = {0, 0, 0};
+    int coloured = 0;
+    for (int y = 0; y < 56; ++y) {
+      for (int x = 0; x < 30; ++x) {
+        const std::uint32_t p = at(image, x, y);
+        const int c[3] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                          static_cast<int>(p & 0xFF)};
+        if (alpha(p) < 200 || std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 60) continue;
+        ++coloured;
+        for (int i = 0; i < 3; ++i) sums[i] += c[i];
+      }
+    }
+    if (coloured < 20) return 3;
+    return static_cast<int>(std::max_element(sums, sums + 3) - sums);
+  };
+  const struct {
+    int card;
+    int plain;
+    int fourColour;
+  } cases[] = {{5, 3, 1}, {18, 0, 2}, {30, 0, 0}, {44, 3, 3}};
+  for (const auto& c : cases) {
+    const auto plain = drawArt("card/face/" + std::to_string(c.card), 100, 140);
+    const auto four = drawArt("card/face/" + std::to_string(c.card) + "/4", 100, 140);
+    ASSERT_TRUE(plain && four) << c.card;
+    EXPECT_EQ(dominant(*plain), c.plain) << c.card;
+    EXPECT_EQ(dominant(*four), c.fourColour) << c.card;
+  }
+  const auto inked = [](const ArtImage& image) { return darkPixels(image, 0, 0, 45, 75); };
+  const auto plain = drawArt("card/face/44", 100, 140);
+  const auto large = drawArt("card/face/44/L", 100, 140);
+  ASSERT_TRUE(plain && large);
+  EXPECT_GT(inked(*large), inked(*plain) * 5 / 4) << "a larger index puts more ink in the corner";
+  for (const char* bad : {"card/face/44/x", "card/face/52/4", "card/face/44/4L/"}) EXPECT_FALSE(drawArt(bad, 100, 140)) << bad;
+}

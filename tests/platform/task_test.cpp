@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -380,3 +382,66 @@ TEST(TaskNames, aSceneChangeNamesTheTasksItEndsWhenAskedTo) {
 }
 
 }  // namespace
+
+// What a loop that sleeps between frames may sleep through.
+struct DueCase {
+  const char* name;
+  Wait wait;
+  float timeScale;
+  double dueAfterStart;  // right after the task began its wait, one frame in
+  bool eachFrame;
+};
+
+void PrintTo(const DueCase& c, std::ostream* out) { *out << c.name; }
+
+struct EngineDue : TaskFixture, ::testing::WithParamInterface<DueCase> {
+  static Task again(Wait wait) {
+    while (true) co_await Wait(wait);
+  }
+};
+
+TEST_P(EngineDue, isTheEarliestDeadlineOrEveryFrame) {
+  const DueCase& c = GetParam();
+  engine.setTimeScale(c.timeScale);
+  engine.frame();
+  EXPECT_EQ(engine.secondsUntilDue(), std::numeric_limits<double>::infinity()) << "nothing waits";
+  recorder.startTask(again(c.wait));
+  engine.frame();
+  if (std::isinf(c.dueAfterStart)) {
+    EXPECT_EQ(engine.secondsUntilDue(), c.dueAfterStart);
+  } else {
+    EXPECT_NEAR(engine.secondsUntilDue(), c.dueAfterStart, 1e-9);
+  }
+  EXPECT_EQ(engine.runsEachFrame(), c.eachFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, EngineDue,
+    ::testing::Values(DueCase{"realSeconds", waitRealSeconds(1.0), 1.0f, 1.0 - 1.0 / 64, false},
+                      DueCase{"gameSecondsAtHalfSpeed", waitGameSeconds(1.0), 0.5f, (1.0 - 0.5 / 64) / 0.5, false},
+                      DueCase{"gameSecondsPaused", waitGameSeconds(1.0), 0.0f, std::numeric_limits<double>::infinity(), false},
+                      DueCase{"nextFrame", nextFrame(), 1.0f, std::numeric_limits<double>::infinity(), true},
+                      DueCase{"condition", waitUntil([] { return false; }), 1.0f, std::numeric_limits<double>::infinity(), true},
+                      DueCase{"fixedTickPaused", nextFixedTick(), 0.0f, std::numeric_limits<double>::infinity(), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TaskFixture, aFrameWithNewsIsFollowedAtOnce) {
+  // A deadline that passed, a condition that came true, a press: the next frame shows what
+  // they started, however far the next deadline is.
+  bool ready = false;
+  recorder.startTask(afterWaits(events, "timed", {waitRealSeconds(0.05), waitRealSeconds(10.0)}));
+  recorder.startTask(afterWaits(events, "condition", {waitUntil([&] { return ready; }), waitRealSeconds(10.0)}));
+  engine.frame();
+  EXPECT_GT(engine.secondsUntilDue(), 0.0);
+  while (engine.clock().realTime() < 0.05) engine.frame();
+  EXPECT_EQ(engine.secondsUntilDue(), 0.0) << "the deadline passed in this frame";
+  engine.frame();
+  ready = true;
+  engine.frame();
+  EXPECT_EQ(engine.secondsUntilDue(), 0.0) << "the condition came true in this frame";
+  engine.frame();
+  EXPECT_GT(engine.secondsUntilDue(), 9.0);
+  engine.queueInput([] {});
+  engine.frame();
+  EXPECT_EQ(engine.secondsUntilDue(), 0.0) << "a press was handled in this frame";
+}

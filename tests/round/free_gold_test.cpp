@@ -23,7 +23,7 @@ TEST_P(FreeGoldWithoutVideo, isRefusedOnceAndClosingThePopupLeavesForTheLobby) {
   open({.ads = GetParam().adsPresent});
   engine.runFrames(frames(2));
   ASSERT_EQ(effectsView->popups.size(), 1u);
-  EXPECT_EQ(effectsView->popups[0].second, "You got the maximum free gold today.");
+  EXPECT_EQ(effectsView->popups[0].second, "No video is ready yet. Try again in a moment.");
   EXPECT_EQ(journal.firstFrame("popup"), frames(2));
   engine.runFrames(frames(10));
   EXPECT_EQ(effectsView->popups.size(), 1u) << "the popup is not shown again";
@@ -46,7 +46,7 @@ TEST_F(FreeGold, aWatchedVideoCreditsTheRewardAndTheRoundStartsAtTheNextCheck) {
   ads->videoLoaded = true;
   engine.runFrames(frames(2));
   ASSERT_EQ(effectsView->popups.size(), 1u);
-  EXPECT_EQ(effectsView->popups[0].second, "You will receive 10000 gold after watching the promotional video");
+  EXPECT_EQ(effectsView->popups[0].second, "You will receive 10,000 gold after watching the promotional video");
   effectsView->popups[0].first();
   ASSERT_EQ(ads->rewards.size(), 1u);
   engine.runFrames(frames(5));
@@ -77,7 +77,7 @@ TEST_F(FreeGold, aVideoThatNeverPaidIsOfferedAgainAndWithoutOneTheLobbyIsOffered
   engine.runFrames(frames(1));
   ads->videoLoaded = true;  // the next video has loaded
   ASSERT_TRUE(engine.runUntil([&] { return effectsView->popups.size() == 2; }, frames(30)));
-  EXPECT_EQ(effectsView->popups[1].second, "You will receive 10000 gold after watching the promotional video");
+  EXPECT_EQ(effectsView->popups[1].second, "You will receive 10,000 gold after watching the promotional video");
   EXPECT_GE(now() - closedEarly, frames(5)) << "a pause after the video, for the next one to load";
   EXPECT_LE(now() - closedEarly, frames(5.5));
 
@@ -87,7 +87,7 @@ TEST_F(FreeGold, aVideoThatNeverPaidIsOfferedAgainAndWithoutOneTheLobbyIsOffered
   ASSERT_TRUE(engine.runUntil([&] { return effectsView->popups.size() == 3; }, frames(30)));
   EXPECT_GE(now() - closedAgain, frames(5));
   EXPECT_LE(now() - closedAgain, frames(5.25));
-  EXPECT_EQ(effectsView->popups[2].second, "You got the maximum free gold today.");
+  EXPECT_EQ(effectsView->popups[2].second, "No video is ready yet. Try again in a moment.");
   effectsView->popups[2].first();
   engine.frame();
   EXPECT_EQ(engine.sceneName(), "lobby");

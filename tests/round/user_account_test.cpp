@@ -123,6 +123,7 @@ struct InterruptedCase {
   RoundRecord round;
   std::int64_t credit;  // what the settlement adds to the stored gold
   std::int64_t creditedBefore = 0;  // paid before the kill
+  const char* notice = "";           // what the lobby is left to say
 };
 
 void PrintTo(const InterruptedCase& c, std::ostream* out) { *out << c.name; }
@@ -157,21 +158,25 @@ TEST_P(Interrupted, isSettledByTheRulesWithOneLedgerEntryAndANotice) {
   const Json entry = Json::parse(last.record);
   EXPECT_EQ(entry["kind"], "recovered");
   EXPECT_EQ(entry["round"], 7);
-  EXPECT_EQ(store.getString(UserAccount::KEY_LOBBY_NOTICE, ""),
-            "Your last round was settled: +" + std::to_string(c.credit / 1000) + (c.credit ? ",000" : ""));
+  EXPECT_EQ(store.getString(UserAccount::KEY_LOBBY_NOTICE, ""), c.notice);
   // Settled once: the next start finds nothing.
   EXPECT_FALSE(account.settleInterruptedRound());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Account, Interrupted,
-    ::testing::Values(InterruptedCase{"aStakeBeforeTheDealComesBack", notDealt(), 1000},
-                      InterruptedCase{"aStandingTwentyBeatsTheDealersSeventeen", dealtRound("10S QS", "10D 7C"), 2000},
-                      InterruptedCase{"theDealerPlaysOutFromTheStoredDeckAndBusts", dealtRound("10S 2S", "10D 6C", {"KC"}),
-                                      2000},
-                      InterruptedCase{"theDealerPlaysOutFromTheStoredDeckAndWins", dealtRound("10S 2S", "10D 6C", {"4C"}),
-                                      0},
-                      InterruptedCase{"aResultAlreadyPaidIsNotPaidAgain", paidAlready(), 0, 2000}),
+    ::testing::Values(
+        InterruptedCase{"aStakeBeforeTheDealComesBack", notDealt(), 1000, 0,
+                        "Your last round was not dealt: your bet of 1,000 came back."},
+        InterruptedCase{"aStandingTwentyBeatsTheDealersSeventeen", dealtRound("10S QS", "10D 7C"), 2000, 0,
+                        "Your last round was played out: you bet 1,000 and stood on 20, the dealer made 17. +1,000"},
+        InterruptedCase{"theDealerPlaysOutFromTheStoredDeckAndBusts", dealtRound("10S 2S", "10D 6C", {"KC"}), 2000, 0,
+                        "Your last round was played out: you bet 1,000 and stood on 12, the dealer went bust with 26. "
+                        "+1,000"},
+        InterruptedCase{"theDealerPlaysOutFromTheStoredDeckAndWins", dealtRound("10S 2S", "10D 6C", {"4C"}), 0, 0,
+                        "Your last round was played out: you bet 1,000 and stood on 12, the dealer made 20. -1,000"},
+        InterruptedCase{"aResultAlreadyPaidIsNotPaidAgain", paidAlready(), 0, 2000,
+                        "Your last round was played out: you bet 1,000 and stood on 20, the dealer made 17. +1,000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A kept round edited by hand or damaged on disk: whatever it holds, it is set aside once,

@@ -47,6 +47,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FullCase{INT64_MIN, "-9,223,372,036,854,775,808", "-9.223.372.036.854.775.808",
                                "-92,23,37,20,36,85,47,75,808"}));
 
+struct ChangeCase {
+  std::int64_t money;
+  const char* text;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.money; }
+
+class MoneyTextChange : public test::PinnedLocale, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(MoneyTextChange, signsAGainOrALossBeforeTheGroupedDigits) {
+  EXPECT_EQ(MoneyText::change(GetParam().money), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, MoneyTextChange,
+                         ::testing::Values(ChangeCase{5500, "+5,500"}, ChangeCase{-12000, "-12,000"},
+                                           ChangeCase{0, "0"}, ChangeCase{INT64_MAX, "+9,223,372,036,854,775,807"},
+                                           ChangeCase{INT64_MIN, "-9,223,372,036,854,775,808"}));
+
 using MoneyTextLocale = test::PinnedLocale;
 
 TEST_F(MoneyTextLocale, aLocaleThatGroupsNothingGivesTheInvariantForm) {

@@ -341,7 +341,7 @@ TEST_F(AdsAtTable, aBrokeUserIsOfferedTheVideoAndWatchingItToTheEndPaysTenThousa
   makeAds();
   open();
   runUntil([&] { return popup().isShown(); }, 10);
-  EXPECT_EQ(popup().tx_msg->text, "You will receive 10000 gold after watching the promotional video");
+  EXPECT_EQ(popup().tx_msg->text, "You will receive 10,000 gold after watching the promotional video");
   engine.queueInput([&] { popup().onClickClosePopup(); });
   runUntil([&] { return network->videoShown(); }, 3);
   runSeconds(network->videoSeconds + 0.1);
@@ -356,12 +356,12 @@ TEST_F(AdsAtTable, aBrokeUserIsOfferedTheVideoAndWatchingItToTheEndPaysTenThousa
   runUntilState(GameStates::PLAYER_BET, 10);
 }
 
-TEST_F(AdsAtTable, aBrokeUserWithoutAVideoIsToldTheFreeGoldIsUsedUp) {
+TEST_F(AdsAtTable, aBrokeUserWithoutAVideoIsToldNoneIsReadyYet) {
   storeUserMoney(0);
   makeAds({.failShare = 1.0});
   open();
   runUntil([&] { return popup().isShown(); }, 10);
-  EXPECT_EQ(popup().tx_msg->text, "You got the maximum free gold today.");
+  EXPECT_EQ(popup().tx_msg->text, "No video is ready yet. Try again in a moment.");
 }
 
 // The banner stays clear of every button and of the user's money at the aspects the table

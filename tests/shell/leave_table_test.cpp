@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "round/ledger_audit.h"
+#include "round/user_account.h"
 #include "shell/settings_manager.h"
 #include "tests/support/table_scene_fixture.h"
 
@@ -21,6 +22,7 @@ struct LeaveCase {
   std::vector<const char*> dealer;
   std::vector<const char*> next;
   std::int64_t stored;  // the user's gold in the lobby, from 10,000 and a bet of 1,000
+  const char* notice;   // what the lobby then says of the round
 };
 
 void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
@@ -98,31 +100,35 @@ TEST_P(LeaveTable, paysWhatTheRulesOweBeforeTheLobbyReadsTheRecord) {
   // The ledger says so too: the round's entry ends on the stored gold, and no round is left in play.
   const LedgerAudit audit = LedgerAudit::of(engine.settings());
   EXPECT_TRUE(audit.sound()) << audit.summary();
+  EXPECT_EQ(engine.settings().getString(UserAccount::KEY_LOBBY_NOTICE, ""), c.notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TableLeft, LeaveTable,
     ::testing::Values(
-        LeaveCase{"duringTheBetting", Moment::Betting, Way::SettingsExit, {"10S", "QS"}, {"10C", "7C"}, {}, 10000},
+        LeaveCase{"duringTheBetting", Moment::Betting, Way::SettingsExit, {"10S", "QS"}, {"10C", "7C"}, {}, 10000,
+                  "Your last round was not dealt: your bet of 1,000 came back."},
         LeaveCase{"withAForcedBetUnderTheSettingsPanel", Moment::ForcedBetUnderThePanel, Way::SettingsExit,
-                  {"10S", "QS"}, {"10C", "7C"}, {}, 10000},
-        LeaveCase{"duringTheDeal", Moment::Deal, Way::SettingsExit, {"10S", "QS"}, {"10C", "7C"}, {}, 11000},
+                  {"10S", "QS"}, {"10C", "7C"}, {}, 10000, "Your last round was not dealt: your bet of 500 came back."},
+        LeaveCase{"duringTheDeal", Moment::Deal, Way::SettingsExit, {"10S", "QS"}, {"10C", "7C"}, {}, 11000,
+                  "Your last round was played out: you bet 1,000 and stood on 20, the dealer made 17. +1,000"},
         LeaveCase{"duringTheUsersTurnTheHandStands", Moment::UsersTurn, Way::SettingsExit, {"10S", "9S"},
-                  {"10C", "7C"}, {}, 11000},
+                  {"10C", "7C"}, {}, 11000, "Your last round was played out: you bet 1,000 and stood on 19, the dealer made 17. +1,000"},
         LeaveCase{"duringTheUsersTurnTheDealerDrawsToTwentyOne", Moment::UsersTurn, Way::SettingsExit, {"10S", "9S"},
-                  {"10C", "6C"}, {"5D"}, 9000},
+                  {"10C", "6C"}, {"5D"}, 9000, "Your last round was played out: you bet 1,000 and stood on 19, the dealer made 21. -1,000"},
         LeaveCase{"duringTheUsersTurnTheDealerDrawsAndBusts", Moment::UsersTurn, Way::SettingsExit, {"10S", "9S"},
-                  {"10C", "6C"}, {"KD"}, 11000},
+                  {"10C", "6C"}, {"KS"}, 11000,
+                  "Your last round was played out: you bet 1,000 and stood on 19, the dealer went bust with 26. +1,000"},
         LeaveCase{"duringTheShowdownEffects", Moment::ShowdownEffects, Way::SettingsExit, {"10S", "QS"},
-                  {"10C", "7C"}, {}, 11000},
+                  {"10C", "7C"}, {}, 11000, "Your last round was played out: you bet 1,000 and stood on 20, the dealer made 17. +1,000"},
         LeaveCase{"duringTheShowdownAfterTheWinWasPaid", Moment::ShowdownPaid, Way::SettingsExit, {"10S", "QS"},
-                  {"10C", "7C"}, {}, 11000},
+                  {"10C", "7C"}, {}, 11000, ""},
         LeaveCase{"aDrawnHandGetsItsStakeBack", Moment::UsersTurn, Way::SettingsExit, {"10S", "7S"}, {"10C", "7C"},
-                  {}, 10000},
+                  {}, 10000, "Your last round was played out: you bet 1,000 and stood on 17, the dealer made 17. 0"},
         LeaveCase{"theSceneEndingAnotherWayDuringTheTurn", Moment::UsersTurn, Way::SceneChange, {"10S", "9S"},
-                  {"10C", "7C"}, {}, 11000},
+                  {"10C", "7C"}, {}, 11000, "Your last round was played out: you bet 1,000 and stood on 19, the dealer made 17. +1,000"},
         LeaveCase{"theSceneEndingAnotherWayDuringTheBetting", Moment::Betting, Way::SceneChange, {"10S", "9S"},
-                  {"10C", "7C"}, {}, 10000}),
+                  {"10C", "7C"}, {}, 10000, "Your last round was not dealt: your bet of 1,000 came back."}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 // The probe: 1,000 on 20 against the dealer's 17, the exit pressed while the win shows.

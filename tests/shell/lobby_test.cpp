@@ -3,6 +3,8 @@
 // the way to the table.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +21,8 @@ using testing_support::FakeVideo;
 
 namespace {
 
-constexpr const char* kNoVideo = "You got the maximum free gold today.";
-constexpr const char* kOffer = "You will receive 10000 gold after watching the promotional video";
+constexpr const char* kNoVideo = "No video is ready yet. Try again in a moment.";
+constexpr const char* kOffer = "You will receive 10,000 gold after watching the promotional video";
 
 class Lobby : public testing_support::LobbySceneTest {};
 
@@ -140,7 +142,8 @@ TEST_F(Lobby, eachEarnedRewardAddsTenThousandOnceAndTheLabelCountsToIt) {
     if (shown.empty() || shown.back() != moneyText()) shown.push_back(moneyText());
   }
   ASSERT_GE(shown.size(), 5u) << "the label counts, it does not jump";
-  EXPECT_EQ(shown.back(), "$ 10,500");
+  for (const std::string& text : shown) EXPECT_EQ(text.find('$'), std::string::npos) << "one format: " << text;
+  EXPECT_EQ(shown.back(), "10,500");
   runSeconds(1.0);
   EXPECT_EQ(storedMoney(), 10500) << "one reward, one grant";
 }
@@ -150,8 +153,19 @@ TEST_F(Lobby, aRiseOfLessThanTenGoldStillArrivesOnTheLabel) {
   open();
   lobby().addMoneyUser(3);
   runSeconds(0.5);
-  EXPECT_EQ(moneyText(), "$ 103");
+  EXPECT_EQ(moneyText(), "103");
   EXPECT_EQ(storedMoney(), 103);
+}
+
+TEST_F(Lobby, aRewardAtTheTopOfTheRangeStopsThereAsAtTheTable) {
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  storeUserMoney(kTop - 100);
+  open();
+  lobby().addMoneyUser(Const::MONEY_REWARD_VIDEO_ADS);
+  runSeconds(0.5);
+  EXPECT_EQ(storedMoney(), kTop);
+  EXPECT_EQ(lobby().userMeInfo.money, kTop);
+  EXPECT_EQ(moneyText(), "9,223,372,036,854,775,807");
 }
 
 TEST_F(Lobby, aRewardThatArrivesAfterTheLobbyIsGoneStillReachesTheStoredGold) {

@@ -4,6 +4,7 @@
 
 #include "platform/animator.h"
 #include "platform/audio_source.h"
+#include "platform/draw_list.h"
 #include "platform/text_label.h"
 #include "table/effects/razuzo_animation_manager.h"
 #include "table/cards/razuzo_card_manager.h"
@@ -216,6 +217,50 @@ TEST_F(TableRound, aHitThatBustsPutsUpTheBustMarkerAndHidesTheActions) {
   EXPECT_EQ(money(0), 8000) << "a bust bet is lost";
 }
 
+// While the table waits for the user, their seat glows and a prompt says what they can do;
+// the prompt goes when they act, the glow when the table no longer waits for them.
+TEST_F(TableRound, theSeatTheTableWaitsForIsMarkedAndThePromptGoesWhenThePlayerActs) {
+  arrange({"2S", "3S"}, {"10C", "7C"}, {"4H"});
+  open();
+  platform::GameObject& glow = *engine.find("table/seats/seat_0/turn_glow");
+  platform::GameObject& betPrompt = *betPanel().gameObject().findChild("tx_prompt");
+  platform::GameObject& movePrompt = *actionPanel().gameObject().findChild("tx_prompt");
+  platform::GameObject& badge = *engine.find("table/seats/seat_0/countdown_badge");
+  auto seconds = [&] { return badge.findChild("tx_seconds")->getComponent<platform::TextLabel>()->text; };
+  const auto drawn = [&](const platform::GameObject& object) {
+    const platform::DrawList list = platform::buildDrawList(engine);
+    return list.find(&object) != nullptr || list.find(&object, platform::DrawKind::Text) != nullptr;
+  };
+  EXPECT_FALSE(drawn(glow));
+  waitForBetting();
+  EXPECT_TRUE(drawn(glow));
+  EXPECT_TRUE(drawn(betPrompt));
+  EXPECT_EQ(betPrompt.getComponent<platform::TextLabel>()->text, "Place your bet");
+  EXPECT_TRUE(drawn(badge));
+  EXPECT_EQ(seconds(), "6") << "the whole seconds left of the betting time";
+  runSeconds(1.5);
+  EXPECT_EQ(seconds(), "5");
+  press(betPanel().bt_money_small);
+  engine.frame();
+  EXPECT_FALSE(drawn(betPrompt));
+  EXPECT_FALSE(drawn(glow));
+  EXPECT_FALSE(drawn(badge)) << "the user's ring stopped with the bet";
+
+  waitForTurn();
+  EXPECT_TRUE(drawn(glow));
+  EXPECT_TRUE(drawn(movePrompt));
+  EXPECT_EQ(movePrompt.getComponent<platform::TextLabel>()->text, "Your move");
+  press(actionPanel().bt_Hit);
+  engine.frame();
+  EXPECT_FALSE(drawn(movePrompt)) << "the prompt goes with the first action";
+  EXPECT_TRUE(drawn(glow)) << "the table still waits for the user";
+  runUntil([&] { return !RazuzoCardManager::Instance->isDrawingCard(0); }, 3);
+  press(actionPanel().bt_Stand);
+  runSeconds(0.5);
+  EXPECT_FALSE(drawn(glow));
+  EXPECT_FALSE(drawn(movePrompt));
+}
+
 // One press, one action: a second press while the user's last card is still flying or face
 // down is not taken; once that card shows, the next press is.
 struct SecondPressCase {
@@ -342,6 +387,8 @@ struct InsuranceCase {
   std::vector<const char*> dealer;
   std::int64_t moneyEnd;
   std::int64_t insuranceCredit;  // 0: lost
+  const char* amount;            // the user's result over the round, on their stamp
+  bool botsWin;
   friend void PrintTo(const InsuranceCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -365,6 +412,25 @@ TEST_P(TableInsurance, isSettledApartFromTheBet) {
   EXPECT_EQ(money(0), 3500) << "a second insurance is refused";
   press(actionPanel().bt_Stand);
   const double showdown = runUntilState(GameStates::SHOWDOWN);
+  // Each seat shows what the round made it, bet and insurance together; the user's on their stamp.
+  runSeconds(1.5);
+  std::vector<std::string> shownAmounts;
+  std::vector<std::string> expectedAmounts;
+  int stamps = 0;
+  for (platform::GameObject* object : engine.find("labels/trash_canvas")->children()) {
+    if (platform::GameObject* tag = object->findChild("amount_tag")) {
+      ++stamps;
+      EXPECT_EQ(tag->findChild("tx_result_amount")->getComponent<platform::TextLabel>()->text, c.amount);
+    } else if (object->name() == "tx_result_amount") {
+      shownAmounts.push_back(object->getComponent<platform::TextLabel>()->text);
+    }
+  }
+  for (int bot = 1; bot <= 4; ++bot) {
+    const std::int64_t bet = round().mapBet.at(bot);
+    expectedAmounts.push_back(c.botsWin ? MoneyText::change(bet) : MoneyText::change(-bet));
+  }
+  EXPECT_EQ(stamps, 1);
+  EXPECT_EQ(shownAmounts, expectedAmounts);
   runUntil([&] { return logCount("show down") == 1; });
   EXPECT_EQ(money(0), c.moneyEnd);
   if (c.insuranceCredit > 0) {
@@ -375,8 +441,8 @@ TEST_P(TableInsurance, isSettledApartFromTheBet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DealerAce, TableInsurance,
-                         ::testing::Values(InsuranceCase{"dealerBlackjack", {"KC", "AC"}, 5000, 1500},
-                                           InsuranceCase{"dealerWithoutBlackjack", {"7C", "AC"}, 5500, 0}),
+                         ::testing::Values(InsuranceCase{"dealerBlackjack", {"KC", "AC"}, 5000, 1500, "0", false},
+                                           InsuranceCase{"dealerWithoutBlackjack", {"7C", "AC"}, 5500, 0, "+500", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TableRound, everySeatWithABlackjackGoesStraightToTheShowdown) {

@@ -9,12 +9,19 @@
 #include <string>
 
 #include "app/window_runner.h"
+#include "platform/animator.h"
+#include "platform/draw_list.h"
+#include "round/player_manager.h"
 #include "round/razuzo_manager.h"
+#include "round/user_account.h"
 #include "rules/const.h"
 #include "rules/money_text.h"
 #include "rules/user_utils.h"
 #include "shell/admod_manager.h"
+#include "shell/local_ad_network.h"
 #include "shell/lobby_manager.h"
+#include "shell/table_scene.h"
+#include "table/panels/bt_user_action_controller.h"
 #include "table/panels/bt_money_bet_controller.h"
 #include "table/panels/popup_notice_controller.h"
 #include "table/cards/razuzo_card_manager.h"
@@ -50,7 +57,9 @@ class WindowRun : public ::testing::Test {
     options.height = window.height;
     options.renderScale = window.renderScale;
     options.maxFramesPerSecond = 1000;  // the virtual clock sets the pace, not the wall
-    runner = std::make_unique<WindowRunner>(options, out, std::make_unique<platform::ManualTimeSource>());
+    auto time = std::make_unique<platform::ManualTimeSource>();
+    clock = time.get();
+    runner = std::make_unique<WindowRunner>(options, out, std::move(time));
     ASSERT_TRUE(runner->openWindow()) << out.str();
     // The game opens in the lobby.
     ASSERT_TRUE(stepUntil([] { return static_cast<bool>(LobbyManager::Instance); }));
@@ -118,9 +127,55 @@ class WindowRun : public ::testing::Test {
     EXPECT_TRUE(runner->window().savePng(std::string(RAZUZO_TEST_OUTPUT) + "/" + file)) << SDL_GetError();
   }
 
+  // Play, as a player would.
+  void play() {
+    const SDL_Point at = windowPointOf(*runner->engine().find("canvas/bt_play"));
+    pushMouse(SDL_MOUSEBUTTONDOWN, at);
+    steps(1);
+    pushMouse(SDL_MOUSEBUTTONUP, at);
+    steps(1);
+  }
+  // A click where a player would click on the object: down, then up a frame later.
+  void click(const platform::GameObject& object) {
+    const SDL_Point at = windowPointOf(object);
+    pushMouse(SDL_MOUSEBUTTONDOWN, at);
+    steps(1);
+    pushMouse(SDL_MOUSEBUTTONUP, at);
+    steps(2);
+  }
+  // Real seconds on the virtual clock, in frames of `step` seconds.
+  void runSeconds(double seconds, double step) {
+    const double before = clock->step();
+    clock->setStep(step);
+    steps(static_cast<int>(seconds / step + 0.5));
+    clock->setStep(before);
+  }
+  // Whether the frame on screen draws the object.
+  bool onScreen(const platform::GameObject& object) {
+    const platform::DrawList list = platform::buildDrawList(runner->engine());
+    return list.find(&object) != nullptr || list.find(&object, platform::DrawKind::Text) != nullptr;
+  }
+  // The user's actions in the round's record.
+  int userEvents(const char* type) {
+    int count = 0;
+    const nlohmann::ordered_json entry = RazuzoManager::Instance->journal().entry();
+    for (const auto& event : entry["events"]) {
+      if (event["type"] == type && event["playerId"] == 0) ++count;
+    }
+    return count;
+  }
+  void waitForTurn() {
+    ASSERT_TRUE(stepUntil([] {
+      return RazuzoManager::Instance && RazuzoManager::Instance->getGameState() == GameStates::PLAYER_DRAW_ONE_MORE_CARD &&
+             BtUserActionController::Instance->getComponent<platform::Animator>()->getBool("isShow");
+    }));
+    steps(20);  // the panel has slid in
+  }
+
   testing_support::TempDir dir;
   std::ostringstream out;
   std::unique_ptr<WindowRunner> runner;
+  platform::ManualTimeSource* clock = nullptr;
   std::string name;
 };
 
@@ -128,12 +183,15 @@ class WindowPlay : public WindowRun, public ::testing::WithParamInterface<Window
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(openWindow(GetParam()));
-    // Play, as a player would.
-    const SDL_Point play = windowPointOf(*runner->engine().find("canvas/bt_play"));
-    pushMouse(SDL_MOUSEBUTTONDOWN, play);
-    steps(1);
-    pushMouse(SDL_MOUSEBUTTONUP, play);
-    steps(1);
+    ASSERT_NO_FATAL_FAILURE(play());
+  }
+};
+
+class WindowTurn : public WindowRun {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(openWindow(WindowCase{"1280x720", 1280, 720, 1}));
+    ASSERT_NO_FATAL_FAILURE(play());
   }
 };
 
@@ -205,6 +263,102 @@ TEST_P(WindowPlay, inTheBackgroundTheTableStandsStill) {
   pushKey(SDLK_ESCAPE);
   steps(3);
   EXPECT_EQ(runner->engine().timeScale(), 1.0f);
+}
+
+// The table waits for the player, and shows it: their seat glows and a prompt says what they
+// can do until they do it; a quick second press of H draws no card the player has not seen.
+TEST_F(WindowTurn, theTableMarksTheUsersTurnAndTakesOneHitForADoublePress) {
+  waitForBetting();
+  platform::GameObject& glow = *runner->engine().find("table/seats/seat_0/turn_glow");
+  platform::GameObject& betPrompt = *bets().gameObject().findChild("tx_prompt");
+  EXPECT_TRUE(onScreen(glow));
+  EXPECT_TRUE(onScreen(betPrompt));
+  pushKey(SDLK_1);
+  steps(3);
+  ASSERT_GT(userBet(), 0);
+  EXPECT_FALSE(onScreen(betPrompt));
+  EXPECT_FALSE(onScreen(glow)) << "the table no longer waits for the user's bet";
+
+  ASSERT_NO_FATAL_FAILURE(waitForTurn());
+  platform::GameObject& movePrompt = *BtUserActionController::Instance->gameObject().findChild("tx_prompt");
+  EXPECT_TRUE(onScreen(glow));
+  EXPECT_TRUE(onScreen(movePrompt));
+  save("your_move");
+  // Two presses 80 ms apart, as a quick finger makes them.
+  pushKey(SDLK_h);
+  steps(5);
+  pushKey(SDLK_h);
+  steps(5);
+  EXPECT_EQ(userEvents("hit"), 1) << "a second card the player never saw";
+  EXPECT_FALSE(onScreen(movePrompt)) << "the prompt goes with the first action";
+  steps(120);
+  if (BtUserActionController::Instance->getComponent<platform::Animator>()->getBool("isShow")) {
+    pushKey(SDLK_s);
+    steps(30);
+  }
+  EXPECT_EQ(userEvents("hit"), 1);
+  EXPECT_FALSE(onScreen(glow)) << "the hand is done: the table no longer waits for the user";
+}
+
+// A full-screen ad covers the table as a phone's does: nothing goes on under it, however long
+// the player leaves it open.
+class WindowAdAtTable : public WindowRun {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindow(WindowCase{"1280x720", 1280, 720, 1})); }
+  LocalAdNetwork& network() { return *AdmodManager::Instance->gameObject().getComponent<LocalAdNetwork>(); }
+  // The player leaves the lobby with `gold`, straight for the table.
+  void openTableWith(std::int64_t gold) {
+    platform::Engine& engine = runner->engine();
+    UserAccount account(engine.settings(), engine.log());
+    User user = account.load();
+    user.money = gold;
+    engine.settings().setString(Const::keyPlayer(0), user.toJson());
+    engine.loadScene(kTableSceneName);
+    ASSERT_TRUE(stepUntil([] { return static_cast<bool>(RazuzoManager::Instance); }));
+  }
+};
+
+TEST_F(WindowAdAtTable, anInterstitialLeftOpenAMinuteTakesNoStakeAndStartsNoRound) {
+  ASSERT_NO_FATAL_FAILURE(openTableWith(1'000'000));
+  // Three rounds and a fourth, each stood on as soon as the turn comes, at 16 frames a second.
+  clock->setStep(1.0 / 16.0);
+  ASSERT_TRUE(stepUntil([&] {
+    const RazuzoManager* round = RazuzoManager::Instance.get();
+    if (round && round->getGameState() == GameStates::PLAYER_DRAW_ONE_MORE_CARD) RazuzoGameState::Instance->onClickStand();
+    return network().interstitialShown();
+  }, 16 * 200));
+  clock->setStep(platform::ManualTimeSource::kDefaultStep);
+  const std::int64_t gold = PlayerManager::Instance->getUserByPlayerId(0).money;
+  const std::size_t starts = runner->engine().log().count("Start game");
+  const std::size_t events = RazuzoManager::Instance->journal().entry()["events"].size();
+  runSeconds(60.0, 0.25);
+  EXPECT_TRUE(network().interstitialShown());
+  EXPECT_EQ(RazuzoManager::Instance->getGameState(), GameStates::GAME_STOP);
+  EXPECT_EQ(runner->engine().log().count("Start game"), starts) << "a round began under the ad";
+  EXPECT_EQ(PlayerManager::Instance->getUserByPlayerId(0).money, gold) << "a stake was taken under the ad";
+  EXPECT_EQ(RazuzoManager::Instance->journal().entry()["events"].size(), events) << "the round went on under the ad";
+  save("interstitial_held");
+  click(*network().interstitialCloseButton());
+  EXPECT_FALSE(network().interstitialShown());
+  ASSERT_TRUE(stepUntil([] { return RazuzoManager::Instance->getGameState() == GameStates::PLAYER_BET; }, 64 * 4));
+}
+
+TEST_F(WindowAdAtTable, aRewardedVideoLeftOpenAfterItsRewardForcesNoBet) {
+  ASSERT_NO_FATAL_FAILURE(openTableWith(0));
+  PopupNoticeController& offer = *runner->engine().find("popups/popup_notice")->getComponent<PopupNoticeController>();
+  ASSERT_TRUE(stepUntil([&] { return offer.isShown() && AdmodManager::Instance->IsLoadedVideo(); }, 64 * 10));
+  steps(30);  // the popup has come down
+  click(*offer.gameObject().find("bt_close"));
+  ASSERT_TRUE(network().videoShown());
+  runSeconds(network().videoSeconds + 0.2, 1.0 / 16.0);
+  ASSERT_EQ(PlayerManager::Instance->getUserByPlayerId(0).money, Const::MONEY_REWARD_VIDEO_ADS) << "the reward is paid";
+  runSeconds(20.0, 0.25);
+  EXPECT_TRUE(network().videoShown());
+  EXPECT_EQ(RazuzoManager::Instance->getGameState(), GameStates::GAME_START) << "betting opened under the video";
+  EXPECT_TRUE(RazuzoManager::Instance->mapBet.empty()) << "a bet was forced under the video";
+  EXPECT_EQ(PlayerManager::Instance->getUserByPlayerId(0).money, Const::MONEY_REWARD_VIDEO_ADS);
+  click(*network().videoCloseButton());
+  ASSERT_TRUE(stepUntil([] { return RazuzoManager::Instance->getGameState() == GameStates::PLAYER_BET; }, 64 * 4));
 }
 
 // The lobby from the keyboard: each play key opens the table, as a click on Play does.

@@ -1,0 +1,20 @@
+#pragma once
+// The text a ledger entry is stored as: the entry's JSON made short without losing a thing. A
+// list of cards is one string of two-letter codes ("@c" then "AS", "TH" for the ten of
+// hearts...); a list of objects is a table: each shape of object once (its keys, or the number
+// of a shape the game writes, with the values all rows share), then one short row per object;
+// a text or key that begins with "@" gets one more. Reading it back gives the same entry,
+// members in the same order, so the hand history prints it as it always has.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace razuzo::ledger_text {
+
+std::string compact(const nlohmann::ordered_json& entry);
+// The entry a stored text holds: a compact one expanded, a plain one as it is (older rows),
+// an empty object for text that is not JSON.
+nlohmann::ordered_json expanded(const std::string& text);
+
+}  // namespace razuzo::ledger_text

@@ -1,0 +1,82 @@
+#include "shell/comfort_panel.h"
+
+#include <functional>
+#include <string>
+
+#include "content/art.h"
+#include "platform/engine.h"
+#include "round/comfort_settings.h"
+#include "round/razuzo_manager.h"
+#include "shell/scene_parts.h"
+#include "table/controller/table_layout.h"
+
+namespace razuzo {
+
+namespace {
+
+using content::Art;
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+constexpr Vec2 kButton{3.4f, 1.1f};
+constexpr Vec2 kPanel{10.0f, 6.6f};
+constexpr Vec2 kSwitch{7.0f, 1.1f};
+
+std::string speedText(platform::SettingsStore& store) { return "Speed " + std::to_string(ComfortSettings::speed(store)) + "x"; }
+
+std::string switchText(platform::SettingsStore& store, const char* key, const std::string& name) {
+  return name + (ComfortSettings::on(store, key) ? ": on" : ": off");
+}
+
+// A wide switch whose caption says its state; `press` changes it and gives the new caption.
+void addSwitch(GameObject& parent, const std::string& name, Vec3 at, const std::string& caption,
+               std::function<std::string()> press) {
+  platform::Engine& engine = parent.engine();
+  auto& button = addButton(engine, parent, name, at, content::sprite(Art::ButtonWide), kSwitch, {});
+  auto& label = addText(engine, button.gameObject(), "tx_" + name, {}, caption, TableSizes::buttonTextSize * 0.85f,
+                        {kSwitch.x - 0.4f, 0.7f});
+  button.onClick = [press = std::move(press), ref = button.gameObject().ref(), &label] {
+    if (ref) label.text = press();
+  };
+}
+
+}  // namespace
+
+void addComfortSettings(GameObject& panel, Vec3 buttonPlace) {
+  platform::Engine& engine = panel.engine();
+  platform::SettingsStore& store = engine.settings();
+  GameObject& box = place(engine, panel, "comfort_panel", {});
+  addImage(box, content::sprite(Art::PanelSetting), kPanel).raycastTarget = true;
+  addText(engine, box, "tx_title", {0.0f, kPanel.y * 0.5f - 0.75f, 0.0f}, "Comfort", 0.55f, {6.0f, 0.8f});
+  addSwitch(box, "speed", {0.0f, 1.2f, 0.0f}, speedText(store), [&engine] {
+    const int speed = ComfortSettings::nextSpeed(engine.settings());
+    // At the table the new speed holds from now on; the lobby keeps its own.
+    if (RazuzoManager::Instance) engine.clock().setPace(speed);
+    return speedText(engine.settings());
+  });
+  addSwitch(box, "four_colour", {0.0f, -0.1f, 0.0f}, switchText(store, ComfortSettings::KEY_FOUR_COLOUR, "Four-colour deck"),
+            [&engine] {
+              ComfortSettings::toggle(engine.settings(), ComfortSettings::KEY_FOUR_COLOUR);
+              return switchText(engine.settings(), ComfortSettings::KEY_FOUR_COLOUR, "Four-colour deck");
+            });
+  addSwitch(box, "large_index", {0.0f, -1.4f, 0.0f}, switchText(store, ComfortSettings::KEY_LARGE_INDEX, "Large indices"),
+            [&engine] {
+              ComfortSettings::toggle(engine.settings(), ComfortSettings::KEY_LARGE_INDEX);
+              return switchText(engine.settings(), ComfortSettings::KEY_LARGE_INDEX, "Large indices");
+            });
+  const platform::Ref<GameObject> boxRef = box.ref();
+  addButton(engine, box, "close", {kPanel.x * 0.5f - 0.7f, kPanel.y * 0.5f - 0.65f, 0.0f},
+            content::sprite(Art::ButtonClose), TableSizes::closeButton, [boxRef] {
+              if (GameObject* shown = boxRef.get()) shown->setActive(false);
+            });
+  box.setActive(false);
+
+  auto& open = addButton(engine, panel, "comfort", buttonPlace, content::sprite(Art::ButtonWide), kButton, [boxRef] {
+    if (GameObject* shown = boxRef.get()) shown->setActive(true);
+  });
+  addText(engine, open.gameObject(), "tx_comfort", {}, "Comfort", TableSizes::buttonTextSize * 0.85f,
+          {kButton.x - 0.3f, 0.7f});
+}
+
+}  // namespace razuzo

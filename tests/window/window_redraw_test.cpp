@@ -1,0 +1,161 @@
+// What a real window draws again: nothing for a frame like the last, only the changed
+// regions where it draws in software, and in either case pixels the same as a whole frame's.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/image_element.h"
+#include "platform/sdl/window.h"
+#include "tests/support/virtual_display.h"
+
+namespace {
+
+const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new testing_support::VirtualDisplay);
+
+class WindowRedraw : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::sdl::WindowOptions options;
+    options.width = 640;
+    options.height = 480;
+    options.vsync = false;
+    options.renderer = platform::sdl::RendererChoice::Software;
+    window = std::make_unique<platform::sdl::Window>(engine, options);
+    ASSERT_TRUE(window->ok()) << window->error();
+    engine.setRenderer(window.get());
+    felt = &picture("felt", "background/0", {0.0f, 0.0f}, {40.0f, 20.0f});
+    ring = &picture("ring", "seat/countdown_ring", {-4.0f, 2.0f}, {2.2f, 2.2f});
+    ring->fillMethod = platform::FillMethod::Radial360;
+    chip = &picture("chip", "chip/0", {5.0f, -3.0f}, {1.0f, 1.0f});
+    // The first frames are drawn whole, as the window comes up and takes its size.
+    for (int settled = 0, i = 0; settled < 3 && i < 100; ++i) {
+      const std::uint64_t before = window->framesShown();
+      frame();
+      settled = window->framesShown() == before ? settled + 1 : 0;
+    }
+  }
+  void TearDown() override {
+    engine.setRenderer(nullptr);
+    window.reset();
+  }
+
+  platform::ImageElement& picture(const char* name, const char* sprite, platform::Vec2 at, platform::Vec2 size) {
+    platform::GameObject& object = engine.createObject(name);
+    object.setLocalPosition({at.x, at.y, 0.0f});
+    auto& image = object.addComponent<platform::ImageElement>();
+    image.sprite = {sprite};
+    image.size = size;
+    return image;
+  }
+
+  void frame() {
+    window->pollEvents();
+    engine.frame();
+  }
+
+  std::vector<std::uint32_t> pixels() {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(window->pixelWidth() * window->pixelHeight()));
+    SDL_RenderFlush(window->sdlRenderer());
+    EXPECT_EQ(SDL_RenderReadPixels(window->sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(),
+                                   window->pixelWidth() * 4),
+              0)
+        << SDL_GetError();
+    return out;
+  }
+
+  // The frame on screen against the same list drawn whole.
+  void expectSameAsWholeFrame() {
+    const std::vector<std::uint32_t> drawn = pixels();
+    window->renderer().draw(window->input().view(), window->camera());
+    const std::vector<std::uint32_t> whole = pixels();
+    std::size_t differ = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      if (drawn[i] == whole[i]) continue;
+      ++differ;
+      const int x = static_cast<int>(i) % window->pixelWidth();
+      const int y = static_cast<int>(i) / window->pixelWidth();
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+    EXPECT_EQ(differ, 0u) << "pixels that differ from the whole frame, within x " << left << " to " << right << ", y "
+                          << top << " to " << bottom;
+  }
+
+  platform::Engine engine;
+  std::unique_ptr<platform::sdl::Window> window;
+  platform::ImageElement* felt = nullptr;
+  platform::ImageElement* ring = nullptr;
+  platform::ImageElement* chip = nullptr;
+};
+
+TEST_F(WindowRedraw, aFrameLikeTheLastIsNotDrawn) {
+  std::uint64_t shown = window->framesShown();
+  frame();
+  frame();
+  EXPECT_EQ(window->framesShown(), shown);
+  // A ring that moved less than a pixel along its circle (166 pixels round here) is not drawn
+  // yet; its moves add up until one shows.
+  ring->fillAmount = 0.9f;
+  frame();
+  EXPECT_EQ(window->framesShown(), ++shown);
+  ring->fillAmount = 0.898f;
+  frame();
+  ring->fillAmount = 0.896f;
+  frame();
+  EXPECT_EQ(window->framesShown(), shown);
+  ring->fillAmount = 0.893f;
+  frame();
+  EXPECT_EQ(window->framesShown(), shown + 1);
+  expectSameAsWholeFrame();
+}
+
+struct Move {
+  const char* name;
+  float fill;
+  platform::Vec2 chipAt;
+};
+
+void PrintTo(const Move& move, std::ostream* out) { *out << move.name; }
+
+class WindowRegions : public WindowRedraw, public ::testing::WithParamInterface<Move> {};
+
+TEST_P(WindowRegions, drawOnlyTheChangeAndMatchTheWholeFrame) {
+  const std::uint64_t regions = window->regionFramesShown();
+  ring->fillAmount = GetParam().fill;
+  chip->gameObject().setLocalPosition({GetParam().chipAt.x, GetParam().chipAt.y, 0.0f});
+  frame();
+  EXPECT_EQ(window->regionFramesShown(), regions + 1);
+  expectSameAsWholeFrame();
+  // And again from there: each region drawn over the pixels the last one left.
+  ring->fillAmount = GetParam().fill * 0.5f;
+  frame();
+  expectSameAsWholeFrame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, WindowRegions,
+                         ::testing::Values(Move{"ringPastACorner", 0.6f, {5.0f, -3.0f}},
+                                           Move{"ringNearlyEmpty", 0.05f, {5.0f, -3.0f}},
+                                           Move{"chipMoved", 1.0f, {5.5f, -2.5f}},
+                                           Move{"both", 0.3f, {-3.0f, 1.0f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowRedraw, aBigChangeIsDrawnWhole) {
+  const std::uint64_t regions = window->regionFramesShown();
+  const std::uint64_t shown = window->framesShown();
+  felt->colour = {0.5f, 0.5f, 0.5f, 1.0f};
+  frame();
+  EXPECT_EQ(window->framesShown(), shown + 1);
+  EXPECT_EQ(window->regionFramesShown(), regions);
+  expectSameAsWholeFrame();
+}
+
+}  // namespace
