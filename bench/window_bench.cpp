@@ -19,10 +19,8 @@
 #include "round/razuzo_manager.h"
 #include "shell/lobby_manager.h"
 #include "rules/money_text.h"
-#include "table/panels/bt_money_bet_controller.h"
 #include "table/cards/razuzo_card_manager.h"
 #include "table/chips/razuzo_chip_manager.h"
-#include "table/controller/razuzo_game_state.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "round/comfort_settings.h"
 #include "round/razuzo_manager.h"
+#include "round/round_shuffle.h"
 #include "shell/scene_parts.h"
 #include "table/controller/table_layout.h"
 
@@ -20,13 +21,17 @@ using platform::Vec2;
 using platform::Vec3;
 
 constexpr Vec2 kButton{3.4f, 1.1f};
-constexpr Vec2 kPanel{10.0f, 6.6f};
+constexpr Vec2 kPanel{10.0f, 9.0f};
 constexpr Vec2 kSwitch{7.0f, 1.1f};
 
 std::string speedText(platform::SettingsStore& store) { return "Speed " + std::to_string(ComfortSettings::speed(store)) + "x"; }
 
 std::string switchText(platform::SettingsStore& store, const char* key, const std::string& name) {
   return name + (ComfortSettings::on(store, key) ? ": on" : ": off");
+}
+
+std::string seedText(platform::SettingsStore& store) {
+  return "Player seed " + RoundShuffle::playerSeed(store) + " · new";
 }
 
 // A wide switch whose caption says its state; `press` changes it and gives the new caption.
@@ -46,37 +51,48 @@ void addSwitch(GameObject& parent, const std::string& name, Vec3 at, const std::
 void addComfortSettings(GameObject& panel, Vec3 buttonPlace) {
   platform::Engine& engine = panel.engine();
   platform::SettingsStore& store = engine.settings();
+  // The button first, so that the panel it opens lies over it.
+  auto& open = addButton(engine, panel, "comfort", buttonPlace, content::sprite(Art::ButtonWide), kButton, {});
+  addText(engine, open.gameObject(), "tx_comfort", {}, "Comfort", TableSizes::buttonTextSize * 0.85f,
+          {kButton.x - 0.3f, 0.7f});
   GameObject& box = place(engine, panel, "comfort_panel", {});
   addImage(box, content::sprite(Art::PanelSetting), kPanel).raycastTarget = true;
   addText(engine, box, "tx_title", {0.0f, kPanel.y * 0.5f - 0.75f, 0.0f}, "Comfort", 0.55f, {6.0f, 0.8f});
-  addSwitch(box, "speed", {0.0f, 1.2f, 0.0f}, speedText(store), [&engine] {
+  addSwitch(box, "speed", {0.0f, 2.3f, 0.0f}, speedText(store), [&engine] {
     const int speed = ComfortSettings::nextSpeed(engine.settings());
     // At the table the new speed holds from now on; the lobby keeps its own.
     if (RazuzoManager::Instance) engine.clock().setPace(speed);
     return speedText(engine.settings());
   });
-  addSwitch(box, "four_colour", {0.0f, -0.1f, 0.0f}, switchText(store, ComfortSettings::KEY_FOUR_COLOUR, "Four-colour deck"),
+  addSwitch(box, "four_colour", {0.0f, 1.05f, 0.0f}, switchText(store, ComfortSettings::KEY_FOUR_COLOUR, "Four-colour deck"),
             [&engine] {
               ComfortSettings::toggle(engine.settings(), ComfortSettings::KEY_FOUR_COLOUR);
               return switchText(engine.settings(), ComfortSettings::KEY_FOUR_COLOUR, "Four-colour deck");
             });
-  addSwitch(box, "large_index", {0.0f, -1.4f, 0.0f}, switchText(store, ComfortSettings::KEY_LARGE_INDEX, "Large indices"),
+  addSwitch(box, "large_index", {0.0f, -0.2f, 0.0f}, switchText(store, ComfortSettings::KEY_LARGE_INDEX, "Large indices"),
             [&engine] {
               ComfortSettings::toggle(engine.settings(), ComfortSettings::KEY_LARGE_INDEX);
               return switchText(engine.settings(), ComfortSettings::KEY_LARGE_INDEX, "Large indices");
             });
+  addSwitch(box, "reduced_motion", {0.0f, -1.45f, 0.0f},
+            switchText(store, ComfortSettings::KEY_REDUCED_MOTION, "Reduced motion"), [&engine] {
+              ComfortSettings::toggle(engine.settings(), ComfortSettings::KEY_REDUCED_MOTION);
+              return switchText(engine.settings(), ComfortSettings::KEY_REDUCED_MOTION, "Reduced motion");
+            });
+  // The player's own part of every shuffle's key: a new one makes every deck from now on anew.
+  addSwitch(box, "player_seed", {0.0f, -2.9f, 0.0f}, seedText(store), [&engine] {
+    engine.settings().setString(RoundShuffle::KEY_PLAYER_SEED, FairShuffle::newPlayerSeed());
+    return seedText(engine.settings());
+  });
   const platform::Ref<GameObject> boxRef = box.ref();
   addButton(engine, box, "close", {kPanel.x * 0.5f - 0.7f, kPanel.y * 0.5f - 0.65f, 0.0f},
             content::sprite(Art::ButtonClose), TableSizes::closeButton, [boxRef] {
               if (GameObject* shown = boxRef.get()) shown->setActive(false);
             });
   box.setActive(false);
-
-  auto& open = addButton(engine, panel, "comfort", buttonPlace, content::sprite(Art::ButtonWide), kButton, [boxRef] {
+  open.onClick = [boxRef] {
     if (GameObject* shown = boxRef.get()) shown->setActive(true);
-  });
-  addText(engine, open.gameObject(), "tx_comfort", {}, "Comfort", TableSizes::buttonTextSize * 0.85f,
-          {kButton.x - 0.3f, 0.7f});
+  };
 }
 
 }  // namespace razuzo

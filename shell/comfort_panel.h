@@ -1,7 +1,8 @@
 #pragma once
 // The comfort settings, the same in the lobby's and the table's settings panels: a button
-// that opens a small panel of switches for the table's speed, the four-colour deck and large
-// corner indices. A new look shows on the cards dealt next.
+// that opens a small panel of switches for the table's speed, the four-colour deck, large
+// corner indices and reduced motion, and the player's own shuffle seed, which a press makes
+// anew. A new look shows on the cards dealt next.
 
 #include "platform/geometry.h"
 

@@ -235,9 +235,9 @@ void buildTableScene(platform::Engine& engine) {
   managers.addComponent<TablePace>();
   const TableManagers made = wireTableManagers(managers, parts);
   auto& turn = managers.addComponent<TurnPrompt>();
-  turn.betPrompt = &TurnPrompt::addPrompt(*parts.betPanel, TurnPrompt::BET_TEXT);
-  turn.movePrompt = &TurnPrompt::addPrompt(*parts.actionPanel, TurnPrompt::MOVE_TEXT);
-  turn.seatGlow = userGlow;
+  turn.betPrompt = TurnPrompt::addPrompt(*parts.betPanel, TurnPrompt::BET_TEXT).ref();
+  turn.movePrompt = TurnPrompt::addPrompt(*parts.actionPanel, TurnPrompt::MOVE_TEXT).ref();
+  if (userGlow) turn.seatGlow = userGlow->ref();
   auto& setting = addButton(engine, canvas, "setting", layout.settingsButton, content::sprite(Art::ButtonSetting),
                             TableSizes::settingsButton, [controller = made.controller->selfRef(made.controller)] {
                               if (controller) controller->onClickSetting();

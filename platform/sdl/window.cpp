@@ -475,11 +475,12 @@ bool Window::drawChanges(DrawList& list) {
   bool whole = !softwareTarget_;
   bool moving = false;
   long long area = 0;
-  // When the next slow change will show: a countdown's ring moves a pixel every few frames,
-  // at the pace it moved since the last frame.
+  // When the next slow change will show: a countdown's ring moves a pixel every few frames.
+  // Its pace in pixels a second, smoothed over frames: the fill a frame shows was set by the
+  // frame before, so one frame's step says little.
   const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
   const bool paced = fills_.size() == list.items.size() && now > fillsTime_;
-  slowDue_ = paced ? std::numeric_limits<double>::infinity() : 0.0;
+  double fastest = 0.0;
   for (const ChangedItem& item : changed_) {
     const DrawItem& before = shown.items[item.index];
     const DrawItem& after = list.items[item.index];
@@ -487,10 +488,8 @@ bool Window::drawChanges(DrawList& list) {
     if (item.slow && !fillOnly) textChanged_ = true;
     const bool showing = !item.slow || shows(before, after, ppu);
     if (fillOnly && paced) {
-      // A pixel from what is on screen after this frame.
-      const double speed = std::fabs(after.fillAmount - fills_[item.index]) / (now - fillsTime_);
-      const double left = 1.0 / fillPixels(after, ppu) - (showing ? 0.0 : std::fabs(after.fillAmount - before.fillAmount));
-      slowDue_ = std::min(slowDue_, speed > 0.0 ? std::max(left, 0.0) / speed : 0.0);
+      const double pixels = std::fabs(after.fillAmount - fills_[item.index]) * fillPixels(after, ppu);
+      fastest = std::max(fastest, pixels / (now - fillsTime_));
     }
     if (!showing) continue;
     moving = moving || !item.slow;
@@ -509,6 +508,9 @@ bool Window::drawChanges(DrawList& list) {
   fills_.resize(list.items.size());
   for (std::size_t i = 0; i < list.items.size(); ++i) fills_[i] = list.items[i].fillAmount;
   fillsTime_ = now;
+  fillPace_ = fastest > 0.0 ? (fillPace_ > 0.0 ? 0.75 * fillPace_ + 0.25 * fastest : fastest) : 0.0;
+  // A little over a pixel a frame, so that each frame shows one.
+  slowDue_ = fillPace_ > 0.0 ? 1.05 / fillPace_ : 0.0;
   moved_ = moving;
   if (regions_.empty()) return true;  // nothing shows yet: the list on screen stays the one compared with
   // Beyond a third of the screen the whole frame is drawn: it costs little more.

@@ -161,6 +161,7 @@ class Window : public FrameRenderer {
   double slowDue_ = 0.0;              // seconds until a slow fill shows again; 0: not known
   std::vector<float> fills_;          // the last frame's fills, and when it was drawn (seconds)
   double fillsTime_ = 0.0;
+  double fillPace_ = 0.0;             // pixels a second of the fastest slow fill, smoothed
   std::vector<SDL_Rect> regions_;
   std::uint64_t regionFrames_ = 0;
   bool sizeChanged_ = false;  // the next frame is drawn whatever it holds

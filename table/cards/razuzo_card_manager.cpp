@@ -1,5 +1,7 @@
 #include "table/cards/razuzo_card_manager.h"
 
+#include "round/comfort_settings.h"
+
 #include "platform/sprite_view.h"
 #include "table/controller/table_layout.h"
 
@@ -173,6 +175,16 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
   const auto land = [view, restingLayer] {
     if (platform::SpriteView* landed = view.get()) landed->layer = restingLayer;
   };
+  // With reduced motion a card appears where it lands.
+  if (ComfortSettings::on(engine().settings(), ComfortSettings::KEY_REDUCED_MOTION)) {
+    if (platform::GameObject* object = card.get()) {
+      object->setPosition(posDes);
+      object->setLocalScale(scaleDes);
+    }
+    if (model) model->isMoveDone = true;
+    land();
+    co_return;
+  }
   const bool grows = scaleDes.x > startScale.x;
   const float spanX = std::fabs(scaleDes.x - startScale.x);
   const float spanY = std::fabs(scaleDes.y - startScale.y);

@@ -1,5 +1,7 @@
 #include "table/chips/chip_controller.h"
 
+#include "round/comfort_settings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,6 +107,10 @@ platform::Task ChipController::fly(platform::Vec3 posDes, bool raisesEvents) {
   isMove = true;
   double t = 0.0;
   platform::GameObject& chip = gameObject();
+  // With reduced motion the chip appears where it lands; its second of flight still passes,
+  // so what waits for it happens in the same order.
+  const bool still = ComfortSettings::on(engine().settings(), ComfortSettings::KEY_REDUCED_MOTION);
+  if (still) chip.setPosition(posDes);
   while (true) {
     // Each step moves the chip by the flight time it adds (none while the game is paused),
     // the eased speed summed over that time. Only the flight's one second counts: the step
@@ -112,7 +118,7 @@ platform::Task ChipController::fly(platform::Vec3 posDes, bool raisesEvents) {
     const double from = t;
     t += static_cast<double>(engine().clock().deltaTime());
     const double reach = static_cast<double>(move_speed) * kSpeedSteps * curveArea(scaleCurve, from, std::min(t, 1.0));
-    if (reach > 0.0) chip.setPosition(moveTowards(chip.position(), posDes, static_cast<float>(reach)));
+    if (reach > 0.0 && !still) chip.setPosition(moveTowards(chip.position(), posDes, static_cast<float>(reach)));
     if ((posDes - chip.position()).magnitude() < kArrivedDistance) isMove = false;
     co_await platform::endOfFrame();
     if (t > 1.0) break;

@@ -76,16 +76,17 @@ void TurnPrompt::update() {
                        !round->mapBet.contains(kUserId);
   const bool moving = round && state == GameStates::PLAYER_DRAW_ONE_MORE_CARD && actions &&
                       shown(actions->getComponent<platform::Animator>());
-  setShown(betPrompt, betting);
-  setShown(movePrompt, moving && !userActed(*round));
-  setShown(seatGlow, betting || moving);
+  setShown(betPrompt.get(), betting);
+  setShown(movePrompt.get(), moving && !userActed(*round));
+  setShown(seatGlow.get(), betting || moving);
   if (!(betting || moving)) {
     glowSeconds_ = 0.0f;
     return;
   }
   // A slow breath of light, on the unscaled clock: it goes on while the table is paused.
   glowSeconds_ += engine().clock().unscaledDeltaTime();
-  if (auto* image = seatGlow ? seatGlow->getComponent<platform::ImageElement>() : nullptr) {
+  platform::GameObject* glow = seatGlow.get();
+  if (auto* image = glow ? glow->getComponent<platform::ImageElement>() : nullptr) {
     const float phase = std::fmod(glowSeconds_, kGlowPulseSeconds) / kGlowPulseSeconds;
     image->colour.a = 0.75f + 0.25f * std::cos(phase * 2.0f * std::numbers::pi_v<float>);
   }

@@ -4,10 +4,8 @@
 // glow round their seat for as long as the table waits for them.
 
 #include "platform/component.h"
-
-namespace platform {
-class GameObject;
-}
+#include "platform/game_object.h"
+#include "platform/ref.h"
 
 namespace razuzo {
 
@@ -16,9 +14,9 @@ class TurnPrompt : public platform::Component {
   static constexpr const char* BET_TEXT = "Place your bet";
   static constexpr const char* MOVE_TEXT = "Your move";
 
-  platform::GameObject* betPrompt = nullptr;   // over the quick-bet panel
-  platform::GameObject* movePrompt = nullptr;  // over the action panel
-  platform::GameObject* seatGlow = nullptr;    // round the user's avatar
+  platform::Ref<platform::GameObject> betPrompt;   // over the quick-bet panel
+  platform::Ref<platform::GameObject> movePrompt;  // over the action panel
+  platform::Ref<platform::GameObject> seatGlow;    // round the user's avatar
 
   TurnPrompt() { receiveUpdates(); }
 

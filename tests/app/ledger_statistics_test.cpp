@@ -12,6 +12,7 @@
 
 #include "round/ledger_entries.h"
 #include "round/ledger_statistics.h"
+#include "round/ledger_text.h"
 #include "tests/app/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,7 +54,7 @@ Count countLedger(const std::string& file) {
   sqlite3_prepare_v2(db, "SELECT money_start, money_end, record FROM ledger ORDER BY id", -1, &rows, nullptr);
   int wins = 0, losses = 0;
   while (sqlite3_step(rows) == SQLITE_ROW) {
-    const Json record = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(rows, 2)));
+    const Json record = razuzo::ledger_text::expanded(reinterpret_cast<const char*>(sqlite3_column_text(rows, 2)));
     const std::string kind = record.value("kind", "round");
     if (kind != "round" && kind != "left" && kind != "recovered") continue;
     const Json& user = record["seats"][0];

@@ -11,6 +11,7 @@
 #include "platform/draw_list.h"
 #include "content/art.h"
 #include "platform/sdl/renderer.h"
+#include "round/razuzo_manager.h"
 #include "shell/admod_manager.h"
 #include "shell/local_ad_network.h"
 #include "shell/scene_loader.h"
@@ -206,6 +207,25 @@ TEST_P(LobbyPictures, theNoticeShowsOverTheLobbyAndTakesItsPresses) {
   EXPECT_NE(list.hitTest(rectOf("popups/popup_notice/bt_close").centre()), nullptr);
 }
 
+// Back from a round left in play, the lobby says what became of it.
+TEST_P(LobbyPictures, afterARoundLeftInPlayTheNoticeTellsWhatBecameOfIt) {
+  useRealTable();
+  open();
+  press(button("canvas/bt_play"));
+  ASSERT_TRUE(RazuzoManager::Instance);
+  RazuzoManager& round = *RazuzoManager::Instance;
+  ASSERT_TRUE(engine.runUntil([&] { return round.getGameState() == GameStates::PLAYER_BET; }, kFps * 10));
+  round.onPlayerBet(0, 2000);
+  ASSERT_TRUE(engine.runUntil([&] { return round.getGameState() == GameStates::PLAYER_DRAW_ONE_MORE_CARD; }, kFps * 20));
+  round.onBackToLobby();
+  engine.runFrames(kFps);
+  ASSERT_TRUE(LobbyManager::Instance);
+  ASSERT_TRUE(popup().isShown());
+  EXPECT_EQ(popup().tx_msg->text.rfind("Your last round was played out: you bet 2,000 and ", 0), 0u) << popup().tx_msg->text;
+  shoot("notice_after_left_round");
+  EXPECT_NE(list.hitTest(rectOf("popups/popup_notice/bt_close").centre()), nullptr);
+}
+
 TEST_P(LobbyPictures, playingCoversTheScreenInBlackUntilTheTableIsThere) {
   SceneLoader::installAsSceneChanger(engine);
   storeUserMoney(100);
@@ -222,7 +242,8 @@ TEST_P(LobbyPictures, playingCoversTheScreenInBlackUntilTheTableIsThere) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, LobbyPictures,
                          ::testing::Values(Screen{1280, 720, 1024, 768}, Screen{1024, 768, 2520, 1080},
-                                           Screen{2520, 1080, 1024, 768}),
+                                           Screen{2520, 1080, 1024, 768}, Screen{2560, 1080, 1280, 720},
+                                           Screen{800, 600, 2560, 1080}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

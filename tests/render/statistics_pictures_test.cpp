@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/art.h"
+#include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/sdl/renderer.h"
@@ -63,6 +64,26 @@ TEST_P(StatisticsPictures, showTheFiguresAndTheChartOfTheGold) {
   EXPECT_NE(list.find(&stats->img_chart->gameObject()), nullptr) << "the chart is drawn";
   EXPECT_EQ(stats->img_chart->sprite.name.rfind("chart/gold/1/", 0), 0u);
   razuzo::LedgerStatistics::sessionStart = 0;
+}
+
+TEST_P(StatisticsPictures, theComfortPanelStandsInsideTheSettingsPanelWithEverySwitch) {
+  open();
+  lobby().onClickSetting();
+  runSeconds(1.0);
+  platform::GameObject* comfort = engine.find("popups/panel_setting/comfort");
+  ASSERT_NE(comfort, nullptr);
+  comfort->getComponent<platform::Button>()->click();
+  engine.frame();
+  platform::GameObject* box = engine.find("popups/panel_setting/comfort_panel");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->activeSelf());
+  const platform::DrawList list = platform::buildDrawList(engine);
+  for (const char* name : {"speed", "four_colour", "large_index", "reduced_motion", "player_seed", "close"}) {
+    EXPECT_NE(list.find(box->findChild(name)), nullptr) << name << " is drawn";
+  }
+  renderer.draw(list, camera);
+  const std::string size = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+  EXPECT_TRUE(target.savePng(std::string(RAZUZO_TEST_OUTPUT) + "/comfort_" + size + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StatisticsPictures,

@@ -217,6 +217,7 @@ TEST_P(TableMoments, aRoundAsAPlayerSeesIt) {
   shoot("03_action_panel");
   press(actionPanel().bt_Insurance);
   runSeconds(1.2);
+  shoot("04_insurance");
   press(actionPanel().bt_Double);
   runSeconds(1.5);
   shoot("04_insurance_then_double");
@@ -260,7 +261,8 @@ TEST_P(TableMoments, aRoundAsAPlayerSeesIt) {
   EXPECT_EQ(missingArt(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TableMoments, ::testing::Values(Screen{1280, 720}, Screen{1024, 768}),
+INSTANTIATE_TEST_SUITE_P(Screens, TableMoments,
+                         ::testing::Values(Screen{1280, 720}, Screen{1024, 768}, Screen{2560, 1080}, Screen{800, 600}),
                          [](const ::testing::TestParamInfo<Screen>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

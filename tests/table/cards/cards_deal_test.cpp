@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "round/comfort_settings.h"
 #include "rules/card_hand_ranking.h"
 #include "rules/const.h"
 #include "table/cards/roru_point_card_controller.h"
@@ -294,6 +295,25 @@ TEST_F(RazuzoCardManagerDealTest, aNewDealClearsTheOldOneAndResetDuringADrawTouc
   EXPECT_EQ(trash->childCount(), 6u);
   ASSERT_GE(secondsUntil([this] { return cards->isDistributeDone; }), 0.0);
   EXPECT_EQ(trash->childCount(), 6u);
+}
+
+// With reduced motion a drawn card appears where it lands: no arc, the hand takes it at once.
+TEST_F(RazuzoCardManagerDealTest, withReducedMotionADrawnCardAppearsWhereItLands) {
+  engine.settings().setInt(ComfortSettings::KEY_REDUCED_MOTION, 1);
+  dealAndSettle();
+  Hand hand = dealtHands().at(0);
+  hand[2] = Card::fromString("5H");
+  round->mapUserCards[0] = hand;
+  const Vec3 destination = stackOf(0).child(2)->position();
+  cards->animationOneMoreCard(hand, 0, {17}, Const::TYPE_CARD_NORMAL);
+  GameObject* flying = flyingCard();
+  ASSERT_NE(flying, nullptr);
+  EXPECT_EQ(flying->position(), destination);
+  EXPECT_TRUE(flying->getComponent<CardModel>()->isMoveDone);
+  engine.frame();
+  EXPECT_TRUE(cardOf(0, 2).isFaceUp);
+  EXPECT_TRUE(spriteOf(0, 2).enabled());
+  engine.settings().setInt(ComfortSettings::KEY_REDUCED_MOTION, 0);
 }
 
 }  // namespace
