@@ -74,7 +74,7 @@ constexpr double kBrokeTablePatienceSeconds = 60.0;
 
 }  // namespace
 
-void AutoPlayer::start() { startTask(play()); }
+void AutoPlayer::start() { startTask(play(), "AutoPlayer::play"); }
 
 float AutoPlayer::humanDelay(float from, float to) { return engine().random().range(from, to); }
 

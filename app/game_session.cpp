@@ -83,6 +83,8 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
   engine_->setScreenSize(options.width, options.height);
   platform::Log& log = engine_->log();
   log.setEchoToStderr(options.verbose);
+  // Told what still waits when a scene goes, for one looking into a stall.
+  engine_->setLogWaitingTasksAtSceneChange(options.verbose);
   dataDir_ = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
   // Before anything in the folder is opened: a copy turned away leaves it as it found it,
   // and so does one that could not keep a second copy out.

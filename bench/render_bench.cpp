@@ -105,36 +105,39 @@ platform::DrawList everyPicture() {
     item.size = size;
     item.artSize = size;
   };
-  for (int i = 0; i < 52; ++i) add("card/face/" + std::to_string(i), TableSizes::card);
-  for (int i = 0; i < 3; ++i) {
-    add("card/back/" + std::to_string(i), TableSizes::card);
-    add("preview/" + std::to_string(i), TableSizes::preview);
+  using razuzo::content::Art;
+  using razuzo::content::sprite;
+  for (int i = 0; i < razuzo::content::kCardFaces; ++i) add(sprite(Art::CardFace, i).name, TableSizes::card);
+  for (int i = 0; i < razuzo::content::kFeltKinds; ++i) {
+    add(sprite(Art::CardBack, i).name, TableSizes::card);
+    add(sprite(Art::Preview, i).name, TableSizes::preview);
   }
-  for (int i = 0; i < 15; ++i) add("chip/" + std::to_string(i), TableSizes::chip);
-  add("chip/allin", TableSizes::chip);
-  for (int i = 0; i < 9; ++i) add("avatar/" + std::to_string(i), TableSizes::avatar);
+  for (int i = 0; i < razuzo::content::kChipKinds; ++i) add(sprite(Art::Chip, i).name, TableSizes::chip);
+  add(sprite(Art::ChipAllIn).name, TableSizes::chip);
+  for (int i = 0; i < razuzo::content::kAvatarKinds; ++i) add(sprite(Art::Avatar, i).name, TableSizes::avatar);
   const platform::Camera camera(kWidth, kHeight);
-  add("background/0", razuzo::TableLayout::forAspect(camera.aspect()).background);
-  add("seat/countdown_ring", TableSizes::ring);
-  add("seat/money_panel", TableSizes::moneyPanel);
-  add("felt/chip_spot", TableSizes::chipSpot);
-  add("felt/insurance_spot", TableSizes::insuranceSpot);
-  add("felt/dealer", TableSizes::dealerPlaque);
-  add("panel/keycap", TableSizes::keyCap);
-  add("marker/blackjack", TableSizes::marker);
-  add("marker/bust", TableSizes::marker);
-  for (const char* effect : {"effect/win", "effect/lose", "effect/draw"}) add(effect, TableSizes::effect);
-  add("effect/rays", TableSizes::effectRays);
-  add("panel/point", TableSizes::pointPanel);
-  add("panel/setting", TableSizes::settingsPanel);
-  add("popup/notice", TableSizes::popup);
-  add("preview/selected", TableSizes::preview);
-  for (const char* button : {"bet", "allin", "hit", "stand", "double", "insurance", "ok", "wide"}) {
-    add(std::string("button/") + button, TableSizes::button);
+  add(sprite(Art::Background, 0).name, razuzo::TableLayout::forAspect(camera.aspect()).background);
+  add(sprite(Art::CountdownRing).name, TableSizes::ring);
+  add(sprite(Art::MoneyPanel).name, TableSizes::moneyPanel);
+  add(sprite(Art::ChipSpot).name, TableSizes::chipSpot);
+  add(sprite(Art::InsuranceSpot).name, TableSizes::insuranceSpot);
+  add(sprite(Art::DealerPlace).name, TableSizes::dealerPlaque);
+  add(sprite(Art::KeyCap).name, TableSizes::keyCap);
+  add(sprite(Art::MarkerBlackjack).name, TableSizes::marker);
+  add(sprite(Art::MarkerBust).name, TableSizes::marker);
+  for (Art effect : {Art::EffectWin, Art::EffectLose, Art::EffectDraw}) add(sprite(effect).name, TableSizes::effect);
+  add(sprite(Art::EffectRays).name, TableSizes::effectRays);
+  add(sprite(Art::PanelPoint).name, TableSizes::pointPanel);
+  add(sprite(Art::PanelSetting).name, TableSizes::settingsPanel);
+  add(sprite(Art::PopupNotice).name, TableSizes::popup);
+  add(sprite(Art::PreviewSelected).name, TableSizes::preview);
+  for (Art button : {Art::ButtonBet, Art::ButtonAllIn, Art::ButtonHit, Art::ButtonStand, Art::ButtonDouble,
+                     Art::ButtonInsurance, Art::ButtonOk, Art::ButtonWide}) {
+    add(sprite(button).name, TableSizes::button);
   }
-  add("button/setting", TableSizes::settingsButton);
-  add("button/close", TableSizes::closeButton);
-  add("button/sound_on", TableSizes::soundButton);
+  add(sprite(Art::ButtonSetting).name, TableSizes::settingsButton);
+  add(sprite(Art::ButtonClose).name, TableSizes::closeButton);
+  add(sprite(Art::ButtonSoundOn).name, TableSizes::soundButton);
   return list;
 }
 

@@ -257,12 +257,8 @@ void fanCard(cairo_t* cr, Suit suit, bool top) {
   cairo_set_line_width(cr, 0.05);
   cairo_stroke(cr);
   addSuitPath(cr, suit, 0.0, y + h / 2, 1.05);
-  cairo_pattern_t* shade = cairo_pattern_create_linear(0.0, y + h / 2 - 0.55, 0.0, y + h / 2 + 0.55);
-  addStop(shade, 0.0, lighter(ink, 0.3));
-  addStop(shade, 1.0, darker(ink, 0.2));
-  cairo_set_source(cr, shade);
+  setVerticalGradient(cr, y + h / 2 - 0.55, y + h / 2 + 0.55, {{0.0, lighter(ink, 0.3)}, {1.0, darker(ink, 0.2)}});
   cairo_fill(cr);
-  cairo_pattern_destroy(shade);
 }
 
 void cardFan(cairo_t* cr, double pivotX, double pivotY) {
@@ -333,12 +329,8 @@ void chipStack(cairo_t* cr, const StackLook& look, double baseY) {
   cairo_scale(cr, 1.0, squash);
   circle(cr, 0.0, 0.0, radius);
   cairo_restore(cr);
-  cairo_pattern_t* face = cairo_pattern_create_linear(0.0, topY - radius * squash, 0.0, topY + radius * squash);
-  addStop(face, 0.0, lighter(body, 0.35));
-  addStop(face, 1.0, body);
-  cairo_set_source(cr, face);
+  setVerticalGradient(cr, topY - radius * squash, topY + radius * squash, {{0.0, lighter(body, 0.35)}, {1.0, body}});
   cairo_fill(cr);
-  cairo_pattern_destroy(face);
   cairo_save(cr);
   cairo_translate(cr, look.x, topY);
   cairo_scale(cr, 1.0, squash);
@@ -422,12 +414,8 @@ void drawCoin(const ArtCanvas& canvas) {
   cairo_line_to(cr, cx + r, cy - r);
   cairo_line_to(cr, cx - r, cy - r);
   cairo_close_path(cr);
-  cairo_pattern_t* shine = cairo_pattern_create_linear(0.0, cy - r, 0.0, cy);
-  cairo_pattern_add_color_stop_rgba(shine, 0.0, 1.0, 1.0, 1.0, 0.45);
-  cairo_pattern_add_color_stop_rgba(shine, 1.0, 1.0, 1.0, 1.0, 0.0);
-  cairo_set_source(cr, shine);
+  setVerticalGradient(cr, cy - r, cy, {{0.0, {1.0, 1.0, 1.0}, 0.45}, {1.0, {1.0, 1.0, 1.0}, 0.0}});
   cairo_fill(cr);
-  cairo_pattern_destroy(shine);
   cairo_restore(cr);
 }
 
@@ -452,7 +440,7 @@ void drawSpinner(const ArtCanvas& canvas) {
 
 void drawAdBanner(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
-  constexpr double w = 5.2;
+  constexpr double w = artEntry(Art::AdBanner).size.width;
   const double h = canvas.height();
   fitWidth(canvas, w);
   const double radius = h * 0.28;
@@ -474,19 +462,11 @@ void drawAdBanner(const ArtCanvas& canvas) {
   roundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim);
   cairo_clip(cr);
   // Darker towards the bottom, glossy on top, like the game's buttons.
-  cairo_pattern_t* depth = cairo_pattern_create_linear(0.0, h * 0.45, 0.0, h);
-  cairo_pattern_add_color_stop_rgba(depth, 0.0, 0.0, 0.0, 0.0, 0.0);
-  cairo_pattern_add_color_stop_rgba(depth, 1.0, 0.0, 0.0, 0.0, 0.35);
-  cairo_set_source(cr, depth);
+  setVerticalGradient(cr, h * 0.45, h, {{0.0, {0.0, 0.0, 0.0}, 0.0}, {1.0, {0.0, 0.0, 0.0}, 0.35}});
   cairo_paint(cr);
-  cairo_pattern_destroy(depth);
   roundedRect(cr, rim * 2, rim * 1.6, w - 4 * rim, h * 0.42, radius * 0.7);
-  cairo_pattern_t* gloss = cairo_pattern_create_linear(0.0, rim, 0.0, h * 0.5);
-  cairo_pattern_add_color_stop_rgba(gloss, 0.0, 1.0, 1.0, 1.0, 0.3);
-  cairo_pattern_add_color_stop_rgba(gloss, 1.0, 1.0, 1.0, 1.0, 0.03);
-  cairo_set_source(cr, gloss);
+  setVerticalGradient(cr, rim, h * 0.5, {{0.0, {1.0, 1.0, 1.0}, 0.3}, {1.0, {1.0, 1.0, 1.0}, 0.03}});
   cairo_fill(cr);
-  cairo_pattern_destroy(gloss);
   softGlow(cr, h * 0.62, h * 0.5, h * 0.75, hexColour(0xFF7AD0), 0.35, hexColour(0xB040C0), 0.15);
   cairo_restore(cr);
 
@@ -504,7 +484,7 @@ void drawAdBanner(const ArtCanvas& canvas) {
 
 void drawAdInterstitial(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
-  constexpr double w = 16.0;
+  constexpr double w = artEntry(Art::AdInterstitial).size.width;
   const double h = canvas.height();
   const double radius = 0.55;
   const double rim = 0.14;
@@ -527,7 +507,7 @@ void drawAdInterstitial(const ArtCanvas& canvas) {
   shadeBackdrop(canvas.surface(), look);
   fitWidth(canvas, w);
   clearCorners(cr, w, h, radius);
-  roundedRect(cr, rim / 2, rim / 2, w - rim, h - rim, radius - rim / 2);
+  insetRoundedRect(cr, w, h, rim, radius - rim / 2);
   goldSource(cr, 0.0, 0.0, 0.0, h);
   cairo_set_line_width(cr, rim);
   cairo_stroke(cr);
@@ -576,7 +556,7 @@ void playSign(cairo_t* cr, double cx, double cy, double reach, double round) {
 
 void drawAdVideo(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
-  constexpr double w = 16.0;
+  constexpr double w = artEntry(Art::AdVideo).size.width;
   const double h = canvas.height();
   const double radius = 0.25;
   const double rim = 0.07;
@@ -593,7 +573,7 @@ void drawAdVideo(const ArtCanvas& canvas) {
   shadeBackdrop(canvas.surface(), look);
   fitWidth(canvas, w);
   clearCorners(cr, w, h, radius);
-  roundedRect(cr, rim / 2, rim / 2, w - rim, h - rim, radius - rim / 2);
+  insetRoundedRect(cr, w, h, rim, radius - rim / 2);
   cairo_pattern_t* frame = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
   addStop(frame, 0.0, hexColour(0x5E6472));
   addStop(frame, 1.0, hexColour(0x262930));
@@ -628,15 +608,10 @@ void drawProgressBack(const ArtCanvas& canvas) {
   setColour(cr, hexColour(0x0A0C12), 0.88);
   cairo_fill_preserve(cr);
   // Shade from the top edge down, as if the track were cut into the screen.
-  cairo_pattern_t* inset = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
-  cairo_pattern_add_color_stop_rgba(inset, 0.0, 0.0, 0.0, 0.0, 0.6);
-  cairo_pattern_add_color_stop_rgba(inset, 0.5, 0.0, 0.0, 0.0, 0.0);
-  cairo_pattern_add_color_stop_rgba(inset, 1.0, 1.0, 1.0, 1.0, 0.08);
-  cairo_set_source(cr, inset);
+  setVerticalGradient(cr, 0.0, h, {{0.0, {0.0, 0.0, 0.0}, 0.6}, {0.5, {0.0, 0.0, 0.0}, 0.0}, {1.0, {1.0, 1.0, 1.0}, 0.08}});
   cairo_fill(cr);
-  cairo_pattern_destroy(inset);
   const double line = std::max(h * 0.06, canvas.pixel());
-  roundedRect(cr, line / 2, line / 2, w - line, h - line, (h - line) / 2);
+  insetPill(cr, w, h, line);
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.16);
   cairo_set_line_width(cr, line);
   cairo_stroke(cr);
@@ -646,15 +621,8 @@ void drawProgressFill(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
   const double h = canvas.height();
   // Every column the same, so stretching it sideways changes nothing but its length.
-  cairo_pattern_t* bar = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
-  addStop(bar, 0.0, hexColour(0xFFF4C0));
-  addStop(bar, 0.22, hexColour(0xFFD84A));
-  addStop(bar, 0.55, hexColour(0xE8A91C));
-  addStop(bar, 0.85, hexColour(0xB87A0E));
-  addStop(bar, 1.0, hexColour(0x7A4E06));
-  cairo_set_source(cr, bar);
+  setVerticalGradient(cr, 0.0, h, {{0.0, hexColour(0xFFF4C0)}, {0.22, hexColour(0xFFD84A)}, {0.55, hexColour(0xE8A91C)}, {0.85, hexColour(0xB87A0E)}, {1.0, hexColour(0x7A4E06)}});
   cairo_paint(cr);
-  cairo_pattern_destroy(bar);
 }
 
 }  // namespace razuzo::content

@@ -2,6 +2,7 @@
 // The house ads and their furniture: coin, loading spinner, banner, full-screen card,
 // video frame and its progress bar. Every word on them is a label the game draws on top.
 
+#include "content/art_catalogue.h"
 #include "platform/paint/art_canvas.h"
 
 namespace razuzo::content {

@@ -44,7 +44,7 @@ thread_local CardLook currentLook;
 Rgb inkOf(Suit suit) { return currentLook.fourColour ? fourColourInk(suit) : suitInk(suit); }
 
 void cardBlank(cairo_t* cr, Rgb paper) {
-  roundedRect(cr, kEdge / 2, kEdge / 2, kCardWidth - kEdge, kCardHeight - kEdge, kCorner);
+  insetRoundedRect(cr, kCardWidth, kCardHeight, kEdge, kCorner);
   setColour(cr, paper);
   cairo_fill_preserve(cr);
   setColour(cr, hexColour(0x9A9A9A));

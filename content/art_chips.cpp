@@ -42,7 +42,7 @@ constexpr std::array<ChipLook, kChipKinds> kChips = {{
     {"500M", 0x5A1E7A, 0xE0B440, 0x4A166A, Finish::TwoTone},
 }};
 
-constexpr double kSize = 1.4;
+constexpr double kSize = artEntry(Art::Chip).size.height;
 constexpr double kCentre = kSize / 2;
 constexpr double kOuter = 0.68;
 constexpr double kInsertInner = 0.5;

@@ -317,13 +317,9 @@ void drawMoneyPanel(const ArtCanvas& canvas) {
   const double w = canvas.width();
   const double h = canvas.height();
   const double line = std::max(0.03, canvas.pixel());
-  roundedRect(cr, line / 2, line / 2, w - line, h - line, (h - line) / 2);
-  cairo_pattern_t* shade = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
-  cairo_pattern_add_color_stop_rgba(shade, 0.0, 0.12, 0.12, 0.14, 0.72);
-  cairo_pattern_add_color_stop_rgba(shade, 1.0, 0.0, 0.0, 0.0, 0.72);
-  cairo_set_source(cr, shade);
+  insetPill(cr, w, h, line);
+  setVerticalGradient(cr, 0.0, h, {{0.0, {0.12, 0.12, 0.14}, 0.72}, {1.0, {0.0, 0.0, 0.0}, 0.72}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(shade);
   cairo_set_source_rgba(cr, 1.0, 0.85, 0.45, 0.45);
   cairo_set_line_width(cr, line);
   cairo_stroke(cr);

@@ -16,7 +16,7 @@ using namespace platform::paint;
 
 namespace {
 
-constexpr double kFeltHeight = 20.0;
+constexpr double kFeltHeight = artEntry(Art::Background).size.height;
 constexpr double kHalfHeight = kFeltHeight / 2;
 
 struct FeltColours {
@@ -239,7 +239,7 @@ void drawFeltPreview(const ArtCanvas& canvas, int felt) {
   const double h = canvas.height();
   const double border = 0.05;
   const double radius = 0.16;
-  roundedRect(cr, border / 2, border / 2, w - border, h - border, radius);
+  insetRoundedRect(cr, w, h, border, radius);
   cairo_save(cr);
   cairo_clip(cr);
   // The cloth at the scale of a screen: 20 world units across the preview's height.
@@ -275,7 +275,7 @@ void drawFeltPreview(const ArtCanvas& canvas, int felt) {
   cairo_stroke(cr);
   cairo_restore(cr);
 
-  roundedRect(cr, border / 2, border / 2, w - border, h - border, radius);
+  insetRoundedRect(cr, w, h, border, radius);
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.7);
   cairo_set_line_width(cr, std::max(border, canvas.pixel()));
   cairo_stroke(cr);
@@ -289,12 +289,12 @@ void drawPreviewSelected(const ArtCanvas& canvas) {
   // A soft glow inside the frame, then the bright border itself.
   for (int i = 3; i >= 1; --i) {
     const double width = line + 0.06 * i;
-    roundedRect(cr, width / 2, width / 2, w - width, h - width, 0.16);
+    insetRoundedRect(cr, w, h, width, 0.16);
     cairo_set_source_rgba(cr, 1.0, 0.85, 0.3, 0.18);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
   }
-  roundedRect(cr, line / 2, line / 2, w - line, h - line, 0.16);
+  insetRoundedRect(cr, w, h, line, 0.16);
   cairo_set_source_rgb(cr, 1.0, 0.84, 0.29);
   cairo_set_line_width(cr, line);
   cairo_stroke(cr);

@@ -87,13 +87,8 @@ void bannerText(cairo_t* cr, std::string_view text, double cx, double cy, double
   cairo_set_line_width(cr, outlineWidth * 2.0);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke_preserve(cr);
-  cairo_pattern_t* fill = cairo_pattern_create_linear(0.0, cy - capHeight / 2, 0.0, cy + capHeight / 2);
-  addStop(fill, 0.0, top);
-  addStop(fill, 0.5, mixColour(top, bottom, 0.35));
-  addStop(fill, 1.0, bottom);
-  cairo_set_source(cr, fill);
+  setVerticalGradient(cr, cy - capHeight / 2, cy + capHeight / 2, {{0.0, top}, {0.5, mixColour(top, bottom, 0.35)}, {1.0, bottom}});
   cairo_fill(cr);
-  cairo_pattern_destroy(fill);
 }
 
 }  // namespace
@@ -110,13 +105,8 @@ bool drawWideButton(const ArtCanvas& canvas, std::string_view kind) {
     // A gold rim around the red body makes the risky button stand apart.
     const double rim = h * 0.05;
     roundedRect(cr, 0.0, 0.0, w, h - rim * 0.6, radius);
-    cairo_pattern_t* gold = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
-    addStop(gold, 0.0, hexColour(0xFFE48A));
-    addStop(gold, 0.5, hexColour(0xD9A22A));
-    addStop(gold, 1.0, hexColour(0x8C5E0C));
-    cairo_set_source(cr, gold);
+    setVerticalGradient(cr, 0.0, h, {{0.0, hexColour(0xFFE48A)}, {0.5, hexColour(0xD9A22A)}, {1.0, hexColour(0x8C5E0C)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(gold);
     glossyRoundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim, hexColour(found->colour));
     return true;
   }
@@ -163,7 +153,7 @@ void drawPill(const ArtCanvas& canvas, double alpha) {
   const double w = canvas.width();
   const double h = canvas.height();
   const double line = std::max(0.03, canvas.pixel());
-  roundedRect(cr, line / 2, line / 2, w - line, h - line, (h - line) / 2);
+  insetPill(cr, w, h, line);
   cairo_set_source_rgba(cr, 0.05, 0.06, 0.08, alpha);
   cairo_fill_preserve(cr);
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.22);
@@ -217,21 +207,13 @@ void drawFramedPanel(const ArtCanvas& canvas, double titleBand) {
   cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.4);
   cairo_fill(cr);
   roundedRect(cr, margin, margin, w - 2 * margin, h - 2.5 * margin, radius);
-  cairo_pattern_t* body = cairo_pattern_create_linear(0.0, 0.0, 0.0, h);
-  addStop(body, 0.0, hexColour(0x243149), 0.97);
-  addStop(body, 1.0, hexColour(0x121925), 0.97);
-  cairo_set_source(cr, body);
+  setVerticalGradient(cr, 0.0, h, {{0.0, hexColour(0x243149), 0.97}, {1.0, hexColour(0x121925), 0.97}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(body);
   cairo_save(cr);
   cairo_clip(cr);
   cairo_rectangle(cr, 0.0, 0.0, w, margin + titleBand);
-  cairo_pattern_t* band = cairo_pattern_create_linear(0.0, 0.0, 0.0, margin + titleBand);
-  addStop(band, 0.0, hexColour(0x3A4D72));
-  addStop(band, 1.0, hexColour(0x26344F));
-  cairo_set_source(cr, band);
+  setVerticalGradient(cr, 0.0, margin + titleBand, {{0.0, hexColour(0x3A4D72)}, {1.0, hexColour(0x26344F)}});
   cairo_fill(cr);
-  cairo_pattern_destroy(band);
   cairo_move_to(cr, 0.0, margin + titleBand);
   cairo_line_to(cr, w, margin + titleBand);
   setColour(cr, hexColour(0xD8B250), 0.9);
@@ -266,12 +248,8 @@ void drawMarker(const ArtCanvas& canvas, bool blackjack) {
   cairo_line_to(cr, 0.02 * w + notch, mid);
   cairo_close_path(cr);
   const Rgb base = blackjack ? hexColour(0x16181E) : hexColour(0x24181A);
-  cairo_pattern_t* shade = cairo_pattern_create_linear(0.0, top, 0.0, bottom);
-  addStop(shade, 0.0, lighter(base, 0.18));
-  addStop(shade, 1.0, base);
-  cairo_set_source(cr, shade);
+  setVerticalGradient(cr, top, bottom, {{0.0, lighter(base, 0.18)}, {1.0, base}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(shade);
   setColour(cr, blackjack ? hexColour(0xE8C45A) : hexColour(0xE04040));
   cairo_set_line_width(cr, h * 0.05);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);

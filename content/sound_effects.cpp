@@ -42,25 +42,30 @@ void fadeOut(std::vector<double>& mono, double seconds) {
   }
 }
 
-// A partial that rings and dies away.
-void addPartial(std::vector<double>& mono, std::size_t at, double frequency, double amplitude, double decaySeconds) {
+// Adds a source's sound from `at` on under an envelope that rises over the attack (none:
+// at once) and decays exponentially, until it has died away.
+template <class Source>
+void addDecaying(std::vector<double>& mono, std::size_t at, double amplitude, double attackSeconds,
+                 double decaySeconds, Source source) {
   for (std::size_t i = at; i < mono.size(); ++i) {
     const double t = static_cast<double>(i - at) / kSampleRate;
-    const double envelope = std::exp(-t / decaySeconds);
-    if (envelope < 1e-4) break;
-    mono[i] += amplitude * envelope * std::sin(kTwoPi * frequency * t);
+    const double rise = attackSeconds > 0.0 ? std::min(1.0, t / attackSeconds) : 1.0;
+    const double envelope = rise * std::exp(-t / decaySeconds);
+    if (t > attackSeconds && envelope < 1e-4) break;
+    mono[i] += amplitude * envelope * source(t);
   }
+}
+
+// A partial that rings and dies away.
+void addPartial(std::vector<double>& mono, std::size_t at, double frequency, double amplitude, double decaySeconds) {
+  addDecaying(mono, at, amplitude, 0.0, decaySeconds, [frequency](double t) { return std::sin(kTwoPi * frequency * t); });
 }
 
 // A burst of filtered noise with a sharp attack and an exponential decay.
 void addBurst(std::vector<double>& mono, std::size_t at, ScoreRandom& random, Biquad filter, double amplitude,
               double decaySeconds, double attackSeconds = 0.0003) {
-  for (std::size_t i = at; i < mono.size(); ++i) {
-    const double t = static_cast<double>(i - at) / kSampleRate;
-    const double envelope = std::min(1.0, t / attackSeconds) * std::exp(-t / decaySeconds);
-    if (t > attackSeconds && envelope < 1e-4) break;
-    mono[i] += amplitude * envelope * filter(noise(random));
-  }
+  addDecaying(mono, at, amplitude, attackSeconds, decaySeconds,
+              [&random, &filter](double) { return filter(noise(random)); });
 }
 
 // One card: it slides a moment over the cloth, then lands flat with a papery snap. The felt

@@ -27,7 +27,8 @@ class Component {
   bool isActiveAndEnabled() const;
 
   // Runs the task at once up to its first wait; the task ends with this component's object.
-  TaskRef startTask(Task task);
+  // name: the state or method that starts the task, named in the log while it waits.
+  TaskRef startTask(Task task, const char* name = nullptr);
 
   template <class T>
   T* getComponent() const;

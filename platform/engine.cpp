@@ -231,12 +231,17 @@ void Engine::removeSceneLoadedListener(int id) {
   std::erase_if(sceneListeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
+void Engine::logWaitingTasks(std::string_view moment) {
+  for (const std::string& line : scheduler_.describeWaiting()) log_.write(line + " " + std::string(moment));
+}
+
 void Engine::changeScene(const std::string& name) {
   auto builder = scenes_.find(name);
   if (builder == scenes_.end()) {
     log_.write("no scene named \"" + name + "\"");
     return;
   }
+  if (logWaitingTasksAtSceneChange_) logWaitingTasks("at the change to the scene \"" + name + "\"");
   for (GameObject* root : roots()) {
     if (!root->keepAlive()) destroy(*root);
   }

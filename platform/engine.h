@@ -49,6 +49,10 @@ class Engine {
   float timeScale() const { return clock_.timeScale(); }
   void setTimeScale(float scale) { clock_.setTimeScale(scale); }
   Scheduler& scheduler() { return scheduler_; }
+  // Writes a log line for each task still waiting, with the moment: "at the end of the test".
+  void logWaitingTasks(std::string_view moment);
+  // Does so at every scene change too, naming the tasks the change is about to end.
+  void setLogWaitingTasksAtSceneChange(bool on) { logWaitingTasksAtSceneChange_ = on; }
   Log& log() { return log_; }
   Random& random() { return random_; }
   SettingsStore& settings() { return *settings_; }
@@ -157,6 +161,7 @@ class Engine {
   std::vector<std::pair<int, std::function<void(GameObject&)>>> clickListeners_;
   int nextListenerId_ = 1;
   std::string sceneName_;
+  bool logWaitingTasksAtSceneChange_ = false;
   std::string pendingScene_;
   std::function<void(const std::string&)> sceneChanger_;
   FrameRenderer* renderer_ = nullptr;

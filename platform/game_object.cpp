@@ -16,10 +16,12 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && !gameObject_->destroyed() && gameObject_->activeInHierarchy();
 }
 
-TaskRef Component::startTask(Task task) { return gameObject_->tasks().start(std::move(task)); }
+TaskRef Component::startTask(Task task, const char* name) {
+  return gameObject_->tasks().start(std::move(task), name);
+}
 
 GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(engine), name_(std::move(name)), tasks_(engine.scheduler()) {}
+    : engine_(engine), name_(std::move(name)), tasks_(engine.scheduler(), &name_) {}
 
 GameObject::~GameObject() { life_->alive = false; }
 

@@ -22,6 +22,7 @@ Task Task::promise_type::get_return_object() {
 
 bool Task::ChildAwaiter::await_suspend(std::coroutine_handle<promise_type> parent) {
   TaskState& self = *parent.promise().state;
+  if (!child->name) child->name = self.name;
   Task childTask(std::move(child));
   TaskRef ref = self.scope ? self.scope->start(std::move(childTask)) : self.scheduler->start(std::move(childTask));
   if (ref.done()) return false;
@@ -311,7 +312,35 @@ std::size_t Scheduler::queuedWaitCount() const {
          nextFrameWaits_.size() + endOfFrameWaits_.size() + fixedTickWaits_.size();
 }
 
-TaskRef TaskScope::start(Task task) {
+std::vector<std::string> Scheduler::describeWaiting() const {
+  std::vector<const TaskState*> waiting;
+  for (const auto& task : tasks_) {
+    if (!task->finished) waiting.push_back(task.get());
+  }
+  std::sort(waiting.begin(), waiting.end(),
+            [](const TaskState* a, const TaskState* b) { return a->sequence < b->sequence; });
+  std::vector<std::string> lines;
+  for (const TaskState* task : waiting) {
+    std::string line = "task ";
+    line += task->name ? task->name : "(unnamed)";
+    if (task->scope && task->scope->owner()) line += " of " + *task->scope->owner();
+    line += " waits ";
+    switch (task->wait) {
+      case WaitKind::None: line += "to run"; break;
+      case WaitKind::GameSeconds: line += "for game time"; break;
+      case WaitKind::RealSeconds: line += "for real time"; break;
+      case WaitKind::NextFrame: line += "for the next frame"; break;
+      case WaitKind::EndOfFrame: line += "for the end of the frame"; break;
+      case WaitKind::FixedTick: line += "for a fixed tick"; break;
+      case WaitKind::Until: line += "for a condition"; break;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+TaskRef TaskScope::start(Task task, const char* name) {
+  if (name) task.state_->name = name;
   if (tasks_.size() >= tidyAt_) {
     std::erase_if(tasks_, [](const TaskRef& ref) { return ref.done(); });
     tidyAt_ = std::max<std::size_t>(16, 2 * tasks_.size());

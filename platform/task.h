@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -35,6 +36,8 @@ struct TaskState {
   std::coroutine_handle<> handle;
   Scheduler* scheduler = nullptr;
   TaskScope* scope = nullptr;  // the owner's scope, where the task's own sub-tasks go
+  // Who started the task (the state or method), for the log; a child has its parent's.
+  const char* name = nullptr;
   std::uint64_t sequence = 0;  // start order: tasks due in one pass resume in this order
   std::uint64_t waitNumber = 0;  // counts the task's waits: a queue entry holds the one it is for
   std::size_t slot = 0;  // place in the scheduler's list of live tasks
@@ -141,6 +144,9 @@ class Scheduler {
   void resumeEndOfFrame();
 
   std::size_t taskCount() const { return tasks_.size(); }
+  // One line for each task that is still waiting, in start order: its name, its owner and
+  // what it waits for.
+  std::vector<std::string> describeWaiting() const;
   // For a loop that sleeps between frames. Whether a task waits for the next frame, its end,
   // a condition (tested each frame) or, while game time runs, a fixed tick.
   bool waitsEachFrame(bool gameTimeRuns) const;
@@ -195,17 +201,22 @@ class Scheduler {
 // The tasks of one scene object. Killing them destroys their coroutine frames.
 class TaskScope {
  public:
-  explicit TaskScope(Scheduler& scheduler) : scheduler_(&scheduler) {}
+  // owner: the name of the scene object the tasks belong to, which outlives them; may be null.
+  explicit TaskScope(Scheduler& scheduler, const std::string* owner = nullptr)
+      : scheduler_(&scheduler), owner_(owner) {}
+  const std::string* owner() const { return owner_; }
   ~TaskScope() { stopAll(); }
   TaskScope(const TaskScope&) = delete;
   TaskScope& operator=(const TaskScope&) = delete;
 
-  TaskRef start(Task task);
+  // name: who starts the task (a state, a method), a string that outlives it.
+  TaskRef start(Task task, const char* name = nullptr);
   void stopAll();
   std::size_t liveCount() const;
 
  private:
   Scheduler* scheduler_;
+  const std::string* owner_;
   std::vector<TaskRef> tasks_;
   std::size_t tidyAt_ = 16;  // the list drops its ended tasks when it grows to this
 };

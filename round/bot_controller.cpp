@@ -26,11 +26,11 @@ constexpr float kThinkMax = 1.75f;
 void BotController::awake() { Instance = selfRef(this); }
 
 void BotController::onAutoBet() {
-  for (int id = kFirstBot; id <= kLastBot; ++id) startTask(botAutoBet(id));
+  for (int id = kFirstBot; id <= kLastBot; ++id) startTask(botAutoBet(id), "BotController::botAutoBet");
 }
 
 void BotController::onAutoCheckCard() {
-  for (int id = kFirstBot; id <= kLastBot; ++id) startTask(botAutoCheckCard(id));
+  for (int id = kFirstBot; id <= kLastBot; ++id) startTask(botAutoCheckCard(id), "BotController::botAutoCheckCard");
 }
 
 platform::Task BotController::botAutoBet(int playerId) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "round/free_gold_offer.h"
 #include "round/player_manager.h"
 #include "round/round_observer.h"
 #include "round/round_story.h"
@@ -16,7 +17,6 @@
 #include "rules/const.h"
 #include "rules/player_ids.h"
 #include "rules/user.h"
-#include "table/controller/shell_views.h"
 
 namespace razuzo {
 
@@ -25,11 +25,6 @@ namespace {
 constexpr int kWin = 1;
 constexpr int kLose = -1;
 constexpr int kMoneyReqDefault = 500;
-// Real seconds the round waits for the close of an interstitial the network no longer
-// shows before it goes on without it. One still on screen is waited for however long.
-constexpr double kAdCloseWaitSeconds = 30.0;
-// Real seconds after a free-gold popup closed without a reward before it is offered again.
-constexpr double kOfferAgainSeconds = 5.0;
 
 constexpr platform::Vec3 kUserEffectScale{1.0f, 1.0f, 1.0f};
 constexpr platform::Vec3 kBotEffectScale{0.6f, 0.6f, 1.0f};
@@ -107,11 +102,7 @@ void RazuzoManager::start() { setGameState(GameStates::GAME_START); }
 void RazuzoManager::onDestroy() {
   // However the table ends, the round's money is settled before it goes.
   settleOnLeave();
-  // An interstitial abandoned with the table must not leave the lobby frozen.
-  if (isShowingAd) {
-    isShowingAd = false;
-    engine().setTimeScale(1.0f);
-  }
+  ads_.abandon();
 }
 
 // ---- observers -------------------------------------------------------------------------
@@ -133,7 +124,37 @@ void RazuzoManager::notify(Call call) {
 
 // ---- state machine ---------------------------------------------------------------------
 
+namespace {
+
+constexpr unsigned bit(GameStates state) { return 1u << static_cast<unsigned>(state); }
+
+// Which states may follow each, indexed by state: a round bets (the dealer's bet may come
+// first), deals and checks the cards, then the seats and the dealer draw, or five
+// blackjacks go straight to the showdown; the stop leads to the next round's start.
+constexpr std::array<unsigned, 9> kNextStates{
+    bit(GameStates::DEALER_BET) | bit(GameStates::PLAYER_BET),                       // GAME_START
+    bit(GameStates::PLAYER_BET),                                                     // DEALER_BET
+    bit(GameStates::DEAL_CARDS),                                                     // PLAYER_BET
+    bit(GameStates::CHECK_CARDS),                                                    // DEAL_CARDS
+    bit(GameStates::PLAYER_DRAW_ONE_MORE_CARD) | bit(GameStates::SHOWDOWN),          // CHECK_CARDS
+    bit(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN),                                  // PLAYER_DRAW_ONE_MORE_CARD
+    bit(GameStates::SHOWDOWN),                                                       // DEALER_DRAW_CARD_OR_SHOW_DOWN
+    bit(GameStates::GAME_STOP),                                                      // SHOWDOWN
+    bit(GameStates::GAME_START),                                                     // GAME_STOP
+};
+
+}  // namespace
+
+bool RazuzoManager::mayFollow(GameStates from, GameStates to) {
+  return (kNextStates.at(static_cast<std::size_t>(from)) & bit(to)) != 0;
+}
+
 void RazuzoManager::setGameState(GameStates state) {
+  // The first state of the table is its start; after that the round keeps to its graph.
+  if (states.entered() && !mayFollow(states.state(), state)) {
+    engine().log().write(std::string("round: ") + toString(states.state()) + " may not be followed by " +
+                         toString(state));
+  }
   using Maker = platform::Task (RazuzoManager::*)(float);
   struct Timer {
     Maker task;
@@ -170,76 +191,16 @@ bool RazuzoManager::canStartRound() {
   return seatManager && CardUtils::isCanStartGame(*seatManager);
 }
 
-// One showing of the free-gold popup. It lives as long as the start task that made it, so a
-// popup closed after the round began (or after the table closed) does nothing.
-struct RazuzoManager::FreeGoldOffer {
-  bool closed = false;
-  double closedAt = 0.0;  // real time
-};
-
-void RazuzoManager::showFreeGoldOffer(const std::shared_ptr<FreeGoldOffer>& offer) {
-  RoundEffectsView* popup = effects();
-  if (!popup) return;
-  offer->closed = false;
-  platform::Engine& game = engine();
-  const std::weak_ptr<FreeGoldOffer> wanted = offer;
-  const auto closing = [wanted, &game]() -> bool {
-    const std::shared_ptr<FreeGoldOffer> open = wanted.lock();
-    if (!open) return false;
-    open->closed = true;
-    open->closedAt = game.clock().realTime();
-    return true;
-  };
-  Advertising* ads = Advertising::Instance.get();
-  if (ads && ads->IsLoadedVideo()) {
-    const std::string message = Const::freeGoldOffer();
-    popup->onShowPopupAdReward(
-        [closing] {
-          if (!closing()) return;
-          // The ad controller may have gone since the popup was shown.
-          Advertising* video = Advertising::Instance.get();
-          if (!video) return;
-          video->ShowRewardBasedVideo([] {
-            if (PlayerManager* seatManager = PlayerManager::Instance.get()) {
-              seatManager->grantMoneyUser(Const::MONEY_REWARD_VIDEO_ADS, "video_reward");
-            }
-          });
-        },
-        message);
-  } else {
-    popup->onShowPopupAdReward(
-        [closing, &game] {
-          if (closing()) game.loadScene("lobby");
-        },
-        Const::NO_VIDEO_READY);
-  }
-}
-
 platform::Task RazuzoManager::onStartGameTask(float timeWaitStart) {
   // Sealed before any bet, so the table can show the commitment while the seats decide.
   shuffle_.open(engine().settings(), journal_.roundNumber());
   co_await platform::waitRealSeconds(timeWaitStart);
   if (!canStartRound()) {
-    // A user without gold is offered it; while no reward comes, the offer is made again a
-    // little after the popup was closed, once any video shown for it has ended, so that a
-    // video that was not ready, or was closed early, never leaves the user at a silent table.
-    const auto offer = std::make_shared<FreeGoldOffer>();
-    showFreeGoldOffer(offer);
-    bool firstLook = true;
-    std::optional<double> overAt;  // real time the video shown for the offer was over
+    // A user without gold is offered it, again and again, until the round can start.
+    FreeGoldOffer offer(engine());
+    offer.show();
     while (!canStartRound()) {
-      if (offer->closed) {
-        const Advertising* ads = Advertising::Instance.get();
-        const double realNow = engine().clock().realTime();
-        // A video not ready at the close counts from the close; one shown, from its end.
-        if (!overAt && (!ads || !ads->IsLoadedVideo())) overAt = firstLook ? offer->closedAt : realNow;
-        firstLook = false;
-        if (overAt && realNow - *overAt >= kOfferAgainSeconds) {
-          overAt.reset();
-          firstLook = true;
-          showFreeGoldOffer(offer);
-        }
-      }
+      offer.poll();
       co_await platform::waitGameSeconds(0.2);
     }
   }
@@ -472,42 +433,14 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
   setGameState(GameStates::GAME_STOP);
 }
 
-void RazuzoManager::resumeTime() {
-  const SettingsPanel* panel = SettingsPanel::Instance.get();
-  if (!(panel && panel->isShown())) engine().setTimeScale(1.0f);
-}
-
 platform::Task RazuzoManager::onGameStopTask(float timeWaitStart) {
   // Even a wait of 0 s returns to the main loop first.
   co_await platform::waitRealSeconds(timeWaitStart);
-  ++countRoundNotAd;
-  Advertising* ads = Advertising::Instance.get();
   PlayerManager* seatManager = seats();
-  if (ads && seatManager && seatManager->getUserByPlayerId(0).money > moneyReq && ads->isInterstitialLoaded() &&
-      countRoundNotAd >= Const::countMaxShowAd) {
-    isShowingAd = true;
-    countRoundNotAd = 0;
-    ads->ShowInterstitial();
-    // An advertisement that closed at once must not leave the game frozen.
-    if (isShowingAd) engine().setTimeScale(0.0f);
-    // Nor one whose close never comes: once the network no longer shows it, the round
-    // waits a while for the close and then goes on as if it had come.
-    double lastSeen = engine().clock().realTime();
-    while (isShowingAd) {
-      const double realNow = engine().clock().realTime();
-      if (fullScreenAdUp()) {
-        lastSeen = realNow;
-      } else if (realNow - lastSeen > kAdCloseWaitSeconds) {
-        break;
-      }
-      co_await platform::endOfFrame();
-    }
-    if (isShowingAd) {
-      engine().log().write("interstitial close not heard, going on");
-      isShowingAd = false;
-      if (Advertising* shown = Advertising::Instance.get()) shown->dismissFullScreenAd();
-      resumeTime();
-    }
+  const std::optional<std::int64_t> userMoney =
+      seatManager ? std::optional(seatManager->getUserByPlayerId(0).money) : std::nullopt;
+  if (ads_.roundEnded(userMoney, moneyReq)) {
+    while (ads_.waitingForClose()) co_await platform::endOfFrame();
   }
   ResetRound();
   engine().log().write("stop game");
@@ -528,10 +461,7 @@ void RazuzoManager::ResetRound() {
   if (RoundEffectsView* shown = effects()) shown->Reset();
 }
 
-void RazuzoManager::onCloseAd() {
-  isShowingAd = false;
-  resumeTime();
-}
+void RazuzoManager::onCloseAd() { ads_.closed(); }
 
 void RazuzoManager::onBackToLobby() {
   settleOnLeave();
@@ -570,20 +500,19 @@ void RazuzoManager::settleOnLeave() {
       notify([&](RoundObserver& observer) { observer.onCredit(id, credited); });
     } else if (id == 0) {
       // The seats went first: the user's record is settled where the lobby reads it.
-      user = account().load();
+      user = ledger_.storedUser();
       const std::int64_t before = user->money;
       user->money = addSaturating(user->money, amount);
       const std::int64_t credited = user->money - before;
       notify([&](RoundObserver& observer) { observer.onCredit(0, credited); });
     }
   }
-  if (!userRoundOpen_) return;
+  if (!ledger_.open()) return;
   shuffle_.reveal();
   nlohmann::ordered_json entry = journal_.entry();
   entry["kind"] = "left";
   if (user) {
-    account().settleRound(*user, entry);
-    userRoundOpen_ = false;
+    ledger_.settle(*user, entry);
   } else {
     settleRound(entry);
   }
@@ -591,21 +520,16 @@ void RazuzoManager::settleOnLeave() {
   RoundStory::leaveLobbyNotice(engine().settings(), RoundStory::lastRound(roundRecord(), entry, 0));
 }
 
-UserAccount RazuzoManager::account() { return UserAccount(engine().settings(), engine().log()); }
-
 void RazuzoManager::keepRound() {
   PlayerManager* seatManager = seats();
   if (!seatManager || !mapBet.contains(0)) return;
-  userRoundOpen_ = true;
-  const nlohmann::ordered_json kept{{"round", roundRecord().toJson()}, {"entry", journal_.entry()}};
-  account().keepRound(seatManager->getUserByPlayerId(0), kept);
+  ledger_.keep(seatManager->getUserByPlayerId(0), roundRecord(), journal_.entry());
 }
 
 void RazuzoManager::settleRound(const nlohmann::ordered_json& entry) {
   PlayerManager* seatManager = seats();
   if (!seatManager) return;
-  account().settleRound(seatManager->getUserByPlayerId(0), entry);
-  userRoundOpen_ = false;
+  ledger_.settle(seatManager->getUserByPlayerId(0), entry);
 }
 
 // ---- player actions --------------------------------------------------------------------

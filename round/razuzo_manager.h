@@ -1,6 +1,8 @@
 #pragma once
 // The round engine of the table: owns the round's data and runs one round after another
-// through the states of GameStates, one timed task per state.
+// through the states of GameStates, one timed task per state. Its side jobs have files of
+// their own: the round's ledger writes (RoundLedger), the free-gold offer (FreeGoldOffer)
+// and the advertising between rounds (AdCadence).
 
 #include <array>
 #include <cstdint>
@@ -12,10 +14,11 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/task.h"
+#include "round/ad_cadence.h"
 #include "round/game_states.h"
 #include "round/round_journal.h"
+#include "round/round_ledger.h"
 #include "round/round_shuffle.h"
-#include "round/user_account.h"
 #include "round/round_settlement.h"
 #include "round/state_runner.h"
 #include "rules/card.h"
@@ -65,6 +68,9 @@ class RazuzoManager : public platform::Component {
   // The round's money as it stands, for settling it.
   RoundRecord roundRecord() const;
 
+  // The state graph of a round: whether `to` may follow `from`.
+  static bool mayFollow(GameStates from, GameStates to);
+
   // The round data the table rules read to tell a seat's allowed actions.
   RoundActionState actionState() const;
   // The four flags (hit, stand, double, insurance) of a seat as they are now.
@@ -72,8 +78,8 @@ class RazuzoManager : public platform::Component {
 
   // The deck of this round (the hand history records it after the shuffle).
   const DeckCard& deck() const { return deckCard; }
-  bool showingAd() const { return isShowingAd; }
-  int roundsWithoutAd() const { return countRoundNotAd; }
+  bool showingAd() const { return ads_.showing(); }
+  int roundsWithoutAd() const { return ads_.roundsWithoutAd(); }
 
   // The round's checkable shuffle: its commitment before the bets, its secret after the deal.
   const RoundShuffle& roundShuffle() const { return shuffle_; }
@@ -91,8 +97,9 @@ class RazuzoManager : public platform::Component {
   void onDestroy() override;
 
  private:
+  // Enters the state with its task; a state that may not follow the one before is entered
+  // all the same, and written in the log.
   void setGameState(GameStates state);
-  UserAccount account();
   // The user's stake is in this round: the record and the round's state are written together.
   void keepRound();
   // The round's ledger entry is written with the record, and the round is no longer in play.
@@ -112,8 +119,6 @@ class RazuzoManager : public platform::Component {
   // A player operation may act: the round is in `state` and the table is still open.
   bool acting(GameStates state) const { return !leftTable && states.state() == state; }
   bool canStartRound();
-  struct FreeGoldOffer;
-  void showFreeGoldOffer(const std::shared_ptr<FreeGoldOffer>& offer);
   bool isSeatFinished(int playerId) const;
   std::int64_t betOf(int playerId) const;
   // What the seat wins (above 0) or loses over the round by the showdown's results.
@@ -123,22 +128,19 @@ class RazuzoManager : public platform::Component {
   void creditBet(int playerId, std::int64_t amount);
   void creditInsurance(int playerId, std::int64_t amount);
   void credit(int playerId, std::int64_t amount);
-  // Back to time scale 1, unless the settings panel holds the table paused.
-  void resumeTime();
   template <class Call>
   void notify(Call call);
 
   StateRunner states{*this};
   DeckCard deckCard;
-  bool isShowingAd = false;
-  int countRoundNotAd = 0;
   bool leftTable = false;
   std::set<int> paidBets;
   std::set<int> paidInsurances;
   std::vector<RoundObserver*> observers;
   RoundJournal journal_;
+  RoundLedger ledger_{*this};
+  AdCadence ads_{*this};
   RoundShuffle shuffle_;
-  bool userRoundOpen_ = false;
 };
 
 }  // namespace razuzo

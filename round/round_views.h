@@ -108,4 +108,14 @@ class Advertising {
   virtual void dismissFullScreenAd() = 0;
 };
 
+// The app shell's settings panel: the engine pauses the table while it is shown.
+class SettingsPanel {
+ public:
+  static inline platform::Ref<SettingsPanel> Instance;
+  virtual ~SettingsPanel() = default;
+  virtual void onShowSetting() = 0;
+  virtual void onHideSetting() = 0;
+  virtual bool isShown() const = 0;
+};
+
 }  // namespace razuzo

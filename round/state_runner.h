@@ -24,6 +24,8 @@ class StateRunner {
   // Ends the running task and starts none; the state stays as it was.
   void stop();
   bool running() const { return !task_.done(); }
+  // A state has been entered since the runner was made.
+  bool entered() const { return entries_ > 0; }
 
  private:
   platform::Component& owner_;

@@ -15,7 +15,7 @@ packages=(cmake ninja-build clang libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libfmt-dev libcli11-dev libsqlite3-dev libsdl2-dev
           libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont sox
           libcairo2-dev libsodium-dev fonts-dejavu-core pkg-config xvfb libebur128-dev
-          dpkg-dev file help2man desktop-file-utils appstream)
+          dpkg-dev file help2man desktop-file-utils appstream clang-format)
 
 install_missing() {
   local missing=()

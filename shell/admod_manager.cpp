@@ -139,7 +139,7 @@ void AdmodManager::HandleRewardBasedVideoRewarded() {
 
 void AdmodManager::retryLater(platform::TaskRef& pending, Handler request) {
   if (!pending.done()) return;
-  pending = startTask(retryTask(request));
+  pending = startTask(retryTask(request), "AdmodManager::retryTask");
 }
 
 platform::Task AdmodManager::retryTask(Handler request) {

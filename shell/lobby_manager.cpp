@@ -147,9 +147,9 @@ void LobbyManager::updateMoneyWithAnimation(std::int64_t newMoney) {
   moneyCurrent = newMoney;
   if (!txMoney) return;
   if (oldMoney < newMoney) {
-    startTask(updateMoneyAnimationUp(txMoney, newMoney, oldMoney));
+    startTask(updateMoneyAnimationUp(txMoney, newMoney, oldMoney), "LobbyManager::updateMoneyAnimationUp");
   } else if (newMoney < oldMoney) {
-    startTask(updateMoneyAnimationDown(txMoney, newMoney, oldMoney));
+    startTask(updateMoneyAnimationDown(txMoney, newMoney, oldMoney), "LobbyManager::updateMoneyAnimationDown");
   }
 }
 

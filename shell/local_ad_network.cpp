@@ -236,7 +236,7 @@ void LocalAdNetwork::requestLoad(const std::shared_ptr<LoadState>& state) {
   const double seconds = random.range(static_cast<float>(shortestLoad), static_cast<float>(longestLoad));
   // The random draw includes 1, so a share of 1 must fail without it.
   const bool fails = failShare_ >= 1.0 || random.range(0.0f, 1.0f) < static_cast<float>(failShare_);
-  startTask(finishLoad(state, generation, seconds, !fails));
+  startTask(finishLoad(state, generation, seconds, !fails), "LocalAdNetwork::finishLoad");
 }
 
 platform::Task LocalAdNetwork::finishLoad(std::weak_ptr<LoadState> weak, int generation, double seconds, bool fills) {
@@ -266,7 +266,7 @@ void LocalAdNetwork::showInterstitial(const std::shared_ptr<LoadState>& state) {
   shownInterstitial_ = state;
   interstitial_->setActive(true);
   ++shows_;
-  if (autoCloseSeconds_) startTask(closeLater(false, shows_));
+  if (autoCloseSeconds_) startTask(closeLater(false, shows_), "LocalAdNetwork::closeLater");
 }
 
 void LocalAdNetwork::closeInterstitial() {
@@ -285,7 +285,7 @@ void LocalAdNetwork::showVideo(const std::shared_ptr<LoadState>& state) {
   setVideoProgress(0.0f);
   videoStatus_->text = kWatching;
   video_->setActive(true);
-  videoTask_ = startTask(playVideo(state));
+  videoTask_ = startTask(playVideo(state), "LocalAdNetwork::playVideo");
 }
 
 platform::Task LocalAdNetwork::playVideo(std::weak_ptr<LoadState> weak) {
@@ -297,7 +297,7 @@ platform::Task LocalAdNetwork::playVideo(std::weak_ptr<LoadState> weak) {
     setVideoProgress(static_cast<float>((clock.realTime() - started) / std::max(videoSeconds, 0.001)));
   }
   videoStatus_->text = kWatched;
-  if (autoCloseSeconds_) startTask(closeLater(true, shows_));
+  if (autoCloseSeconds_) startTask(closeLater(true, shows_), "LocalAdNetwork::closeLater");
   fire(weak.lock(), &platform::AdEvents::onRewarded);
 }
 

@@ -59,7 +59,7 @@ void SceneLoader::StartLoader() {
   }
   if (myCanvas && bg) {
     myCanvas->alpha = DEFAULT_ALPHA;
-    startTask(LoadSceneTask());
+    startTask(LoadSceneTask(), "SceneLoader::LoadSceneTask");
   }
 }
 
@@ -96,7 +96,7 @@ void SceneLoader::OnLevelFinishedLoading(const std::string& scene) {
   // Only the scene this loader asked for ends its cover: a loader made while another scene
   // is being built would otherwise start to fade before its own scene exists.
   if (!startedLoading || scene != fadeScene || isFadeIn) return;
-  startTask(LoadSceneTask());
+  startTask(LoadSceneTask(), "SceneLoader::LoadSceneTask");
   loading = false;
   isFadeIn = true;
 }

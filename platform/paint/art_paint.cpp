@@ -26,6 +26,22 @@ void addStop(cairo_pattern_t* pattern, double offset, Rgb colour, double alpha) 
   cairo_pattern_add_color_stop_rgba(pattern, offset, colour.r, colour.g, colour.b, alpha);
 }
 
+void setVerticalGradient(cairo_t* cr, double from, double to, std::initializer_list<GradientStop> stops) {
+  cairo_pattern_t* gradient = cairo_pattern_create_linear(0.0, from, 0.0, to);
+  for (const GradientStop& stop : stops) addStop(gradient, stop.offset, stop.colour, stop.alpha);
+  // The context keeps its own reference for as long as the gradient is its source.
+  cairo_set_source(cr, gradient);
+  cairo_pattern_destroy(gradient);
+}
+
+void insetRoundedRect(cairo_t* cr, double width, double height, double line, double radius) {
+  roundedRect(cr, line / 2, line / 2, width - line, height - line, radius);
+}
+
+void insetPill(cairo_t* cr, double width, double height, double line) {
+  insetRoundedRect(cr, width, height, line, (height - line) / 2);
+}
+
 void roundedRect(cairo_t* cr, double x, double y, double width, double height, double radius) {
   radius = std::clamp(radius, 0.0, std::min(width, height) / 2.0);
   constexpr double quarter = std::numbers::pi / 2.0;

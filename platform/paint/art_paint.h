@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace platform::paint {
@@ -21,8 +22,21 @@ Rgb darker(Rgb colour, double amount);
 void setColour(cairo_t* cr, Rgb colour, double alpha = 1.0);
 void addStop(cairo_pattern_t* pattern, double offset, Rgb colour, double alpha = 1.0);
 
+struct GradientStop {
+  double offset = 0.0;
+  Rgb colour;
+  double alpha = 1.0;
+};
+// Makes the source a gradient from top to bottom: its stops run from y `from` to y `to`.
+void setVerticalGradient(cairo_t* cr, double from, double to, std::initializer_list<GradientStop> stops);
+
 void roundedRect(cairo_t* cr, double x, double y, double width, double height, double radius);
 void circle(cairo_t* cr, double cx, double cy, double radius);
+// A rim around the whole picture: its rounded outline inset by half the line, so that a
+// stroke of that width lies just inside the picture's edges.
+void insetRoundedRect(cairo_t* cr, double width, double height, double line, double radius);
+// The same for a pill, whose ends are half circles.
+void insetPill(cairo_t* cr, double width, double height, double line);
 
 enum class FontStyle { Regular, Bold, CondensedBold, SerifBold };
 

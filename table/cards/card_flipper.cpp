@@ -21,7 +21,7 @@ void CardFlipper::awake() {
 void CardFlipper::FlipCard(platform::Sprite startImage, platform::Sprite endImage, int cardIndex) {
   flipTask.stop();
   if (RazuzoAudioManager* audio = RazuzoAudioManager::Instance.get()) audio->playSoundFlipCard();
-  flipTask = startTask(flip(std::move(startImage), std::move(endImage), cardIndex));
+  flipTask = startTask(flip(std::move(startImage), std::move(endImage), cardIndex), "CardFlipper::flip");
 }
 
 platform::Task CardFlipper::flip(platform::Sprite startImage, platform::Sprite endImage, int cardIndex) {

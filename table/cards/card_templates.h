@@ -14,7 +14,7 @@ class SettingsStore;
 
 namespace razuzo {
 
-// "card/face/<index>" for the face indices 0 to 51.
+// The card faces, by face index.
 const std::vector<platform::Sprite>& cardFaceSprites();
 // The faces in the look the player chose (four colours, large indices).
 const std::vector<platform::Sprite>& cardFaceSprites(platform::SettingsStore& settings);

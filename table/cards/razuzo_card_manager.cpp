@@ -81,7 +81,7 @@ platform::Vec3 RazuzoCardManager::stackScale(int playerId) const {
 void RazuzoCardManager::animationDistributeCardNew(const CardMap& mapCardByPlayerId,
                                                    const std::vector<platform::Vec3>& listPosCard) {
   Reset();
-  dealTask = startTask(animationStackCardNew(mapCardByPlayerId, listPosCard));
+  dealTask = startTask(animationStackCardNew(mapCardByPlayerId, listPosCard), "RazuzoCardManager::animationStackCardNew");
   ++dealCount_;
 }
 
@@ -133,7 +133,7 @@ platform::Task RazuzoCardManager::animationStackCardNew(CardMap mapCardByPlayerI
       // It leaves the deck with the world size of scaleCardCreate, whatever its stack's scale.
       card.setLocalScale({dividedBy(scaleCardCreate.x, stackScaleNow.x), dividedBy(scaleCardCreate.y, stackScaleNow.y),
                           0.0f});
-      startTask(animationOneCardNew(card, destination, platform::kOne));
+      startTask(animationOneCardNew(card, destination, platform::kOne), "RazuzoCardManager::animationOneCardNew");
     }
   }
   // The stacks lay out two steps after the last card left.
@@ -221,7 +221,7 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
 
 void RazuzoCardManager::animationOneMoreCard(const Hand& cardHands, int playerId, const std::vector<int>& pointCard,
                                              int typeCard) {
-  startTask(animaOneMoreCard(cardHands, playerId, pointCard, typeCard));
+  startTask(animaOneMoreCard(cardHands, playerId, pointCard, typeCard), "RazuzoCardManager::animaOneMoreCard");
 }
 
 platform::Task RazuzoCardManager::animaOneMoreCard(Hand cardHands, int playerId, std::vector<int> pointCard,
@@ -244,7 +244,7 @@ platform::Task RazuzoCardManager::animaOneMoreCard(Hand cardHands, int playerId,
   const platform::Ref<CardModel> flyingCardModel =
       flyingModel ? flyingModel->selfRef(flyingModel) : platform::Ref<CardModel>();
   if (flyingModel) flyingModel->setSortingOrder(count);
-  const platform::TaskRef flight = startTask(animationOneCardNew(flying, destination, scaleDes));
+  const platform::TaskRef flight = startTask(animationOneCardNew(flying, destination, scaleDes), "RazuzoCardManager::animationOneCardNew");
   // A flying card destroyed on the way can no longer report; the end of its flight does.
   // The wait is a named object: GCC 12 destroys the captures of a lambda made inside the
   // co_await expression itself once too often.

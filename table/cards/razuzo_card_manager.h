@@ -1,9 +1,12 @@
 #pragma once
-
-#include <cstdint>
+// table/cards/: everything a player sees of the cards. The card manager deals and flies
+// them; a card model is one card sprite, a stack shows one hand fanned out, a flipper turns
+// a card over, and the point label says what a hand is worth.
+//
 // Shows the six hands: deals the hole cards in an animation, flies each drawn card to its
 // hand, turns the dealer's face-down card, and keeps one point view beside every hand.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>

@@ -8,7 +8,7 @@
 
 namespace razuzo {
 
-// "chip/<index>" for the denomination indices 0 to 14.
+// The chip pictures, one for each denomination index.
 const std::vector<platform::Sprite>& chipFaceSprites();
 
 // A sprite view and a ChipController with its fifteen faces, the all-in face, its speed and

@@ -95,12 +95,12 @@ void playChipSound() {
 }  // namespace
 
 void RazuzoChipManager::onMoveChip(platform::GameObject& chipParent, platform::Vec3 posDes) {
-  startTask(moveListChip(chipsOf(chipParent), posDes));
+  startTask(moveListChip(chipsOf(chipParent), posDes), "RazuzoChipManager::moveListChip");
   playChipSound();
 }
 
 void RazuzoChipManager::onMoveChipRandomDes(platform::GameObject& chipParent, platform::Vec3 posDes) {
-  startTask(moveListChipRandomDes(chipsOf(chipParent), posDes));
+  startTask(moveListChipRandomDes(chipsOf(chipParent), posDes), "RazuzoChipManager::moveListChipRandomDes");
   playChipSound();
 }
 

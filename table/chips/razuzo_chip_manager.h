@@ -1,4 +1,8 @@
 #pragma once
+// table/chips/: the money on the table. The chip manager turns bets, insurances and
+// payouts into flying piles of chips; a chip controller is one chip, and a bet label shows
+// a staked amount in short form.
+//
 // Turns every amount that changes hands into a pile of chips that flies across the table,
 // with a short amount label beside each bet and insurance.
 

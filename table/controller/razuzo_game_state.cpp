@@ -117,7 +117,7 @@ void RazuzoGameState::onDrawMoneyBet(int playerId, std::int64_t moneyBet, bool i
 void RazuzoGameState::onDealCardDraw() {
   // One deal at a time: a new deal replaces the wait for the one before.
   dealTask.stop();
-  dealTask = startTask(dealCardAni());
+  dealTask = startTask(dealCardAni(), "RazuzoGameState::dealCardAni");
 }
 
 platform::Task RazuzoGameState::dealCardAni() {
@@ -148,7 +148,7 @@ platform::Task RazuzoGameState::dealCardAni() {
   if (BotController::Instance) BotController::Instance->onAutoCheckCard();
 }
 
-void RazuzoGameState::onDrawHitMoreCard(int playerId) { startTask(drawOneMoreCard(playerId)); }
+void RazuzoGameState::onDrawHitMoreCard(int playerId) { startTask(drawOneMoreCard(playerId), "RazuzoGameState::drawOneMoreCard"); }
 
 platform::Task RazuzoGameState::drawOneMoreCard(int playerId) {
   engine().log().write("playerid:" + std::to_string(playerId) + " hit more card");
@@ -215,7 +215,7 @@ void RazuzoGameState::onClickSetting() {
   if (SettingsPanel::Instance) SettingsPanel::Instance->onShowSetting();
   // One pause at a time: the 0.7 s count from the latest opening.
   pauseTask.stop();
-  pauseTask = startTask(onWaitPauseGame());
+  pauseTask = startTask(onWaitPauseGame(), "RazuzoGameState::onWaitPauseGame");
 }
 
 platform::Task RazuzoGameState::onWaitPauseGame() {

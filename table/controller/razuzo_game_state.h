@@ -1,4 +1,9 @@
 #pragma once
+// table/controller/: what holds the table together. RazuzoGameState is the table's
+// controller: it hears the round engine and tells the views what to show. The wiring makes
+// the table's managers once for the scene and the tests alike, the layout keeps the
+// table's numbers in one place, and the shell views are what the table asks of the shell.
+//
 // The table controller: stands between the round engine and the table's views, and holds
 // the handlers of the user's action buttons and of the settings button.
 

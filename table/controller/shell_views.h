@@ -1,20 +1,13 @@
 #pragma once
 // What the table asks of the app shell's settings panel and backgrounds. The shell's
-// components implement these and set the class-wide Instance when they are created.
+// components implement these and set the class-wide Instance when they are created. The
+// settings panel's interface stands with the round engine's, which asks it too.
 
 #include "platform/ref.h"
 #include "platform/sprite.h"
+#include "round/round_views.h"
 
 namespace razuzo {
-
-class SettingsPanel {
- public:
-  static inline platform::Ref<SettingsPanel> Instance;
-  virtual ~SettingsPanel() = default;
-  virtual void onShowSetting() = 0;
-  virtual void onHideSetting() = 0;
-  virtual bool isShown() const = 0;
-};
 
 class CardBackSource {
  public:

@@ -1,4 +1,8 @@
 #pragma once
+// table/effects/: what the table does for show. The animation manager plays the win, lose
+// and draw effects over the seats; the result effect animation is one such entrance; the
+// audio manager plays the table's music and sounds.
+//
 // The win, lose and draw effects over the seats, and the table's notice popup.
 
 #include <functional>

@@ -84,12 +84,12 @@ void addKeyHint(GameObject& button, std::string_view key) {
   label.colour = {0.12f, 0.12f, 0.14f, 1.0f};
 }
 
-GameObject& addButton(GameObject& parent, const std::string& name, const char* style, Vec3 at,
+GameObject& addButton(GameObject& parent, const std::string& name, Art style, Vec3 at,
                       const std::string& caption, std::string_view key, std::function<void()> onClick) {
   GameObject& object = parent.engine().createObject(name, &parent);
   object.setLocalPosition(at);
   auto& image = object.addComponent<platform::ImageElement>();
-  image.sprite = {std::string("button/") + style};
+  image.sprite = content::sprite(style);
   image.size = TableSizes::button;
   auto& button = object.addComponent<platform::Button>();
   button.hitSize = TableSizes::button;
@@ -119,10 +119,10 @@ BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
       if (ref) ref->onClickBtBet(type);
     };
   };
-  bets.bt_money_small = &addButton(panel, "bt_money_small", "bet", rowPlace(0), "", TableKeys::QUICK_BETS[0], press(0));
-  bets.bt_money_normal = &addButton(panel, "bt_money_normal", "bet", rowPlace(1), "", TableKeys::QUICK_BETS[1], press(1));
-  bets.bt_money_big = &addButton(panel, "bt_money_big", "bet", rowPlace(2), "", TableKeys::QUICK_BETS[2], press(2));
-  bets.bt_money_all = &addButton(panel, "bt_money_all", "allin", rowPlace(3), "", TableKeys::ALL_IN, press(3));
+  bets.bt_money_small = &addButton(panel, "bt_money_small", Art::ButtonBet, rowPlace(0), "", TableKeys::QUICK_BETS[0], press(0));
+  bets.bt_money_normal = &addButton(panel, "bt_money_normal", Art::ButtonBet, rowPlace(1), "", TableKeys::QUICK_BETS[1], press(1));
+  bets.bt_money_big = &addButton(panel, "bt_money_big", Art::ButtonBet, rowPlace(2), "", TableKeys::QUICK_BETS[2], press(2));
+  bets.bt_money_all = &addButton(panel, "bt_money_all", Art::ButtonAllIn, rowPlace(3), "", TableKeys::ALL_IN, press(3));
   // All in says so above its amount, which moves down to make room.
   bets.bt_money_all->child(0)->setLocalPosition({0.0f, -0.18f, 0.0f});
   bets.bt_money_all->child(0)->getComponent<platform::TextLabel>()->fontSize = TableSizes::buttonTextSize * 0.8f;
@@ -134,16 +134,16 @@ BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
 BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& controller) {
   auto& actions = panel.addComponent<BtUserActionController>();
   const auto ref = controller.selfRef(&controller);
-  actions.bt_Hit = &addButton(panel, "bt_Hit", "hit", rowPlace(0), "Hit", TableKeys::HIT, [ref] {
+  actions.bt_Hit = &addButton(panel, "bt_Hit", Art::ButtonHit, rowPlace(0), "Hit", TableKeys::HIT, [ref] {
     if (ref) ref->onClickHit();
   });
-  actions.bt_Stand = &addButton(panel, "bt_Stand", "stand", rowPlace(1), "Stand", TableKeys::STAND, [ref] {
+  actions.bt_Stand = &addButton(panel, "bt_Stand", Art::ButtonStand, rowPlace(1), "Stand", TableKeys::STAND, [ref] {
     if (ref) ref->onClickStand();
   });
-  actions.bt_Double = &addButton(panel, "bt_Double", "double", rowPlace(2), "Double", TableKeys::DOUBLE, [ref] {
+  actions.bt_Double = &addButton(panel, "bt_Double", Art::ButtonDouble, rowPlace(2), "Double", TableKeys::DOUBLE, [ref] {
     if (ref) ref->onClickDouble();
   });
-  actions.bt_Insurance = &addButton(panel, "bt_Insurance", "insurance", rowPlace(3), "Insurance", TableKeys::INSURANCE, [ref] {
+  actions.bt_Insurance = &addButton(panel, "bt_Insurance", Art::ButtonInsurance, rowPlace(3), "Insurance", TableKeys::INSURANCE, [ref] {
     if (ref) ref->onClickInsurance();
   });
   // Each button's value line sits under its caption, which moves up while advice shows.
@@ -188,7 +188,7 @@ PopupNoticeController& buildNoticePopup(GameObject& popup) {
   notice.tx_msg->size = kPopupMessageBox;
   notice.tx_msg->fontSize = 0.5f;
   notice.tx_msg->wrap = true;
-  addButton(popup, "bt_close", "ok", kPopupClosePlace, "OK", "", [ref = notice.selfRef(&notice)] {
+  addButton(popup, "bt_close", Art::ButtonOk, kPopupClosePlace, "OK", "", [ref = notice.selfRef(&notice)] {
     if (ref) ref->onClickClosePopup();
   });
   notice.animatorControll = &addSlide(popup, "isshow", kPopupHiddenOffset);

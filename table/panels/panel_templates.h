@@ -1,4 +1,8 @@
 #pragma once
+// table/panels/: what the user presses and reads. The templates build the quick-bet and
+// action panels and the notice popup; their controllers place bets, send actions and show
+// messages, and the clips slide the panels in and out.
+//
 // The table's button panels, notice popup, result effects and sound objects, as a scene
 // editor would make them. Each builder is given the panel's object already placed where
 // the panel shows; a panel starts hidden.

@@ -71,9 +71,9 @@ void PlayerController::updateMoneyWithAnimation(std::int64_t newMoney) {
   // amount over this one's for as long as it runs, and could be the last to write.
   moneyCountTask.stop();
   if (oldMoney < newMoney) {
-    moneyCountTask = startTask(updateMoneyAnimationUp(label, newMoney, oldMoney));
+    moneyCountTask = startTask(updateMoneyAnimationUp(label, newMoney, oldMoney), "PlayerController::updateMoneyAnimationUp");
   } else {
-    moneyCountTask = startTask(updateMoneyAnimationDown(label, newMoney, oldMoney));
+    moneyCountTask = startTask(updateMoneyAnimationDown(label, newMoney, oldMoney), "PlayerController::updateMoneyAnimationDown");
   }
 }
 
@@ -143,7 +143,7 @@ void PlayerController::loadCountDown(float time) {
   if (!slider) return;
   slider->maxValue = time;
   slider->value = time;
-  countDownHandle = startTask(processLoadStroke(slider, time));
+  countDownHandle = startTask(processLoadStroke(slider, time), "PlayerController::processLoadStroke");
   countDownStarted = true;
 }
 

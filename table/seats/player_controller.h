@@ -1,4 +1,7 @@
 #pragma once
+// table/seats/: the six places at the table. A player controller is the view of one seat
+// (its avatar, name, money and countdown ring); the seat templates lay out its objects.
+//
 // The view of one seat: avatar, name, money that counts to each new amount, and the
 // countdown ring of the betting time.
 

@@ -348,6 +348,41 @@ TEST_F(TaskFixture, waitUntilIsTestedOncePerFrame) {
 
 }  // namespace
 
+namespace {
+
+TEST_F(TaskFixture, aWaitingTaskIsNamedWithItsOwnerAndWaitAndAFinishedOneIsNot) {
+  recorder.startTask(waitThenMark(events, waitGameSeconds(5.0), "long"), "Recorder::long");
+  recorder.startTask(waitThenMark(events, nextFrame(), "short"), "Recorder::short");
+  recorder.startTask(waitThenMark(events, waitUntil([] { return false; }), "never"));
+  engine.frame();
+  engine.log().startCapture();
+  engine.logWaitingTasks("at the end of the test");
+  EXPECT_EQ(engine.log().lines(), (std::vector<std::string>{
+                                      "task Recorder::long of holder waits for game time at the end of the test",
+                                      "task (unnamed) of holder waits for a condition at the end of the test",
+                                  }));
+}
+
+TEST(TaskNames, aSceneChangeNamesTheTasksItEndsWhenAskedTo) {
+  Engine engine;
+  engine.registerScene("table", [](Engine& e) {
+    auto& recorder = e.createObject("dealer").addComponent<Recorder>();
+    recorder.startTask(waitThenMark(recorder.events, waitRealSeconds(60.0), "deal"), "Dealer::deal");
+  });
+  engine.registerScene("lobby", [](Engine&) {});
+  engine.loadSceneNow("table");
+  engine.log().startCapture();
+  engine.loadSceneNow("lobby");
+  EXPECT_TRUE(engine.log().lines().empty()) << "not unless asked";
+  engine.loadSceneNow("table");
+  engine.setLogWaitingTasksAtSceneChange(true);
+  engine.loadSceneNow("lobby");
+  EXPECT_EQ(engine.log().lines(),
+            (std::vector<std::string>{"task Dealer::deal of dealer waits for real time at the change to the scene \"lobby\""}));
+}
+
+}  // namespace
+
 // What a loop that sleeps between frames may sleep through.
 struct DueCase {
   const char* name;

@@ -331,5 +331,28 @@ TEST_F(RoundFlow, observersHearTheRoundInOrderFromTheMoneyEachSeatBetsFrom) {
   EXPECT_EQ(observer.settledBets.size(), 5u);
 }
 
+TEST_F(RoundFlow, roundsGoRoundTheStateGraphAndAJumpOutOfItIsWrittenInTheLog) {
+  open();
+  playRoundStanding();
+  runUntilState(GS::GAME_START);
+  runUntilState(GS::PLAYER_BET);
+  for (const std::string& line : logLines()) {
+    EXPECT_EQ(line.find("may not be followed"), std::string::npos) << line;
+  }
+  round().timerShowDown();
+  EXPECT_EQ(state(), GS::SHOWDOWN) << "the state is entered all the same";
+  EXPECT_EQ(logged("round: PLAYER_BET may not be followed by SHOWDOWN"), 1u);
+}
+
+TEST(StateGraph, eachStateLeadsOnlyToTheStatesThatMayFollowIt) {
+  using razuzo::RazuzoManager;
+  EXPECT_TRUE(RazuzoManager::mayFollow(GS::CHECK_CARDS, GS::SHOWDOWN)) << "five blackjacks";
+  EXPECT_TRUE(RazuzoManager::mayFollow(GS::CHECK_CARDS, GS::PLAYER_DRAW_ONE_MORE_CARD));
+  EXPECT_TRUE(RazuzoManager::mayFollow(GS::GAME_STOP, GS::GAME_START));
+  EXPECT_FALSE(RazuzoManager::mayFollow(GS::PLAYER_BET, GS::SHOWDOWN));
+  EXPECT_FALSE(RazuzoManager::mayFollow(GS::SHOWDOWN, GS::PLAYER_BET));
+  EXPECT_FALSE(RazuzoManager::mayFollow(GS::GAME_START, GS::GAME_START));
+}
+
 }  // namespace
 }  // namespace round_test

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,15 @@ class TableSceneTest : public ::testing::Test {
     });
     razuzo::buildAudioManager(engine.createObject("audio"));
   }
-  void TearDown() override { razuzo::CollectionUtil::setDrawSource(nullptr); }
+  void TearDown() override {
+    razuzo::CollectionUtil::setDrawSource(nullptr);
+    // What was still waiting when the test ended, by name: the first thing to look at when
+    // a test times out waiting for a state.
+    engine.logWaitingTasks("at the end of the test");
+    if (HasFailure()) {
+      for (const std::string& line : engine.scheduler().describeWaiting()) std::cerr << line << "\n";
+    }
+  }
 
   void storeUserMoney(std::int64_t money) {
     razuzo::User user = *razuzo::User::fromStoredText(razuzo::Const::USER_DUMMY);

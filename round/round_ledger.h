@@ -1,0 +1,40 @@
+#pragma once
+// The ledger writes of one round. From the user's first stake on, the round in play is kept
+// with the user's record in one write, so that a game killed mid-round is settled by the
+// rules at the next start; when the round ends, or the table closes under it, its ledger
+// entry is written with the record and the round is no longer in play.
+
+#include <nlohmann/json.hpp>
+
+#include "round/round_settlement.h"
+#include "round/user_account.h"
+#include "rules/user.h"
+
+namespace platform {
+class Component;
+}
+
+namespace razuzo {
+
+class RoundLedger {
+ public:
+  // Writes go to the owner's stored settings and log.
+  explicit RoundLedger(platform::Component& owner) : owner_(owner) {}
+
+  // The user's stake is in this round: the record and the round's state are written together.
+  void keep(const User& user, const RoundRecord& round, const nlohmann::ordered_json& entry);
+  // The round's entry is written with the user's record, and the round is no longer in play.
+  void settle(const User& user, const nlohmann::ordered_json& entry);
+  // A stake of the user's is in the round and its entry not yet written.
+  bool open() const { return open_; }
+  // The user's record as stored, for a round settled after the seats went.
+  User storedUser();
+
+ private:
+  UserAccount account();
+
+  platform::Component& owner_;
+  bool open_ = false;
+};
+
+}  // namespace razuzo
