@@ -1,8 +1,6 @@
 #include "table/panels/turn_prompt.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -25,7 +23,6 @@ namespace {
 constexpr platform::Vec3 kPromptPlace{0.0f, 1.3f, 0.0f};
 constexpr platform::Vec2 kPromptBox{9.0f, 0.75f};
 constexpr float kPromptTextSize = 0.6f;
-constexpr float kGlowPulseSeconds = 1.6f;
 
 bool shown(const platform::Animator* animator) { return animator && animator->getBool("isShow"); }
 
@@ -78,18 +75,9 @@ void TurnPrompt::update() {
                       shown(actions->getComponent<platform::Animator>());
   setShown(betPrompt.get(), betting);
   setShown(movePrompt.get(), moving && !userActed(*round));
+  // A steady glow, not a pulse: a waiting table draws nothing new while nobody acts, and
+  // the countdown's ring already shows that time is running.
   setShown(seatGlow.get(), betting || moving);
-  if (!(betting || moving)) {
-    glowSeconds_ = 0.0f;
-    return;
-  }
-  // A slow breath of light, on the unscaled clock: it goes on while the table is paused.
-  glowSeconds_ += engine().clock().unscaledDeltaTime();
-  platform::GameObject* glow = seatGlow.get();
-  if (auto* image = glow ? glow->getComponent<platform::ImageElement>() : nullptr) {
-    const float phase = std::fmod(glowSeconds_, kGlowPulseSeconds) / kGlowPulseSeconds;
-    image->colour.a = 0.75f + 0.25f * std::cos(phase * 2.0f * std::numbers::pi_v<float>);
-  }
 }
 
 }  // namespace razuzo

@@ -26,9 +26,6 @@ class TurnPrompt : public platform::Component {
  protected:
   void start() override { update(); }
   void update() override;
-
- private:
-  float glowSeconds_ = 0.0f;
 };
 
 }  // namespace razuzo
