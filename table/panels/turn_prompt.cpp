@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/animator.h"
+#include "platform/button.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/image_element.h"
@@ -73,6 +74,14 @@ void TurnPrompt::update() {
                        !round->mapBet.contains(kUserId);
   const bool moving = round && state == GameStates::PLAYER_DRAW_ONE_MORE_CARD && actions &&
                       shown(actions->getComponent<platform::Animator>());
+  // The action panel comes up as the deal's animation ends, a moment before the round lets
+  // the seats act: its buttons stay greyed until a press would count.
+  if (actions && shown(actions->getComponent<platform::Animator>())) {
+    const bool counts = round && state == GameStates::PLAYER_DRAW_ONE_MORE_CARD;
+    for (platform::GameObject* object : {actions->bt_Hit, actions->bt_Stand, actions->bt_Double, actions->bt_Insurance}) {
+      if (auto* button = object ? object->getComponent<platform::Button>() : nullptr) button->interactable = counts;
+    }
+  }
   setShown(betPrompt.get(), betting);
   setShown(movePrompt.get(), moving && !userActed(*round));
   // A steady glow, not a pulse: a waiting table draws nothing new while nobody acts, and
