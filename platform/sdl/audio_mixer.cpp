@@ -209,7 +209,7 @@ void AudioMixer::handle(AudioSource& source, bool active) {
 }
 
 void AudioMixer::queueOneShots() {
-  // The chips of every seat at a payout are asked for in one frame: started on one sample,
+  // One effect for many objects at once is asked for in one frame: started on one sample,
   // their peaks (one sound, its ringing in phase) would pile up into clipping. Each starts a
   // little after the one before, and past three of one sound each is softer, so that the
   // pile is as loud as three.

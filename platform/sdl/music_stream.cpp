@@ -1,5 +1,7 @@
 #include "platform/sdl/music_stream.h"
 
+#include <SDL.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 

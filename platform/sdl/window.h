@@ -41,7 +41,7 @@ struct WindowOptions {
   const paint::PictureSource* pictures = nullptr;  // the game's pictures, not owned
 };
 
-// Asks, in a process of its own, whether this machine's OpenGL is a graphics card or only
+// Asks, in a process of its own, whether this machine's OpenGL runs on a GPU or is only
 // emulated on the processor: the driver such a question loads (tens of megabytes, most of a
 // tenth of a second) then never enters the game's process. The child is a fork: start it
 // before SDL's video is started in this process, and before any thread.
