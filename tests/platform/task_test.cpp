@@ -383,6 +383,8 @@ TEST(TaskNames, aSceneChangeNamesTheTasksItEndsWhenAskedTo) {
 
 }  // namespace
 
+namespace {
+
 // What a loop that sleeps between frames may sleep through.
 struct DueCase {
   const char* name;
@@ -394,11 +396,13 @@ struct DueCase {
 
 void PrintTo(const DueCase& c, std::ostream* out) { *out << c.name; }
 
-struct EngineDue : TaskFixture, ::testing::WithParamInterface<DueCase> {
-  static Task again(Wait wait) {
-    while (true) co_await Wait(wait);
-  }
-};
+// A plain function, not an inline member: clang 14 cannot place an inline coroutine's frame
+// in its own section under AddressSanitizer.
+Task again(Wait wait) {
+  while (true) co_await Wait(wait);
+}
+
+struct EngineDue : TaskFixture, ::testing::WithParamInterface<DueCase> {};
 
 TEST_P(EngineDue, isTheEarliestDeadlineOrEveryFrame) {
   const DueCase& c = GetParam();
@@ -445,3 +449,5 @@ TEST_F(TaskFixture, aFrameWithNewsIsFollowedAtOnce) {
   engine.frame();
   EXPECT_EQ(engine.secondsUntilDue(), 0.0) << "a press was handled in this frame";
 }
+
+}  // namespace
