@@ -42,8 +42,9 @@ std::vector<Card> cardsNamed(const std::string& list, const char* option) {
 }  // namespace
 
 int runAdviseCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  CLI::App cli{"The exact value of hit, stand, double and insurance, per unit of the stake, from the cards not yet seen. "
-               "The bots still to play draw from the same cards before the dealer, yet change none of the values."};
+  CLI::App cli{
+      "The exact value of hit, stand, double and insurance, per unit of the stake, from the cards not yet seen. "
+      "The bots still to play draw from the same cards before the dealer, yet change none of the values."};
   cli.name("razuzo advise");
   std::string hand;
   std::string dealer;

@@ -81,7 +81,11 @@ std::string shownArgument(const std::string& text, std::size_t longest) {
     if (characters == longest) return shown + "\u2026";
     const auto byte = static_cast<unsigned char>(text[i]);
     // A whole UTF-8 character passes as it is; a stray byte is shown by its number.
-    std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = byte < 0x80           ? 1
+                         : (byte >> 5) == 0x6  ? 2
+                         : (byte >> 4) == 0xE  ? 3
+                         : (byte >> 3) == 0x1E ? 4
+                                               : 0;
     for (std::size_t k = 1; length > 0 && k < length; ++k) {
       if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 0;
     }
@@ -124,15 +128,18 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   CLI::App cli{"Razuzo: Vietnamese blackjack against the dealer, with four bots at the table.", "razuzo"};
   cli.set_version_flag("--version", std::string("razuzo ") + RAZUZO_VERSION);
-  cli.footer("The rules alone: razuzo advise --help (the exact value of each choice), "
-             "razuzo simulate --help (rounds as fast as the machine allows).");
-  cli.add_flag("--headless", options.headless, "Run without a window on the virtual clock, as fast as the machine allows");
+  cli.footer(
+      "The rules alone: razuzo advise --help (the exact value of each choice), "
+      "razuzo simulate --help (rounds as fast as the machine allows).");
+  cli.add_flag("--headless", options.headless,
+               "Run without a window on the virtual clock, as fast as the machine allows");
   cli.add_flag("--autoplay", options.autoplay, "Let the user's seat play by itself");
-  addWhole<int>(cli, "--rounds", 0, std::numeric_limits<int>::max(), [&](int n) { options.rounds = n; },
-                "Stop after this many rounds have ended");
-  addWhole<std::uint64_t>(cli, "--seed", 0, std::numeric_limits<std::uint64_t>::max(),
-                          [&](std::uint64_t n) { options.seed = n; },
-                          "Make the whole run repeatable: shuffles, bots and delays");
+  addWhole<int>(
+      cli, "--rounds", 0, std::numeric_limits<int>::max(), [&](int n) { options.rounds = n; },
+      "Stop after this many rounds have ended");
+  addWhole<std::uint64_t>(
+      cli, "--seed", 0, std::numeric_limits<std::uint64_t>::max(), [&](std::uint64_t n) { options.seed = n; },
+      "Make the whole run repeatable: shuffles, bots and delays");
   cli.add_option_function<std::string>(
          "--data-dir",
          [&options](const std::string& text) {
@@ -149,7 +156,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   addDecimal(cli, "--frame-step", 0.001, 0.25, options.frameStep, "Seconds per frame of the virtual clock");
   cli.add_flag("--verbose", options.verbose, "Echo the game's log lines to stderr");
   cli.add_option("--screenshot", options.screenshotDir, "Write PNG frames rendered off-screen into this folder");
-  addDecimal(cli, "--screenshot-every", 0.01, 3600.0, options.screenshotEvery, "Seconds of table time between two frames");
+  addDecimal(cli, "--screenshot-every", 0.01, 3600.0, options.screenshotEvery,
+             "Seconds of table time between two frames");
   std::optional<std::pair<int, int>> size;
   for (const char* name : {"--size", "--windowed"}) {
     cli.add_option_function<std::string>(
@@ -164,9 +172,10 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
         ->type_name("WxH");
   }
   cli.add_flag("--fullscreen", options.fullscreen, "Play on the whole screen");
-  addWhole<int>(cli, "--fps", 10, 1000, [&](int n) { options.maxFramesPerSecond = n; },
-                "The window's frame cap (default 60)");
-  addDecimal(cli, "--ads-fill", 0.0, 1.0, options.adsFill, "Share of ad requests (0 to 1) that fail, to see the refusals");
+  addWhole<int>(
+      cli, "--fps", 10, 1000, [&](int n) { options.maxFramesPerSecond = n; }, "The window's frame cap (default 60)");
+  addDecimal(cli, "--ads-fill", 0.0, 1.0, options.adsFill,
+             "Share of ad requests (0 to 1) that fail, to see the refusals");
   cli.add_flag("--no-ads", options.noAds, "No banner and no interstitial; free gold still pays through the video");
   cli.add_flag("--audit-ledger", options.auditLedger,
                "Headless: at the end, check the whole gold ledger to the gold piece and print the result");
@@ -180,10 +189,12 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
          },
          "The table's speed for this run: 1, 2 or 4 (default: the one chosen in the settings)")
       ->type_name("1|2|4");
-  cli.add_flag("--statistics", options.statistics, "Print the statistics of the gold ledger, this run's and all time's");
+  cli.add_flag("--statistics", options.statistics,
+               "Print the statistics of the gold ledger, this run's and all time's");
   CLI::App* verify = cli.add_subcommand(
       "verify", "Rebuild every round's deck from the ledger's kept secrets and check each card dealt");
-  verify->add_option("--ledger", options.verifyLedger, "A data folder, its settings.db, or a hand history (--round-log)")
+  verify
+      ->add_option("--ledger", options.verifyLedger, "A data folder, its settings.db, or a hand history (--round-log)")
       ->type_name("FILE");
   try {
     cli.parse(argc, argv);

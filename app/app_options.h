@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,8 +34,8 @@ struct AppOptions {
   // or a hand history; empty: the data folder's).
   bool verify = false;
   std::string verifyLedger;
-  std::string exportCsv;  // write the ledger as CSV to this file, then stop
-  int speed = 0;  // the table's speed for this run (1, 2 or 4); 0: the stored one
+  std::string exportCsv;    // write the ledger as CSV to this file, then stop
+  int speed = 0;            // the table's speed for this run (1, 2 or 4); 0: the stored one
   bool statistics = false;  // print the statistics of the ledger, then stop
 };
 

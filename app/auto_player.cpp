@@ -10,11 +10,11 @@
 #include "rules/card_hand_ranking.h"
 #include "rules/const.h"
 #include "shell/lobby_manager.h"
+#include "table/controller/razuzo_game_state.h"
+#include "table/effects/razuzo_animation_manager.h"
 #include "table/panels/bt_money_bet_controller.h"
 #include "table/panels/bt_user_action_controller.h"
 #include "table/panels/popup_notice_controller.h"
-#include "table/effects/razuzo_animation_manager.h"
-#include "table/controller/razuzo_game_state.h"
 
 namespace razuzo {
 
@@ -110,10 +110,11 @@ platform::Task AutoPlayer::play() {
       co_await visitLobby();
     } else if (PopupNoticeController* popup = notice(); popup && popup->isShown()) {
       co_await closeNotice();
-    } else if (BtMoneyBetController* panel = betPanel(); panel && shown(panel->animaControl, "isShow") &&
-                                                       inState(GameStates::PLAYER_BET)) {
+    } else if (BtMoneyBetController* panel = betPanel();
+               panel && shown(panel->animaControl, "isShow") && inState(GameStates::PLAYER_BET)) {
       co_await bet();
-    } else if (BtUserActionController::Instance && shown(BtUserActionController::Instance->getComponent<platform::Animator>(), "isShow") &&
+    } else if (BtUserActionController::Instance &&
+               shown(BtUserActionController::Instance->getComponent<platform::Animator>(), "isShow") &&
                inState(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) {
       co_await act();
     } else if (brokeSince >= 0.0 && now - brokeSince > kBrokeTablePatienceSeconds) {
@@ -165,7 +166,8 @@ platform::Task AutoPlayer::takeFreeGold() {
   if (!refused) {
     const double started = engine().clock().realTime();
     co_await platform::waitUntil([this, started] {
-      return lobbyGold() > 0 || !LobbyManager::Instance || engine().clock().realTime() - started > kVideoPatienceSeconds;
+      return lobbyGold() > 0 || !LobbyManager::Instance ||
+             engine().clock().realTime() - started > kVideoPatienceSeconds;
     });
   }
   if (LobbyManager::Instance && lobbyGold() <= 0) {
@@ -222,13 +224,15 @@ platform::Task AutoPlayer::bet() {
   }
   // All in is a rare mood.
   const bool allIn = choices.empty() || engine().random().range(0, 100) < 8;
-  press(allIn ? panel->bt_money_all : choices[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(choices.size())))]);
+  press(allIn ? panel->bt_money_all
+              : choices[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(choices.size())))]);
   co_await platform::waitUntil([] { return !inState(GameStates::PLAYER_BET); });
 }
 
 platform::Task AutoPlayer::act() {
   co_await platform::waitRealSeconds(humanDelay(0.4f, 2.2f));
-  if (!RazuzoManager::Instance || !BtUserActionController::Instance || !inState(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) {
+  if (!RazuzoManager::Instance || !BtUserActionController::Instance ||
+      !inState(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) {
     co_return;
   }
   const auto allowed = RazuzoManager::Instance->allowedActions(0);

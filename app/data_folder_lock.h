@@ -3,8 +3,8 @@
 // each overwrite the other's. The lock is an flock on a file in the folder, held open for
 // the whole run, so the system lets go of it when its holder dies, however it dies.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace razuzo {
 

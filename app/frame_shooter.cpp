@@ -28,8 +28,7 @@ FrameShooter::~FrameShooter() = default;
 void FrameShooter::draw(platform::Engine& engine) {
   if (failed_ || engine.clock().realTime() + 1e-9 < nextShot_) return;
   nextShot_ = engine.clock().realTime() + everySeconds_;
-  const std::string path =
-      (std::filesystem::path(folder_) / fmt::format("frame_{:05}.png", written_ + 1)).string();
+  const std::string path = (std::filesystem::path(folder_) / fmt::format("frame_{:05}.png", written_ + 1)).string();
   if (shoot(engine, path)) {
     ++written_;
   } else {

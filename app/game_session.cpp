@@ -132,8 +132,7 @@ void GameSession::openSettings() {
   // must not quietly keep it nowhere; a player at the window may play on, told so.
   settingsRefused_ = options_.headless && !options_.dataDir.empty();
   saveTrouble_ = fmt::format("cannot open the stored settings {} ({}); the file is left as it is{}", opened.path,
-                             opened.failure,
-                             settingsRefused_ ? "" : " and this run's gold is kept in memory only");
+                             opened.failure, settingsRefused_ ? "" : " and this run's gold is kept in memory only");
   log.write(saveTrouble_);
   if (!options_.verbose) std::cerr << "razuzo: " << saveTrouble_ << "\n";
 }
@@ -153,7 +152,9 @@ void GameSession::printRound(const nlohmann::ordered_json& record) {
   const int result = seat["result"].is_null() ? 0 : seat["result"].get<int>();
   out_ << fmt::format("round {:>3}: bet {:>8}  {}vs dealer {}-> {}  gold {}\n", record["round"].get<int>(),
                       MoneyText::full(seat["bet"].get<std::int64_t>()), cards, dealer,
-                      result > 0 ? "win" : result < 0 ? "lose" : "draw",
+                      result > 0   ? "win"
+                      : result < 0 ? "lose"
+                                   : "draw",
                       MoneyText::full(seat["moneyEnd"].get<std::int64_t>()));
 }
 

@@ -14,7 +14,7 @@
 namespace platform {
 class SettingsStore;
 struct LedgerRow;
-}
+}  // namespace platform
 
 namespace razuzo {
 

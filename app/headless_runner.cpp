@@ -1,8 +1,8 @@
 #include "app/headless_runner.h"
 
 #include <chrono>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 
 #include <fmt/format.h>

@@ -20,7 +20,8 @@ int runSimulateCommand(int argc, char** argv, std::ostream& out, std::ostream& e
   std::string strategyText = "exact";
   int threads = 1;
   std::uint64_t seed = 1;
-  cli.add_option("--rounds", rounds, "How many rounds to play")->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 40));
+  cli.add_option("--rounds", rounds, "How many rounds to play")
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 40));
   cli.add_option("--strategy", strategyText,
                  "mimic (the dealer's rule), chart (the basic strategy) or exact (best play on the seat's own cards)");
   const int most = static_cast<int>(std::max(1U, std::thread::hardware_concurrency())) * 4;
@@ -44,7 +45,8 @@ int runSimulateCommand(int argc, char** argv, std::ostream& out, std::ostream& e
   const double n = static_cast<double>(totals.rounds);
   out << fmt::format("strategy {}: {} rounds, {} hands, {} threads, seed {}\n", strategyName(*strategy), totals.rounds,
                      totals.hands, threads, seed);
-  out << fmt::format("return per hand {:+.4f} % ± {:.4f} %\n", 100.0 * totals.perHand(), 100.0 * totals.standardError());
+  out << fmt::format("return per hand {:+.4f} % ± {:.4f} %\n", 100.0 * totals.perHand(),
+                     100.0 * totals.standardError());
   out << fmt::format("dealer bust {:.3f} %, dealer blackjack {:.3f} %\n",
                      100.0 * static_cast<double>(totals.dealerBusts) / n,
                      100.0 * static_cast<double>(totals.dealerBlackjacks) / n);

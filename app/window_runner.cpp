@@ -14,9 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 
 #include "content/art.h"
@@ -24,12 +24,12 @@
 #include "platform/synth/sound_bank.h"
 #include "round/razuzo_manager.h"
 #include "shell/admod_manager.h"
-#include "shell/lobby_manager.h"
 #include "shell/lobby_key_map.h"
+#include "shell/lobby_manager.h"
 #include "shell/local_ad_network.h"
-#include "table/panels/popup_notice_controller.h"
-#include "table/effects/razuzo_animation_manager.h"
 #include "table/controller/shell_views.h"
+#include "table/effects/razuzo_animation_manager.h"
+#include "table/panels/popup_notice_controller.h"
 
 extern char** environ;
 
@@ -73,7 +73,8 @@ class FrameTrace {
     const bool shown = window.framesShown() != shown_;
     shown_ = window.framesShown();
     std::fprintf(file_, "frame %llu %lld %d %lld %lld\n", static_cast<unsigned long long>(frames_++),
-                 static_cast<long long>(cpu), shown ? 1 : 0, static_cast<long long>(shown ? nanoseconds(window.lastShown()) : 0),
+                 static_cast<long long>(cpu), shown ? 1 : 0,
+                 static_cast<long long>(shown ? nanoseconds(window.lastShown()) : 0),
                  static_cast<long long>(nanoseconds(start_)));
     const int state = RazuzoManager::Instance ? static_cast<int>(RazuzoManager::Instance->getGameState()) : -1;
     const auto now = static_cast<long long>(nanoseconds(std::chrono::steady_clock::now()));
@@ -219,7 +220,8 @@ void WindowRunner::startSound() {
       soundMaker_ = child;
       return;
     }
-    engine().log().write("sound: made here, no process could be started to make it (" + std::string(std::strerror(failed)) + ")");
+    engine().log().write("sound: made here, no process could be started to make it (" +
+                         std::string(std::strerror(failed)) + ")");
   }
   openSound();
 }

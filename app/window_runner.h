@@ -68,7 +68,7 @@ class WindowRunner {
   std::unique_ptr<platform::sdl::AudioMixer> mixer_;
   bool opened_ = false;
   bool pausedInBackground_ = false;
-  std::string notice_;  // to be shown in the scene's notice popup
+  std::string notice_;   // to be shown in the scene's notice popup
   int warmedWidth_ = 0;  // the view the ads' art was last drawn ahead for
   int warmedHeight_ = 0;
   // With RAZUZO_FRAME_TRACE set: each frame's time and cost, for the benchmark that runs the

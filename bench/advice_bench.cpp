@@ -57,9 +57,9 @@ void simulation(int threads) {
   for (const razuzo::Strategy strategy : {razuzo::Strategy::MIMIC, razuzo::Strategy::CHART, razuzo::Strategy::EXACT}) {
     const auto one = razuzo::simulateTable(4'000'000, strategy, 1, 1);
     const auto many = razuzo::simulateTable(4'000'000ULL * static_cast<unsigned>(threads), strategy, threads, 2);
-    std::printf("simulate %s: %.1f M hands/s on one core, %.1f M hands/s on %d threads\n", razuzo::strategyName(strategy),
-                static_cast<double>(one.hands) / one.seconds / 1e6, static_cast<double>(many.hands) / many.seconds / 1e6,
-                threads);
+    std::printf("simulate %s: %.1f M hands/s on one core, %.1f M hands/s on %d threads\n",
+                razuzo::strategyName(strategy), static_cast<double>(one.hands) / one.seconds / 1e6,
+                static_cast<double>(many.hands) / many.seconds / 1e6, threads);
   }
   const double edge = razuzo::exactReturn(razuzo::Strategy::EXACT);
   const auto run = razuzo::simulateTable(10'000'000, razuzo::Strategy::EXACT, threads, 3);

@@ -25,8 +25,8 @@ void TaskResumptionAllDue(benchmark::State& state) {
   for (int i = 0; i < kTasks; ++i) holder.tasks().start(everyFrame());
   for (auto _ : state) engine.frame();
   state.SetLabel("best case: all due");
-  state.counters["ns_per_resumption"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kTasks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_resumption"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTasks,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(TaskResumptionAllDue)->Unit(benchmark::kMicrosecond);
 

@@ -14,11 +14,11 @@
 #include "round/razuzo_manager.h"
 #include "rules/collection_util.h"
 #include "shell/table_scene.h"
-#include "table/chips/chip_controller.h"
-#include "table/panels/panel_templates.h"
 #include "table/cards/razuzo_card_manager.h"
+#include "table/chips/chip_controller.h"
 #include "table/chips/razuzo_chip_manager.h"
 #include "table/controller/table_layout.h"
+#include "table/panels/panel_templates.h"
 
 namespace {
 
@@ -41,8 +41,9 @@ struct BusiestTable {
     razuzo::buildAudioManager(engine.createObject("audio"));
     engine.loadSceneNow(razuzo::kTableSceneName);
     // Nobody presses: the user's minimum bet is forced and the deal follows.
-    engine.runUntil([] { return razuzo::RazuzoCardManager::Instance && razuzo::RazuzoCardManager::Instance->isDistributeDone; },
-                    64 * 60);
+    engine.runUntil(
+        [] { return razuzo::RazuzoCardManager::Instance && razuzo::RazuzoCardManager::Instance->isDistributeDone; },
+        64 * 60);
     for (int id = 0; id < 5; ++id) razuzo::RazuzoChipManager::Instance->onPayUserWin(id, kBigWin);
     engine.runFrames(12);
     for (const platform::GameObject* stack : razuzo::RazuzoChipManager::Instance->listChipTrash) {

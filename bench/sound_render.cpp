@@ -18,12 +18,12 @@
 
 #include <fmt/format.h>
 
+#include "content/sound_catalogue.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
-#include "content/sound_catalogue.h"
 #include "platform/synth/sound_bank.h"
-#include "table/panels/panel_templates.h"
 #include "table/effects/razuzo_audio_manager.h"
+#include "table/panels/panel_templates.h"
 
 namespace {
 
@@ -128,11 +128,12 @@ int main(int argc, char** argv) {
     double holdSeconds = 0.0;  // a loop runs this long
   };
   const Cue cues[] = {
-      {2.0, "sound/click"}, {2.1, "sound/chip"},  {2.6, "sound/chip"},  {3.0, "sound/chip"},  {3.3, "sound/chip"},
-      {3.5, "sound/chip"},  {5.0, "sound/deal", 0.75}, {6.5, "sound/tick"}, {7.5, "sound/tick"}, {8.5, "sound/tick"},
-      {9.0, "sound/click"}, {9.6, "sound/flip"},  {10.0, "sound/flip"}, {11.0, "sound/win"},  {11.8, "sound/chip"},
-      {12.0, "sound/chip"}, {12.2, "sound/chip"}, {16.0, "sound/lose"}, {20.0, "sound/draw"}, {24.0, "sound/blackjack"},
-      {25.0, "sound/chip"}, {25.1, "sound/chip"}, {25.2, "sound/chip"}, {25.3, "sound/chip"},
+      {2.0, "sound/click"}, {2.1, "sound/chip"},  {2.6, "sound/chip"},       {3.0, "sound/chip"},
+      {3.3, "sound/chip"},  {3.5, "sound/chip"},  {5.0, "sound/deal", 0.75}, {6.5, "sound/tick"},
+      {7.5, "sound/tick"},  {8.5, "sound/tick"},  {9.0, "sound/click"},      {9.6, "sound/flip"},
+      {10.0, "sound/flip"}, {11.0, "sound/win"},  {11.8, "sound/chip"},      {12.0, "sound/chip"},
+      {12.2, "sound/chip"}, {16.0, "sound/lose"}, {20.0, "sound/draw"},      {24.0, "sound/blackjack"},
+      {25.0, "sound/chip"}, {25.1, "sound/chip"}, {25.2, "sound/chip"},      {25.3, "sound/chip"},
   };
   std::size_t chipTake = 0;
   for (const Cue& cue : cues) {
@@ -152,7 +153,8 @@ int main(int argc, char** argv) {
                            musicVolume, mixed.peak, mixed.rms);
   platform::synth::writeWav((out / "table-mix.wav").string(), mix.toPcm16(), platform::synth::kSampleRate);
 
-  for (const auto& [name, file] : {std::pair{"music/background", "table-join.wav"}, {"music/lobby", "lobby-join.wav"}}) {
+  for (const auto& [name, file] :
+       {std::pair{"music/background", "table-join.wav"}, {"music/lobby", "lobby-join.wav"}}) {
     const SoundBuffer joined = joinOf(*bank.find(name), 3.0);
     platform::synth::writeWav((out / file).string(), joined.toPcm16(), platform::synth::kSampleRate);
   }

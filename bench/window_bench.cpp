@@ -17,8 +17,8 @@
 #include "app/window_runner.h"
 #include "platform/button.h"
 #include "round/razuzo_manager.h"
-#include "shell/lobby_manager.h"
 #include "rules/money_text.h"
+#include "shell/lobby_manager.h"
 #include "table/cards/razuzo_card_manager.h"
 #include "table/chips/razuzo_chip_manager.h"
 
@@ -77,8 +77,9 @@ int main() {
       busiest = std::max(busiest, spent);
       total += spent;
     }
-    std::cout << fmt::format("window: busiest table at 1280x720, frame CPU time {:.2f} ms mean, {:.2f} ms worst (target: under 4 ms)\n",
-                             total / kFrames * 1000.0, busiest * 1000.0);
+    std::cout << fmt::format(
+        "window: busiest table at 1280x720, frame CPU time {:.2f} ms mean, {:.2f} ms worst (target: under 4 ms)\n",
+        total / kFrames * 1000.0, busiest * 1000.0);
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "content/art_ads.h"
-#include "content/art_chart.h"
 #include "content/art_cards.h"
+#include "content/art_chart.h"
 #include "content/art_chips.h"
 #include "content/art_seat.h"
 #include "content/art_table.h"

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/paint/art_paint.h"
 #include "content/art_suits.h"
+#include "platform/paint/art_paint.h"
 
 namespace razuzo::content {
 
@@ -84,9 +84,9 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner) {
 constexpr int kSteps = 1024;
 
 struct Backdrop {
-  Rgb from, to;          // the straight gradient, from the top-left corner along `slope`
-  double slopeX = 0.0;   // share of the gradient run across the width (the rest runs down)
-  double lightX = 0.5;   // the round light's centre, as fractions of width and height
+  Rgb from, to;         // the straight gradient, from the top-left corner along `slope`
+  double slopeX = 0.0;  // share of the gradient run across the width (the rest runs down)
+  double lightX = 0.5;  // the round light's centre, as fractions of width and height
   double lightY = 0.5;
   double lightReach = 0.0;  // in pixels; 0 for no light
   Rgb lightInner, lightOuter;
@@ -146,8 +146,8 @@ void shadeBackdrop(cairo_surface_t* surface, const Backdrop& look) {
       const double t = std::sqrt(i / (kSteps - 1.0));
       const double fade = look.darkLight ? std::clamp((t - 0.35) / 0.65, 0.0, 1.0) : 1.0 - t;
       const Rgb c = mixColour(look.lightOuter, look.lightInner, look.darkLight ? 1.0 - t : fade);
-      light[static_cast<std::size_t>(i)] = pack(look.lightAlpha * fade * fade * (look.darkLight ? 1.0 : 1.6 - t), c.r,
-                                                c.g, c.b);
+      light[static_cast<std::size_t>(i)] =
+          pack(look.lightAlpha * fade * fade * (look.darkLight ? 1.0 : 1.6 - t), c.r, c.g, c.b);
     }
     light[kSteps] = look.darkLight ? light[kSteps - 1] : 0u;
     if (look.darkLight) {
@@ -171,7 +171,8 @@ void shadeBackdrop(cairo_surface_t* surface, const Backdrop& look) {
   if (look.glossRows > 0.0) {
     for (int x = 0; x < width; ++x) {
       const double u = (x + 0.5) / width;
-      glossEdge[static_cast<std::size_t>(x)] = static_cast<float>(look.glossRows * (1.0 - 0.28 * std::sin(u * std::numbers::pi * 1.15)));
+      glossEdge[static_cast<std::size_t>(x)] =
+          static_cast<float>(look.glossRows * (1.0 - 0.28 * std::sin(u * std::numbers::pi * 1.15)));
     }
   }
   const float soft = static_cast<float>(std::max(2.0, look.glossRows * 0.03));
@@ -608,7 +609,8 @@ void drawProgressBack(const ArtCanvas& canvas) {
   setColour(cr, hexColour(0x0A0C12), 0.88);
   cairo_fill_preserve(cr);
   // Shade from the top edge down, as if the track were cut into the screen.
-  setVerticalGradient(cr, 0.0, h, {{0.0, {0.0, 0.0, 0.0}, 0.6}, {0.5, {0.0, 0.0, 0.0}, 0.0}, {1.0, {1.0, 1.0, 1.0}, 0.08}});
+  setVerticalGradient(cr, 0.0, h,
+                      {{0.0, {0.0, 0.0, 0.0}, 0.6}, {0.5, {0.0, 0.0, 0.0}, 0.0}, {1.0, {1.0, 1.0, 1.0}, 0.08}});
   cairo_fill(cr);
   const double line = std::max(h * 0.06, canvas.pixel());
   insetPill(cr, w, h, line);
@@ -621,7 +623,12 @@ void drawProgressFill(const ArtCanvas& canvas) {
   cairo_t* cr = canvas.context();
   const double h = canvas.height();
   // Every column the same, so stretching it sideways changes nothing but its length.
-  setVerticalGradient(cr, 0.0, h, {{0.0, hexColour(0xFFF4C0)}, {0.22, hexColour(0xFFD84A)}, {0.55, hexColour(0xE8A91C)}, {0.85, hexColour(0xB87A0E)}, {1.0, hexColour(0x7A4E06)}});
+  setVerticalGradient(cr, 0.0, h,
+                      {{0.0, hexColour(0xFFF4C0)},
+                       {0.22, hexColour(0xFFD84A)},
+                       {0.55, hexColour(0xE8A91C)},
+                       {0.85, hexColour(0xB87A0E)},
+                       {1.0, hexColour(0x7A4E06)}});
   cairo_paint(cr);
 }
 

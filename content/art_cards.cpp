@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/paint/art_paint.h"
 #include "content/art_suits.h"
+#include "platform/paint/art_paint.h"
 
 namespace razuzo::content {
 
@@ -94,11 +94,24 @@ std::vector<Pip> pipLayout(int count) {
     case 2: pips = {{M, 0.0}, {M, 1.0}}; break;
     case 3: pips = {{M, 0.0}, {M, 0.5}, {M, 1.0}}; break;
     case 4: sides({0.0, 1.0}); break;
-    case 5: sides({0.0, 1.0}); pips.push_back({M, 0.5}); break;
+    case 5:
+      sides({0.0, 1.0});
+      pips.push_back({M, 0.5});
+      break;
     case 6: sides({0.0, 0.5, 1.0}); break;
-    case 7: sides({0.0, 0.5, 1.0}); pips.push_back({M, 0.25}); break;
-    case 8: sides({0.0, 0.5, 1.0}); pips.push_back({M, 0.25}); pips.push_back({M, 0.75}); break;
-    case 9: sides({0.0, 1.0 / 3, 2.0 / 3, 1.0}); pips.push_back({M, 0.5}); break;
+    case 7:
+      sides({0.0, 0.5, 1.0});
+      pips.push_back({M, 0.25});
+      break;
+    case 8:
+      sides({0.0, 0.5, 1.0});
+      pips.push_back({M, 0.25});
+      pips.push_back({M, 0.75});
+      break;
+    case 9:
+      sides({0.0, 1.0 / 3, 2.0 / 3, 1.0});
+      pips.push_back({M, 0.5});
+      break;
     case 10:
       sides({0.0, 1.0 / 3, 2.0 / 3, 1.0});
       pips.push_back({M, 1.0 / 6});
@@ -160,7 +173,8 @@ void crown(cairo_t* cr, double cx, double base, double width, double height, int
     cairo_line_to(cr, r, base);
   } else if (rank == kQueen) {
     cairo_move_to(cr, l, base);
-    cairo_curve_to(cr, l, top + height * 0.5, cx - width * 0.3, top + height * 0.2, cx - width * 0.2, top + height * 0.45);
+    cairo_curve_to(cr, l, top + height * 0.5, cx - width * 0.3, top + height * 0.2, cx - width * 0.2,
+                   top + height * 0.45);
     cairo_curve_to(cr, cx - width * 0.1, top, cx + width * 0.1, top, cx + width * 0.2, top + height * 0.45);
     cairo_curve_to(cr, cx + width * 0.3, top + height * 0.2, r, top + height * 0.5, r, base);
   } else {
@@ -201,8 +215,8 @@ void crown(cairo_t* cr, double cx, double base, double width, double height, int
     cairo_move_to(cr, cx + width * 0.15, top + height * 0.45);
     cairo_curve_to(cr, cx + width * 0.5, top - height * 0.1, cx + width * 0.85, top + height * 0.05, r + width * 0.1,
                    top - height * 0.1);
-    cairo_curve_to(cr, cx + width * 0.7, top + height * 0.25, cx + width * 0.45, top + height * 0.35,
-                   cx + width * 0.22, top + height * 0.5);
+    cairo_curve_to(cr, cx + width * 0.7, top + height * 0.25, cx + width * 0.45, top + height * 0.35, cx + width * 0.22,
+                   top + height * 0.5);
     cairo_close_path(cr);
     setColour(cr, ink);
     cairo_fill(cr);
@@ -227,8 +241,13 @@ struct CourtColours {
 
 CourtColours courtColours(Suit suit) {
   const bool red = isRed(suit);
-  return {red ? hexColour(0xC4202C) : hexColour(0x1F3C8C), red ? hexColour(0x1F3C8C) : hexColour(0xC4202C),
-          hexColour(0xE9BD45), hexColour(0xA97C18), hexColour(0xF6D7B8), hexColour(0x1A1A1A), hexColour(0xFBF3DC)};
+  return {red ? hexColour(0xC4202C) : hexColour(0x1F3C8C),
+          red ? hexColour(0x1F3C8C) : hexColour(0xC4202C),
+          hexColour(0xE9BD45),
+          hexColour(0xA97C18),
+          hexColour(0xF6D7B8),
+          hexColour(0x1A1A1A),
+          hexColour(0xFBF3DC)};
 }
 
 void outline(cairo_t* cr, const CourtColours& c, double width = 0.016) {

@@ -86,7 +86,8 @@ bool drawGoldChart(const ArtCanvas& canvas, std::string_view name) {
   const auto yOf = [&](double gold) { return bottom - (gold - low) / (high - low) * (bottom - top); };
   const std::size_t last = points.size() - 1;
   const auto xOf = [&](std::size_t i) {
-    return last == 0 ? (left + right) * 0.5 : left + (right - left) * static_cast<double>(i) / static_cast<double>(last);
+    return last == 0 ? (left + right) * 0.5
+                     : left + (right - left) * static_cast<double>(i) / static_cast<double>(last);
   };
 
   cairo_set_line_width(cr, canvas.pixel() * 1.5);

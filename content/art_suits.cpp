@@ -12,12 +12,9 @@ Rgb suitInk(Suit suit) { return isRed(suit) ? hexColour(0xD01818) : hexColour(0x
 
 Rgb fourColourInk(Suit suit) {
   switch (suit) {
-    case Suit::Diamonds:
-      return hexColour(0x1747C8);
-    case Suit::Clubs:
-      return hexColour(0x127A2E);
-    default:
-      return suitInk(suit);
+    case Suit::Diamonds: return hexColour(0x1747C8);
+    case Suit::Clubs: return hexColour(0x127A2E);
+    default: return suitInk(suit);
   }
 }
 

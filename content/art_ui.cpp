@@ -78,8 +78,8 @@ void speaker(cairo_t* cr, double cx, double cy, double size, bool on) {
 }
 
 // Text filled with a vertical two-colour gradient over an outline and optional glow.
-void bannerText(cairo_t* cr, std::string_view text, double cx, double cy, double capHeight, double maxWidth,
-                Rgb top, Rgb bottom, Rgb outline, double outlineWidth, Rgb glow, double glowWidth,
+void bannerText(cairo_t* cr, std::string_view text, double cx, double cy, double capHeight, double maxWidth, Rgb top,
+                Rgb bottom, Rgb outline, double outlineWidth, Rgb glow, double glowWidth,
                 FontStyle font = FontStyle::Bold) {
   addTextPath(cr, text, cx, cy, capHeight, maxWidth, font);
   if (glowWidth > 0.0) strokeGlow(cr, glow, glowWidth, 0.5);
@@ -87,15 +87,16 @@ void bannerText(cairo_t* cr, std::string_view text, double cx, double cy, double
   cairo_set_line_width(cr, outlineWidth * 2.0);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke_preserve(cr);
-  setVerticalGradient(cr, cy - capHeight / 2, cy + capHeight / 2, {{0.0, top}, {0.5, mixColour(top, bottom, 0.35)}, {1.0, bottom}});
+  setVerticalGradient(cr, cy - capHeight / 2, cy + capHeight / 2,
+                      {{0.0, top}, {0.5, mixColour(top, bottom, 0.35)}, {1.0, bottom}});
   cairo_fill(cr);
 }
 
 }  // namespace
 
 bool drawWideButton(const ArtCanvas& canvas, std::string_view kind) {
-  const auto found = std::find_if(kWideButtons.begin(), kWideButtons.end(),
-                                  [kind](const WideButton& b) { return b.kind == kind; });
+  const auto found =
+      std::find_if(kWideButtons.begin(), kWideButtons.end(), [kind](const WideButton& b) { return b.kind == kind; });
   if (found == kWideButtons.end()) return false;
   cairo_t* cr = canvas.context();
   const double w = canvas.width();
@@ -105,7 +106,8 @@ bool drawWideButton(const ArtCanvas& canvas, std::string_view kind) {
     // A gold rim around the red body makes the risky button stand apart.
     const double rim = h * 0.05;
     roundedRect(cr, 0.0, 0.0, w, h - rim * 0.6, radius);
-    setVerticalGradient(cr, 0.0, h, {{0.0, hexColour(0xFFE48A)}, {0.5, hexColour(0xD9A22A)}, {1.0, hexColour(0x8C5E0C)}});
+    setVerticalGradient(cr, 0.0, h,
+                        {{0.0, hexColour(0xFFE48A)}, {0.5, hexColour(0xD9A22A)}, {1.0, hexColour(0x8C5E0C)}});
     cairo_fill(cr);
     glossyRoundedRect(cr, rim, rim, w - 2 * rim, h - 2 * rim, radius - rim, hexColour(found->colour));
     return true;
@@ -259,8 +261,8 @@ void drawMarker(const ArtCanvas& canvas, bool blackjack) {
     bannerText(cr, "BLACKJACK", w / 2, mid, h * 0.36, w * 0.7, hexColour(0xFFF0A8), hexColour(0xD09A1E),
                hexColour(0x3A2600), h * 0.035, {}, 0.0, FontStyle::CondensedBold);
   } else {
-    bannerText(cr, "BUST", w / 2, mid, h * 0.44, w * 0.6, hexColour(0xFF6A5E), hexColour(0xC01414),
-               hexColour(0xFFFFFF), h * 0.03, {}, 0.0);
+    bannerText(cr, "BUST", w / 2, mid, h * 0.44, w * 0.6, hexColour(0xFF6A5E), hexColour(0xC01414), hexColour(0xFFFFFF),
+               h * 0.03, {}, 0.0);
   }
 }
 
@@ -275,12 +277,12 @@ void drawOutcome(const ArtCanvas& canvas, Outcome outcome) {
                  h * 0.03, hexColour(0xFFD040), h * 0.3);
       break;
     case Outcome::Lose:
-      bannerText(cr, "LOSE", w / 2, h / 2, cap, w * 0.8, hexColour(0xC8C8C8), hexColour(0x8A1C1C),
-                 hexColour(0x1E0A0A), h * 0.03, hexColour(0x300808), h * 0.24);
+      bannerText(cr, "LOSE", w / 2, h / 2, cap, w * 0.8, hexColour(0xC8C8C8), hexColour(0x8A1C1C), hexColour(0x1E0A0A),
+                 h * 0.03, hexColour(0x300808), h * 0.24);
       break;
     case Outcome::Draw:
-      bannerText(cr, "DRAW", w / 2, h / 2, cap, w * 0.8, hexColour(0xF4F8FF), hexColour(0x7E9CC4),
-                 hexColour(0x1A2840), h * 0.03, hexColour(0x9CC4FF), h * 0.26);
+      bannerText(cr, "DRAW", w / 2, h / 2, cap, w * 0.8, hexColour(0xF4F8FF), hexColour(0x7E9CC4), hexColour(0x1A2840),
+                 h * 0.03, hexColour(0x9CC4FF), h * 0.26);
       break;
   }
 }

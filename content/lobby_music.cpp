@@ -24,10 +24,9 @@ struct LobbyBar {
 
 // Sixteen bars, played twice.
 constexpr LobbyBar kBars[16] = {
-    {F, K::Major7}, {E, K::Minor7},  {D, K::Minor7},  {C, K::Major7},
-    {Bb, K::Major7}, {A, K::Minor7}, {G, K::Minor7},  {C, K::Dominant7},
-    {F, K::Major7}, {A, K::Dominant7Flat9}, {D, K::Minor7}, {G, K::Dominant7},
-    {Bb, K::Major7}, {Bb, K::Minor6}, {A, K::Minor7}, {C, K::Dominant7},
+    {F, K::Major7},  {E, K::Minor7},    {D, K::Minor7}, {C, K::Major7},         {Bb, K::Major7}, {A, K::Minor7},
+    {G, K::Minor7},  {C, K::Dominant7}, {F, K::Major7}, {A, K::Dominant7Flat9}, {D, K::Minor7},  {G, K::Dominant7},
+    {Bb, K::Major7}, {Bb, K::Minor6},   {A, K::Minor7}, {C, K::Dominant7},
 };
 
 struct Sung {
@@ -38,14 +37,22 @@ struct Sung {
 
 // The second pass's melody, bar by bar.
 const std::vector<std::vector<Sung>> kMelody{
-    {{0, 2, 81}, {2, 1, 79}, {3, 1, 77}},   {{0, 3, 79}, {3, 1, 76}},
-    {{0, 1.5, 77}, {1.5, 0.5, 76}, {2, 2, 74}}, {{0, 4, 76}},
-    {{0, 1, 74}, {1, 1, 77}, {2, 2, 81}},   {{0, 2, 79}, {2, 2, 76}},
-    {{0, 1.5, 77}, {1.5, 0.5, 74}, {2, 2, 70}}, {{0, 3, 72}, {3, 1, 76}},
-    {{0, 2, 81}, {2, 1, 84}, {3, 1, 81}},   {{0, 3, 79}, {3, 1, 78}},
-    {{0, 2, 77}, {2, 1, 76}, {3, 1, 74}},   {{0, 3, 77}, {3, 1, 74}},
-    {{0, 2, 74}, {2, 2, 77}},               {{0, 2, 73}, {2, 2, 72}},
-    {{0, 2, 72}, {2, 2, 76}},               {{0, 3, 79}, {3, 1, 76}},
+    {{0, 2, 81}, {2, 1, 79}, {3, 1, 77}},
+    {{0, 3, 79}, {3, 1, 76}},
+    {{0, 1.5, 77}, {1.5, 0.5, 76}, {2, 2, 74}},
+    {{0, 4, 76}},
+    {{0, 1, 74}, {1, 1, 77}, {2, 2, 81}},
+    {{0, 2, 79}, {2, 2, 76}},
+    {{0, 1.5, 77}, {1.5, 0.5, 74}, {2, 2, 70}},
+    {{0, 3, 72}, {3, 1, 76}},
+    {{0, 2, 81}, {2, 1, 84}, {3, 1, 81}},
+    {{0, 3, 79}, {3, 1, 78}},
+    {{0, 2, 77}, {2, 1, 76}, {3, 1, 74}},
+    {{0, 3, 77}, {3, 1, 74}},
+    {{0, 2, 74}, {2, 2, 77}},
+    {{0, 2, 73}, {2, 2, 72}},
+    {{0, 2, 72}, {2, 2, 76}},
+    {{0, 3, 79}, {3, 1, 76}},
 };
 
 }  // namespace
@@ -90,8 +97,8 @@ Score composeLobbyMusic() {
 
       const int strings = pass == 0 ? 38 : 48;
       for (std::size_t i = 0; i < 3; ++i) {
-        score.note(at + 0.03, 3.94, kStrings, nearestKey(chord.root + voicingTones(chord.kind)[i], 60 + 5 * static_cast<int>(i)),
-                   strings);
+        score.note(at + 0.03, 3.94, kStrings,
+                   nearestKey(chord.root + voicingTones(chord.kind)[i], 60 + 5 * static_cast<int>(i)), strings);
       }
       score.note(at, 3.9, kBass, low - 12 < 28 ? low : low - 12, 56 + random.between(-3, 3));
 

@@ -95,7 +95,9 @@ std::vector<SoundRecipe> soundRecipes() {
       music(Sound::MusicTable, composeTableMusic, kTableMusic, kTableMusicGainDb, kTableMusicParts,
             kTableMusicOpeningBeats),
       music(Sound::MusicLobby, composeLobbyMusic, kLobbyMusic, kLobbyMusicGainDb, kLobbyMusicParts),
-      ducking(synthesised(Sound::Deal, [] { return std::vector<SoundBuffer>{dealLoopSound()}; }, true), kCueDuckDb),
+      ducking(synthesised(
+                  Sound::Deal, [] { return std::vector<SoundBuffer>{dealLoopSound()}; }, true),
+              kCueDuckDb),
       synthesised(Sound::Chip, [] { return chipSounds(kChipTakes); }),
       one(Sound::Click, clickSound),
       one(Sound::Flip, flipSound),

@@ -45,8 +45,8 @@ void fadeOut(std::vector<double>& mono, double seconds) {
 // Adds a source's sound from `at` on under an envelope that rises over the attack (none:
 // at once) and decays exponentially, until it has died away.
 template <class Source>
-void addDecaying(std::vector<double>& mono, std::size_t at, double amplitude, double attackSeconds,
-                 double decaySeconds, Source source) {
+void addDecaying(std::vector<double>& mono, std::size_t at, double amplitude, double attackSeconds, double decaySeconds,
+                 Source source) {
   for (std::size_t i = at; i < mono.size(); ++i) {
     const double t = static_cast<double>(i - at) / kSampleRate;
     const double rise = attackSeconds > 0.0 ? std::min(1.0, t / attackSeconds) : 1.0;
@@ -58,7 +58,8 @@ void addDecaying(std::vector<double>& mono, std::size_t at, double amplitude, do
 
 // A partial that rings and dies away.
 void addPartial(std::vector<double>& mono, std::size_t at, double frequency, double amplitude, double decaySeconds) {
-  addDecaying(mono, at, amplitude, 0.0, decaySeconds, [frequency](double t) { return std::sin(kTwoPi * frequency * t); });
+  addDecaying(mono, at, amplitude, 0.0, decaySeconds,
+              [frequency](double t) { return std::sin(kTwoPi * frequency * t); });
 }
 
 // A burst of filtered noise with a sharp attack and an exponential decay.

@@ -16,7 +16,7 @@ Score composeSting(Sting sting) {
   score.bpm = 92.0;
   enum { kVibes = 0, kCelesta = 1, kBrass = 2, kPianoLow = 3, kMuted = 4, kTrombone = 5 };
   score.channels = {{kVibes, 0, 11, 110, 60, 50},   {kCelesta, 0, 8, 100, 70, 50}, {kBrass, 0, 61, 82, 64, 45},
-                    {kPianoLow, 0, 0, 100, 58, 40}, {kMuted, 0, 59, 96, 64, 40},  {kTrombone, 0, 57, 90, 60, 35}};
+                    {kPianoLow, 0, 0, 100, 58, 40}, {kMuted, 0, 59, 96, 64, 40},   {kTrombone, 0, 57, 90, 60, 35}};
   switch (sting) {
     case Sting::Win: {
       // F A C F in sixteenths, onto F6/9.

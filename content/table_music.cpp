@@ -40,10 +40,17 @@ struct SectionPlan {
 
 // Chorus 1, 2 and 3.
 constexpr SectionPlan kPlan[kSections] = {
-    {Section::A, Role::Intro},    {Section::ALast, Role::Melody}, {Section::Bridge, Role::Melody},
-    {Section::A, Role::Melody},   {Section::A, Role::Solo},       {Section::ALast, Role::Solo},
-    {Section::Bridge, Role::SoloWithStrings}, {Section::A, Role::Solo},
-    {Section::A, Role::Solo},     {Section::ALast, Role::Solo},   {Section::Bridge, Role::SoloWithStrings},
+    {Section::A, Role::Intro},
+    {Section::ALast, Role::Melody},
+    {Section::Bridge, Role::Melody},
+    {Section::A, Role::Melody},
+    {Section::A, Role::Solo},
+    {Section::ALast, Role::Solo},
+    {Section::Bridge, Role::SoloWithStrings},
+    {Section::A, Role::Solo},
+    {Section::A, Role::Solo},
+    {Section::ALast, Role::Solo},
+    {Section::Bridge, Role::SoloWithStrings},
     {Section::A, Role::Recap},
 };
 
@@ -55,19 +62,27 @@ struct BarHarmony {
 
 const std::vector<BarHarmony>& harmonyOf(Section section) {
   static const std::vector<BarHarmony> a{
-      {F, K::Major7, {}},     {A, K::Minor7, {{D, K::Dominant7Flat9}}},
-      {G, K::Minor7, {}},     {C, K::Minor7, {{F, K::Dominant7}}},
-      {Bb, K::Major7, {}},    {Bb, K::Minor6, {{Eb, K::Dominant7}}},
-      {A, K::Minor7, {{D, K::Dominant7Flat9}}}, {G, K::Minor7, {{C, K::Dominant7}}},
+      {F, K::Major7, {}},
+      {A, K::Minor7, {{D, K::Dominant7Flat9}}},
+      {G, K::Minor7, {}},
+      {C, K::Minor7, {{F, K::Dominant7}}},
+      {Bb, K::Major7, {}},
+      {Bb, K::Minor6, {{Eb, K::Dominant7}}},
+      {A, K::Minor7, {{D, K::Dominant7Flat9}}},
+      {G, K::Minor7, {{C, K::Dominant7}}},
   };
   static const std::vector<BarHarmony> aLast{
       a[0], a[1], a[2], a[3], a[4], a[5], {G, K::Minor7, {{C, K::Dominant7}}}, {F, K::Six, {}},
   };
   static const std::vector<BarHarmony> bridge{
-      {Eb, K::Minor7, {{Ab, K::Dominant7}}}, {Db, K::Major7, {}},
-      {E, K::HalfDiminished, {{A, K::Dominant7Flat9}}}, {D, K::Minor7, {}},
-      {G, K::Minor7, {}},     {C, K::Dominant7, {}},
-      {A, K::Minor7, {{D, K::Dominant7Flat9}}}, {G, K::Minor7, {{C, K::Dominant7}}},
+      {Eb, K::Minor7, {{Ab, K::Dominant7}}},
+      {Db, K::Major7, {}},
+      {E, K::HalfDiminished, {{A, K::Dominant7Flat9}}},
+      {D, K::Minor7, {}},
+      {G, K::Minor7, {}},
+      {C, K::Dominant7, {}},
+      {A, K::Minor7, {{D, K::Dominant7Flat9}}},
+      {G, K::Minor7, {{C, K::Dominant7}}},
   };
   switch (section) {
     case Section::A: return a;
@@ -123,8 +138,8 @@ class Composer {
   Composer() {
     score.bpm = kBpm;
     score.channels = {
-        {kRhodes, 0, 4, 90, 48, 52},  {kBass, 0, 32, 84, 64, 18},    {kVibes, 0, 11, 88, 82, 62},
-        {kPiano, 0, 0, 127, 74, 48},   {kStrings, 0, 49, 80, 64, 78}, {kDrums, 128, 40, 110, 64, 34},
+        {kRhodes, 0, 4, 90, 48, 52}, {kBass, 0, 32, 84, 64, 18},    {kVibes, 0, 11, 88, 82, 62},
+        {kPiano, 0, 0, 127, 74, 48}, {kStrings, 0, 49, 80, 64, 78}, {kDrums, 128, 40, 110, 64, 34},
     };
     for (int section = 0; section < kSections; ++section) {
       for (int bar = 0; bar < kBarsPerSection; ++bar) addChords(section, bar);
@@ -187,8 +202,7 @@ class Composer {
       double beats;
     };
     static const std::vector<std::vector<Hit>> whole{
-        {{0, 1.5}},           {{0, 0.7}, {1.5, 1.6}}, {{1, 0.8}, {2.5, 1.2}},
-        {{0, 3.6}},           {{0.5, 0.9}, {2, 1.6}}, {{1.5, 2.2}},
+        {{0, 1.5}}, {{0, 0.7}, {1.5, 1.6}}, {{1, 0.8}, {2.5, 1.2}}, {{0, 3.6}}, {{0.5, 0.9}, {2, 1.6}}, {{1.5, 2.2}},
     };
     static const std::vector<std::vector<Hit>> half{{{0, 1.5}}, {{0.5, 1.2}}, {{0, 0.7}, {1.5, 0.4}}};
     std::vector<Hit> hits;

@@ -15,9 +15,8 @@ using razuzo::User;
 using razuzo_fuzz::require;
 
 std::size_t utf8Characters(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u; }));
 }
 
 }  // namespace
@@ -36,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<User> again = User::fromStoredText(user->toJson(), &cutAgain);
   require(again.has_value(), "the record the game writes cannot be read back");
   require(again->money == user->money, "the gold changes on the way back");
-  require(again->playerId == user->playerId && again->avatar == user->avatar, "the id or avatar changes on the way back");
+  require(again->playerId == user->playerId && again->avatar == user->avatar,
+          "the id or avatar changes on the way back");
   require(again->userName == user->userName && !cutAgain, "the name changes on the way back");
   return 0;
 }

@@ -10,8 +10,8 @@
 #include <numbers>
 #include <string>
 
-#include "platform/paint/art_paint.h"
 #include "content/art_suits.h"
+#include "platform/paint/art_paint.h"
 
 namespace {
 

@@ -20,9 +20,7 @@ struct Rect {
   float width() const { return right - left; }
   float height() const { return top - bottom; }
   Vec2 centre() const { return {(left + right) * 0.5f, (bottom + top) * 0.5f}; }
-  bool contains(Vec2 point) const {
-    return point.x >= left && point.x <= right && point.y >= bottom && point.y <= top;
-  }
+  bool contains(Vec2 point) const { return point.x >= left && point.x <= right && point.y >= bottom && point.y <= top; }
   // Shared area, not a touch of edges.
   bool overlaps(const Rect& other) const {
     return left < other.right && other.left < right && bottom < other.top && other.bottom < top;

@@ -20,8 +20,8 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 Rect boundsOf(Vec2 position, Vec2 size, Vec2 pivot, float rotation) {
   const float left = -pivot.x * size.x;
   const float bottom = -pivot.y * size.y;
-  const Vec2 corners[4] = {{left, bottom}, {left + size.x, bottom}, {left, bottom + size.y},
-                           {left + size.x, bottom + size.y}};
+  const Vec2 corners[4] = {
+      {left, bottom}, {left + size.x, bottom}, {left, bottom + size.y}, {left + size.x, bottom + size.y}};
   const float c = std::cos(rotation * kDegreesToRadians);
   const float s = std::sin(rotation * kDegreesToRadians);
   Rect rect{position.x, position.y, position.x, position.y};
@@ -122,7 +122,8 @@ struct Walk {
       item.artSize = drawable->size;
       if (button && item.kind == DrawKind::Sprite) item.look = button->look();
       list.items.push_back(std::move(item));
-      if (button && buttonFace == SIZE_MAX && list.items.back().kind == DrawKind::Sprite) buttonFace = list.items.size() - 1;
+      if (button && buttonFace == SIZE_MAX && list.items.back().kind == DrawKind::Sprite)
+        buttonFace = list.items.size() - 1;
     }
     if (button && button->enabled() && inherited.hits) {
       DrawItem hit;

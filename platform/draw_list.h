@@ -38,7 +38,7 @@ struct TextStyle {
   TextAlign alignment = TextAlign::MiddleCenter;
   float fontSize = 0.5f;  // world units, scale applied
   bool bold = false;
-  bool wrap = false;  // lines broken at spaces to fit the box's width
+  bool wrap = false;          // lines broken at spaces to fit the box's width
   float outlineWidth = 0.0f;  // world units, scale applied
   Colour outlineColour;
   Vec2 shadowOffset{};  // world units, scale applied
@@ -94,9 +94,7 @@ class DrawList {
   GameObject* hitTest(Vec2 world) const;
   // The first item of an object (of a kind), or nullptr; its index in the list via indexOf.
   const DrawItem* find(const GameObject* object, DrawKind kind = DrawKind::Sprite) const;
-  int indexOf(const DrawItem* item) const {
-    return item ? static_cast<int>(item - items.data()) : -1;
-  }
+  int indexOf(const DrawItem* item) const { return item ? static_cast<int>(item - items.data()) : -1; }
 };
 
 // Walks every object of the scene that is active, and every enabled drawable on it.

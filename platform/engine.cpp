@@ -9,8 +9,7 @@
 namespace platform {
 
 Engine::Engine(std::unique_ptr<TimeSource> time, std::unique_ptr<SettingsStore> settings)
-    : time_(std::move(time)),
-      settings_(settings ? std::move(settings) : std::make_unique<MemorySettingsStore>()) {}
+    : time_(std::move(time)), settings_(settings ? std::move(settings) : std::make_unique<MemorySettingsStore>()) {}
 
 Engine::~Engine() {
   for (GameObject* root : roots()) destroy(*root);

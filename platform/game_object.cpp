@@ -16,9 +16,7 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && !gameObject_->destroyed() && gameObject_->activeInHierarchy();
 }
 
-TaskRef Component::startTask(Task task, const char* name) {
-  return gameObject_->tasks().start(std::move(task), name);
-}
+TaskRef Component::startTask(Task task, const char* name) { return gameObject_->tasks().start(std::move(task), name); }
 
 GameObject::GameObject(Engine& engine, std::string name)
     : engine_(engine), name_(std::move(name)), tasks_(engine.scheduler(), &name_) {}
@@ -66,9 +64,7 @@ void GameObject::setPosition(Vec3 world) {
                     divide(world.z - origin.z, scale.z)};
 }
 
-Vec3 GameObject::worldScale() const {
-  return parent_ ? Vec3::scale(parent_->worldScale(), localScale_) : localScale_;
-}
+Vec3 GameObject::worldScale() const { return parent_ ? Vec3::scale(parent_->worldScale(), localScale_) : localScale_; }
 
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* object = this; object; object = object->parent_) {

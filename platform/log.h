@@ -33,7 +33,10 @@ class Log {
   void removeSink(int id);
 
   // Keeps every line from now on in memory; tests read them with lines().
-  void startCapture() { capturing_ = true; captured_.clear(); }
+  void startCapture() {
+    capturing_ = true;
+    captured_.clear();
+  }
   const std::vector<std::string>& lines() const { return captured_; }
   bool contains(std::string_view line) const;
   std::size_t count(std::string_view line) const;

@@ -11,9 +11,7 @@ std::string MemorySettingsStore::getString(const std::string& key, const std::st
   return text ? *text : defaultValue;
 }
 
-void MemorySettingsStore::setString(const std::string& key, const std::string& value) {
-  values_[key] = value;
-}
+void MemorySettingsStore::setString(const std::string& key, const std::string& value) { values_[key] = value; }
 
 int MemorySettingsStore::getInt(const std::string& key, int defaultValue) {
   auto it = values_.find(key);

@@ -31,8 +31,6 @@ int openPrivateFile(const std::string& path, int flags) {
   return fd;
 }
 
-std::string openFailure(int error) {
-  return error == ELOOP ? "it is a symbolic link" : std::strerror(error);
-}
+std::string openFailure(int error) { return error == ELOOP ? "it is a symbolic link" : std::strerror(error); }
 
 }  // namespace platform

@@ -4,9 +4,7 @@
 
 namespace platform {
 
-Random::Random() {
-  seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-}
+Random::Random() { seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())); }
 
 std::uint64_t Random::below(std::uint64_t bound) {
   // Rejection sampling keeps every value equally likely.

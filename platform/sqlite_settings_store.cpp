@@ -64,8 +64,8 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
   const int made = openPrivateFile(path, O_RDONLY | O_CREAT);
   if (made < 0) throw std::runtime_error(openFailure(errno));
   ::close(made);
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
     close();
     throw std::runtime_error(reason);
@@ -87,8 +87,9 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
     exec("PRAGMA synchronous=NORMAL");
     exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value)");
     // The gold ledger: one row per change of the user's gold, written with the record.
-    exec("CREATE TABLE IF NOT EXISTS ledger (id INTEGER PRIMARY KEY, money_start INTEGER NOT NULL, "
-         "money_end INTEGER NOT NULL, record TEXT NOT NULL)");
+    exec(
+        "CREATE TABLE IF NOT EXISTS ledger (id INTEGER PRIMARY KEY, money_start INTEGER NOT NULL, "
+        "money_end INTEGER NOT NULL, record TEXT NOT NULL)");
     // Opening does not prove we may write: take the write lock once. A lock another program
     // holds is no refusal, though: the first writes wait in memory until it is let go.
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
@@ -216,10 +217,8 @@ SqliteSettingsStore::Found SqliteSettingsStore::find(const std::string& key) {
     return {};
   }
   switch (sqlite3_column_type(row, 0)) {
-    case SQLITE_TEXT:
-      return {Found::Kind::Text, columnText(row, 0), 0};
-    case SQLITE_INTEGER:
-      return {Found::Kind::Integer, "", static_cast<std::int64_t>(sqlite3_column_int64(row, 0))};
+    case SQLITE_TEXT: return {Found::Kind::Text, columnText(row, 0), 0};
+    case SQLITE_INTEGER: return {Found::Kind::Integer, "", static_cast<std::int64_t>(sqlite3_column_int64(row, 0))};
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 0));
       return {Found::Kind::Other, std::string(bytes, bytes + sqlite3_column_bytes(row, 0)), 0};
@@ -254,21 +253,16 @@ bool SqliteSettingsStore::hasKey(const std::string& key) { return find(key).kind
 StoredText SqliteSettingsStore::readText(const std::string& key) {
   Found found = find(key);
   switch (found.kind) {
-    case Found::Kind::Absent:
-      return {};
-    case Found::Kind::Text:
-      return {StoredText::State::Text, std::move(found.text)};
-    case Found::Kind::Integer:
-      return {StoredText::State::WrongType, std::to_string(found.number)};
-    case Found::Kind::Other:
-      break;
+    case Found::Kind::Absent: return {};
+    case Found::Kind::Text: return {StoredText::State::Text, std::move(found.text)};
+    case Found::Kind::Integer: return {StoredText::State::WrongType, std::to_string(found.number)};
+    case Found::Kind::Other: break;
   }
   return {StoredText::State::WrongType, std::move(found.text)};
 }
 
 LedgerRow SqliteSettingsStore::ledgerRow(sqlite3_stmt* row) {
-  return {sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2),
-          columnText(row, 3)};
+  return {sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2), columnText(row, 3)};
 }
 
 std::int64_t SqliteSettingsStore::storedLastLedgerId() {

@@ -155,19 +155,14 @@ void Scheduler::suspend(TaskState& state, const Wait& wait) {
       state.condition = wait.condition;
       newWaits_.push_back(std::move(entry));
       break;
-    case WaitKind::NextFrame:
-      nextFrameWaits_.push_back(std::move(entry));
-      break;
+    case WaitKind::NextFrame: nextFrameWaits_.push_back(std::move(entry)); break;
     case WaitKind::EndOfFrame:
       // Begun before this frame's end-of-frame pass: resumed by it; during or after it: by
       // the next frame's.
       endOfFrameWaits_.push_back(std::move(entry));
       break;
-    case WaitKind::FixedTick:
-      fixedTickWaits_.push_back(std::move(entry));
-      break;
-    case WaitKind::None:
-      break;
+    case WaitKind::FixedTick: fixedTickWaits_.push_back(std::move(entry)); break;
+    case WaitKind::None: break;
   }
 }
 
@@ -205,9 +200,7 @@ void Scheduler::beginFrame() {
         realWaits_.push_back(std::move(entry));
         std::push_heap(realWaits_.begin(), realWaits_.end(), later);
         break;
-      case WaitKind::Until:
-        untilWaits_.push_back(std::move(entry));
-        break;
+      case WaitKind::Until: untilWaits_.push_back(std::move(entry)); break;
       default:  // the other waits have lists of their own
         break;
     }
@@ -244,8 +237,8 @@ void Scheduler::resumeFrame() {
     // The due tasks and the conditions together, in start order: a condition sees what the
     // tasks before it did in this pass.
     while (next < due_.size() || tested < untilTested_.size()) {
-      const bool condition = tested < untilTested_.size() &&
-                             (next == due_.size() || untilTested_[tested].sequence < due_[next].sequence);
+      const bool condition =
+          tested < untilTested_.size() && (next == due_.size() || untilTested_[tested].sequence < due_[next].sequence);
       if (!condition) {
         Entry& entry = due_[next++];
         if (entry.current()) resume(*entry.task);
@@ -293,7 +286,8 @@ void Scheduler::resumeFixedTick() { runList(fixedTickWaits_); }
 void Scheduler::resumeEndOfFrame() { runList(endOfFrameWaits_); }
 
 bool Scheduler::waitsEachFrame(bool gameTimeRuns) const {
-  if (!frameWaits_.empty() || !nextFrameWaits_.empty() || !endOfFrameWaits_.empty() || !untilWaits_.empty()) return true;
+  if (!frameWaits_.empty() || !nextFrameWaits_.empty() || !endOfFrameWaits_.empty() || !untilWaits_.empty())
+    return true;
   if (gameTimeRuns && !fixedTickWaits_.empty()) return true;
   return std::any_of(newWaits_.begin(), newWaits_.end(),
                      [](const Entry& entry) { return entry.current() && entry.task->wait == WaitKind::Until; });

@@ -38,9 +38,9 @@ struct TaskState {
   TaskScope* scope = nullptr;  // the owner's scope, where the task's own sub-tasks go
   // Who started the task (the state or method), for the log; a child has its parent's.
   const char* name = nullptr;
-  std::uint64_t sequence = 0;  // start order: tasks due in one pass resume in this order
+  std::uint64_t sequence = 0;    // start order: tasks due in one pass resume in this order
   std::uint64_t waitNumber = 0;  // counts the task's waits: a queue entry holds the one it is for
-  std::size_t slot = 0;  // place in the scheduler's list of live tasks
+  std::size_t slot = 0;          // place in the scheduler's list of live tasks
   WaitKind wait = WaitKind::None;
   std::function<bool()> condition;
   std::exception_ptr error;

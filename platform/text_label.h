@@ -18,7 +18,7 @@ class TextLabel : public Drawable {
   TextAlign alignment = TextAlign::MiddleCenter;
   float fontSize = 0.5f;  // world units of the line height at scale 1
   bool bold = false;
-  bool wrap = false;  // breaks into lines at spaces to fit the box's width
+  bool wrap = false;          // breaks into lines at spaces to fit the box's width
   float outlineWidth = 0.0f;  // world units; 0: none
   Colour outlineColour{0.0f, 0.0f, 0.0f, 0.85f};
   Vec2 shadowOffset{};  // world units; (0, 0): none

@@ -11,7 +11,7 @@ class SettingsStore;
 namespace razuzo {
 
 struct ComfortSettings {
-  static constexpr const char* KEY_SPEED = "key_table_speed";        // 1, 2 or 4
+  static constexpr const char* KEY_SPEED = "key_table_speed";              // 1, 2 or 4
   static constexpr const char* KEY_REDUCED_MOTION = "key_reduced_motion";  // 0 or 1
   static constexpr const char* KEY_FOUR_COLOUR = "key_four_colour_deck";   // 0 or 1
   static constexpr const char* KEY_LARGE_INDEX = "key_large_index";        // 0 or 1

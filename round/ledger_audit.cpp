@@ -88,7 +88,8 @@ LedgerAudit LedgerAudit::of(platform::SettingsStore& store) {
       std::int64_t off = 0;
       if (const std::optional<std::int64_t> change = declaredChange(entry)) {
         std::int64_t moved = 0;
-        if (__builtin_sub_overflow(row.moneyEnd, row.moneyStart, &moved) || __builtin_sub_overflow(moved, *change, &off)) {
+        if (__builtin_sub_overflow(row.moneyEnd, row.moneyStart, &moved) ||
+            __builtin_sub_overflow(moved, *change, &off)) {
           off = std::numeric_limits<std::int64_t>::max();
         }
       } else if (kind.empty() || kind == "recovered" || kind == "left") {
@@ -97,8 +98,9 @@ LedgerAudit LedgerAudit::of(platform::SettingsStore& store) {
       if (kind == "recovered" && off == 0) off = paidPastTheStake(entry);
       if (off != 0) {
         ++audit.unbalanced;
-        const std::int64_t size = off == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max()
-                                                                              : std::llabs(off);
+        const std::int64_t size = off == std::numeric_limits<std::int64_t>::min()
+                                      ? std::numeric_limits<std::int64_t>::max()
+                                      : std::llabs(off);
         if (__builtin_add_overflow(audit.goldMisplaced, size, &audit.goldMisplaced)) {
           audit.goldMisplaced = std::numeric_limits<std::int64_t>::max();
         }

@@ -15,9 +15,9 @@ namespace razuzo {
 
 struct LedgerAudit {
   int entries = 0;
-  int rounds = 0;      // finished at the table
-  int left = 0;        // settled when the user left mid-round
-  int recovered = 0;   // settled at a start after the game was killed mid-round
+  int rounds = 0;     // finished at the table
+  int left = 0;       // settled when the user left mid-round
+  int recovered = 0;  // settled at a start after the game was killed mid-round
   int grants = 0;
   int outsideChanges = 0;  // the record edited behind the game's back, or reset after damage
   int chainBreaks = 0;

@@ -59,7 +59,8 @@ std::string ledgerCsv(const std::vector<LedgerEntry>& entries) {
                                                               : Json::array();
       dealer = cardsText(dealerCards);
     }
-    const std::string time = record.contains("time") && record["time"].is_string() ? record["time"].get<std::string>() : "";
+    const std::string time =
+        record.contains("time") && record["time"].is_string() ? record["time"].get<std::string>() : "";
     out += std::to_string(entry.id) + ',' + csvField(entry.kind()) + ',' + csvField(time) + ',' +
            std::to_string(entry.goldBefore) + ',' + std::to_string(entry.goldAfter) + ',' + stake + ',' +
            csvField(cards) + ',' + csvField(dealer) + ',' + csvField(result) + "\r\n";

@@ -94,11 +94,11 @@ std::string LedgerStatistics::text(const std::string& title) const {
                      MoneyText::full(net < 0 ? -net : net), MoneyText::full(biggestWin), MoneyText::full(biggestLoss));
   out += fmt::format("  longest winning run {}, longest losing run {}\n", longestWinningRun, longestLosingRun);
   if (adviceSeen) out += fmt::format("  mistakes {}, gold lost to them {}\n", mistakes, MoneyText::full(mistakeCost));
-  out += fmt::format("  dealer blackjack {} of rounds (expected {}), dealer bust {} (about {}), your blackjacks {} of "
-                     "hands (expected {})\n",
-                     percent(dealerBlackjackRate()), percent(EXPECTED_BLACKJACK), percent(dealerBustRate()),
-                     fmt::format("{:.0f} %", EXPECTED_DEALER_BUST * 100.0), percent(blackjackRate()),
-                     percent(EXPECTED_BLACKJACK));
+  out += fmt::format(
+      "  dealer blackjack {} of rounds (expected {}), dealer bust {} (about {}), your blackjacks {} of "
+      "hands (expected {})\n",
+      percent(dealerBlackjackRate()), percent(EXPECTED_BLACKJACK), percent(dealerBustRate()),
+      fmt::format("{:.0f} %", EXPECTED_DEALER_BUST * 100.0), percent(blackjackRate()), percent(EXPECTED_BLACKJACK));
   return out;
 }
 

@@ -84,7 +84,8 @@ Json table(const Json& list) {
     for (std::size_t k = 0; k < shape.keys.size(); ++k) {
       const std::string key = escaped(shape.keys[k]);
       if (shape.shared[k]) {
-        entry.push_back(known ? Json::array({encode(first[shape.keys[k]])}) : Json::array({key, encode(first[shape.keys[k]])}));
+        entry.push_back(known ? Json::array({encode(first[shape.keys[k]])})
+                              : Json::array({key, encode(first[shape.keys[k]])}));
       } else {
         entry.push_back(known ? Json(0) : Json(key));
       }

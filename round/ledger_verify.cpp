@@ -38,7 +38,8 @@ std::vector<std::vector<std::string>> handsOf(const Json& record) {
     hands[kDealerId] = texts(dealer->value("cards", Json::array()));
   }
   // A round settled after a kill says how the dealer played out.
-  if (const auto played = record.find("dealerCards"); played != record.end() && played->size() > hands[kDealerId].size()) {
+  if (const auto played = record.find("dealerCards");
+      played != record.end() && played->size() > hands[kDealerId].size()) {
     hands[kDealerId] = texts(*played);
   }
   return hands;
@@ -49,12 +50,9 @@ std::vector<std::vector<std::string>> handsOf(const Json& record) {
 std::string RoundCheck::line() const {
   const std::string name = fmt::format("round {} (entry {})", round, entry);
   switch (outcome) {
-    case Outcome::Matches:
-      return fmt::format("{}: {}, {} cards dealt as shuffled", name, detail, cards);
-    case Outcome::Fails:
-      return fmt::format("{}: NOT AS COMMITTED: {}", name, detail);
-    case Outcome::Unchecked:
-      break;
+    case Outcome::Matches: return fmt::format("{}: {}, {} cards dealt as shuffled", name, detail, cards);
+    case Outcome::Fails: return fmt::format("{}: NOT AS COMMITTED: {}", name, detail);
+    case Outcome::Unchecked: break;
   }
   return fmt::format("{}: not checkable: {}", name, detail);
 }
@@ -172,8 +170,8 @@ int LedgerVerification::failing() const {
 int LedgerVerification::unchecked() const { return static_cast<int>(rounds.size()) - matching() - failing(); }
 
 std::string LedgerVerification::summary() const {
-  return fmt::format("verify: {} rounds, {} dealt as committed, {} not, {} without a checkable shuffle",
-                     rounds.size(), matching(), failing(), unchecked());
+  return fmt::format("verify: {} rounds, {} dealt as committed, {} not, {} without a checkable shuffle", rounds.size(),
+                     matching(), failing(), unchecked());
 }
 
 }  // namespace razuzo

@@ -27,10 +27,10 @@ class PlayerManager : public platform::Component, public SeatRoster {
   static inline platform::Ref<PlayerManager> Instance;
 
   // Set when the scene is built: index = player id.
-  std::vector<SeatView*> listGamePlayer;                // 0 to 4
-  std::vector<platform::GameObject*> listPosChip;       // 0 to 5, 5 the dealer
-  std::vector<platform::GameObject*> listPosCard;       // 0 to 5
-  std::vector<platform::GameObject*> listPosPlayer;     // 0 to 4
+  std::vector<SeatView*> listGamePlayer;             // 0 to 4
+  std::vector<platform::GameObject*> listPosChip;    // 0 to 5, 5 the dealer
+  std::vector<platform::GameObject*> listPosCard;    // 0 to 5
+  std::vector<platform::GameObject*> listPosPlayer;  // 0 to 4
   std::map<int, User> mapPlayer;
 
   User& getUserByPlayerId(int playerId) override;

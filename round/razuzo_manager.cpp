@@ -50,8 +50,7 @@ bool isFull(const Hand& hand) { return CardHandRanking::totalNumberHandCards(han
 // hand: a value that is not a whole number is left for its owner to see, and a bet of
 // nothing would let a round go by without a stake.
 std::int64_t readMoneyReq(platform::Engine& engine) {
-  const std::optional<std::int64_t> stored =
-      engine.settings().getInt64(Const::KEY_MONEY_REQ, kMoneyReqDefault);
+  const std::optional<std::int64_t> stored = engine.settings().getInt64(Const::KEY_MONEY_REQ, kMoneyReqDefault);
   if (!stored) {
     engine.log().write(Const::KEY_MONEY_REQ + ": stored value is not a whole number, using " +
                        std::to_string(kMoneyReqDefault));
@@ -132,15 +131,15 @@ constexpr unsigned bit(GameStates state) { return 1u << static_cast<unsigned>(st
 // first), deals and checks the cards, then the seats and the dealer draw, or five
 // blackjacks go straight to the showdown; the stop leads to the next round's start.
 constexpr std::array<unsigned, 9> kNextStates{
-    bit(GameStates::DEALER_BET) | bit(GameStates::PLAYER_BET),                       // GAME_START
-    bit(GameStates::PLAYER_BET),                                                     // DEALER_BET
-    bit(GameStates::DEAL_CARDS),                                                     // PLAYER_BET
-    bit(GameStates::CHECK_CARDS),                                                    // DEAL_CARDS
-    bit(GameStates::PLAYER_DRAW_ONE_MORE_CARD) | bit(GameStates::SHOWDOWN),          // CHECK_CARDS
-    bit(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN),                                  // PLAYER_DRAW_ONE_MORE_CARD
-    bit(GameStates::SHOWDOWN),                                                       // DEALER_DRAW_CARD_OR_SHOW_DOWN
-    bit(GameStates::GAME_STOP),                                                      // SHOWDOWN
-    bit(GameStates::GAME_START),                                                     // GAME_STOP
+    bit(GameStates::DEALER_BET) | bit(GameStates::PLAYER_BET),               // GAME_START
+    bit(GameStates::PLAYER_BET),                                             // DEALER_BET
+    bit(GameStates::DEAL_CARDS),                                             // PLAYER_BET
+    bit(GameStates::CHECK_CARDS),                                            // DEAL_CARDS
+    bit(GameStates::PLAYER_DRAW_ONE_MORE_CARD) | bit(GameStates::SHOWDOWN),  // CHECK_CARDS
+    bit(GameStates::DEALER_DRAW_CARD_OR_SHOW_DOWN),                          // PLAYER_DRAW_ONE_MORE_CARD
+    bit(GameStates::SHOWDOWN),                                               // DEALER_DRAW_CARD_OR_SHOW_DOWN
+    bit(GameStates::GAME_STOP),                                              // SHOWDOWN
+    bit(GameStates::GAME_START),                                             // GAME_STOP
 };
 
 }  // namespace
@@ -318,7 +317,8 @@ platform::Task RazuzoManager::onDealerMoreCardTask(float timeWaitStart) {
   }
 }
 
-std::int64_t RazuzoManager::roundNet(int playerId, const UserResult& bet, const CardUtils::ResultMap& insurances) const {
+std::int64_t RazuzoManager::roundNet(int playerId, const UserResult& bet,
+                                     const CardUtils::ResultMap& insurances) const {
   // A lost stake was taken when it was placed; a won one pays its winnings; a draw nothing.
   const auto stakeOutcome = [](const UserResult& result, std::int64_t stake) -> std::int64_t {
     if (result.result == kWin) return result.moneyPay;

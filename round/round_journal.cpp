@@ -86,7 +86,9 @@ void RoundJournal::onShuffled(const std::vector<Card>& deck) {
   for (const Card& card : deck) deck_.push_back(card.toString());
 }
 
-void RoundJournal::onHit(int playerId, const std::optional<Card>& card) { addEvent("hit", playerId, {{"card", cardText(card)}}); }
+void RoundJournal::onHit(int playerId, const std::optional<Card>& card) {
+  addEvent("hit", playerId, {{"card", cardText(card)}});
+}
 
 void RoundJournal::onStand(int playerId) { addEvent("stand", playerId); }
 
@@ -102,7 +104,9 @@ void RoundJournal::onInsurance(int playerId, std::int64_t amount) {
 
 void RoundJournal::onReveal() { addEvent("reveal", 5); }
 
-void RoundJournal::onDealerDraw(const std::optional<Card>& card) { addEvent("dealerDraw", 5, {{"card", cardText(card)}}); }
+void RoundJournal::onDealerDraw(const std::optional<Card>& card) {
+  addEvent("dealerDraw", 5, {{"card", cardText(card)}});
+}
 
 void RoundJournal::onCredit(int playerId, std::int64_t amount) {
   if (playerId >= 0 && playerId < 5) seats_[playerId].credited += amount;
@@ -156,8 +160,7 @@ Json RoundJournal::entry() const {
   }
   record["events"] = events_;
   record["seats"] = seatEntries(nullptr, nullptr);
-  record["dealer"] = {
-      {"cards", round ? handText(round->mapUserCards, 5) : Json::array()}};
+  record["dealer"] = {{"cards", round ? handText(round->mapUserCards, 5) : Json::array()}};
   record["time"] = utcNow();
   return record;
 }

@@ -144,10 +144,14 @@ Json RoundRecord::toJson() const {
   }
   Json deckText = Json::array();
   for (const Card& card : deck) deckText.push_back(card.toString());
-  return Json{{"bets", seatAmounts(bets)},         {"insurances", seatAmounts(insurances)},
-              {"insured", insured},                {"hands", std::move(handsText)},
-              {"deck", std::move(deckText)},       {"dealerDone", dealerDone},
-              {"paidBets", seatList(paidBets)},    {"paidInsurances", seatList(paidInsurances)}};
+  return Json{{"bets", seatAmounts(bets)},
+              {"insurances", seatAmounts(insurances)},
+              {"insured", insured},
+              {"hands", std::move(handsText)},
+              {"deck", std::move(deckText)},
+              {"dealerDone", dealerDone},
+              {"paidBets", seatList(paidBets)},
+              {"paidInsurances", seatList(paidInsurances)}};
 }
 
 std::optional<RoundRecord> RoundRecord::fromJson(const Json& value) {

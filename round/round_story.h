@@ -21,8 +21,7 @@ class RoundStory {
   // "Your last round was played out: you bet 12,000 and stood on 18, the dealer made 20.
   // -12,000". `entry` is the round's journal entry, `laterCredit` gold the settlement paid
   // the user that the entry does not hold yet.
-  static std::string lastRound(const RoundRecord& round, const nlohmann::ordered_json& entry,
-                               std::int64_t laterCredit);
+  static std::string lastRound(const RoundRecord& round, const nlohmann::ordered_json& entry, std::int64_t laterCredit);
   // Leaves `text` for the lobby to show once, after any notice it has not shown yet.
   static void leaveLobbyNotice(platform::SettingsStore& store, const std::string& text);
 };

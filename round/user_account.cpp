@@ -101,23 +101,24 @@ User UserAccount::load() {
   std::optional<LedgerRow> row;
   if (last) {
     user.money = last->moneyEnd;
-    notice = "Your saved gold could not be read; it was rebuilt from the ledger: " + MoneyText::full(user.money) +
-             " gold.";
+    notice =
+        "Your saved gold could not be read; it was rebuilt from the ledger: " + MoneyText::full(user.money) + " gold.";
     row = LedgerRow{0, last->moneyEnd, last->moneyEnd, dumped(Json{{"kind", "record_rebuilt"}, {"money", user.money}})};
   } else {
     notice = "Your saved gold could not be read and no ledger holds it; you start again with " +
              MoneyText::full(user.money) + " gold.";
     row = LedgerRow{0, 0, user.money, dumped(Json{{"kind", "record_reset"}, {"money", user.money}})};
   }
-  log_.write(key + ": stored record unreadable, kept as \"" + aside + "\"; " +
-             (last ? "rebuilt with the ledger's " + MoneyText::full(user.money) + " gold" : "using the default record"));
+  log_.write(
+      key + ": stored record unreadable, kept as \"" + aside + "\"; " +
+      (last ? "rebuilt with the ledger's " + MoneyText::full(user.money) + " gold" : "using the default record"));
   record(StoreChange{{{aside, stored.text}, {key, user.toJson()}, {KEY_LOBBY_NOTICE, withNotice(notice)}}, row});
   return user;
 }
 
 void UserAccount::keepRound(const User& user, const Json& roundInPlay) {
-  store_.commit(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, plain(roundInPlay)}},
-                            std::nullopt});
+  store_.commit(
+      StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, plain(roundInPlay)}}, std::nullopt});
 }
 
 void UserAccount::settleRound(const User& user, const Json& entry) {
@@ -158,8 +159,9 @@ std::optional<Json> keptJournal(const Json& kept) {
   for (const char* key : {"staked", "credited"}) {
     const auto amount = user.find(key);
     if (amount == user.end() || !amount->is_number_integer()) return std::nullopt;
-    if (amount->is_number_unsigned() ? amount->get<std::uint64_t>() > 4 * static_cast<std::uint64_t>(RoundRecord::MAX_STAKE)
-                                     : amount->get<std::int64_t>() < 0) {
+    if (amount->is_number_unsigned()
+            ? amount->get<std::uint64_t>() > 4 * static_cast<std::uint64_t>(RoundRecord::MAX_STAKE)
+            : amount->get<std::int64_t>() < 0) {
       return std::nullopt;
     }
   }
@@ -188,13 +190,15 @@ bool agreesWithLedger(const RoundRecord& round, const Json& journal, std::int64_
 
 UserAccount::Interrupted UserAccount::setAside(const std::string& text, User user, const std::string& why) {
   const std::string aside = asideKey(KEY_ROUND_IN_PLAY);
-  StoreChange change{{{aside, text}, {KEY_ROUND_IN_PLAY, std::nullopt}, {KEY_LOBBY_NOTICE, withNotice(SET_ASIDE_NOTICE)}},
-                     std::nullopt};
+  StoreChange change{
+      {{aside, text}, {KEY_ROUND_IN_PLAY, std::nullopt}, {KEY_LOBBY_NOTICE, withNotice(SET_ASIDE_NOTICE)}},
+      std::nullopt};
   Interrupted result{0, true};
   if (const std::optional<LedgerRow> last = store_.lastLedgerRow()) {
     // The round is undone: what it took comes back, what it paid goes, as the ledger has it.
     if (__builtin_sub_overflow(last->moneyEnd, user.money, &result.credit)) {
-      result.credit = user.money < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+      result.credit =
+          user.money < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
     }
     user.money = last->moneyEnd;
     change.texts.emplace_back(Const::keyPlayer(0), user.toJson());
@@ -247,9 +251,9 @@ std::optional<UserAccount::Interrupted> UserAccount::settleInterruptedRound() {
   entry["moneyEnd"] = user.money;
 
   const std::string notice = RoundStory::lastRound(*round, entry, credit);
-  record(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, std::nullopt},
-                      {KEY_LOBBY_NOTICE, withNotice(notice)}},
-                     LedgerRow{0, start, user.money, dumped(entry)}});
+  record(StoreChange{
+      {{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, std::nullopt}, {KEY_LOBBY_NOTICE, withNotice(notice)}},
+      LedgerRow{0, start, user.money, dumped(entry)}});
   log_.write(notice);
   return Interrupted{credit, false};
 }

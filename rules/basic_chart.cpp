@@ -29,10 +29,11 @@ BasicChart::BasicChart() {
         if (index == size) {
           if (hand.blackjack() || hand.bust()) return;
           const int soft = isSoft(hand) ? 1 : 0;
-          Sum& sum = sums[static_cast<std::size_t>(soft)][static_cast<std::size_t>(hand.best())]
-                         [static_cast<std::size_t>(up)];
-          if (size == 3 && cells[static_cast<std::size_t>(soft)][static_cast<std::size_t>(hand.best())]
-                                [static_cast<std::size_t>(up)].known) {
+          Sum& sum =
+              sums[static_cast<std::size_t>(soft)][static_cast<std::size_t>(hand.best())][static_cast<std::size_t>(up)];
+          if (size == 3 &&
+              cells[static_cast<std::size_t>(soft)][static_cast<std::size_t>(hand.best())][static_cast<std::size_t>(up)]
+                  .known) {
             return;
           }
           Unseen rest = deck;

@@ -7,10 +7,7 @@ namespace razuzo {
 
 namespace {
 
-
-bool isTenValued(const std::optional<Card>& card) {
-  return card && card->getValue() >= 10 && card->getValue() <= 13;
-}
+bool isTenValued(const std::optional<Card>& card) { return card && card->getValue() >= 10 && card->getValue() <= 13; }
 
 }  // namespace
 
@@ -35,9 +32,7 @@ int CardHandRanking::calculateValueCards(const Hand& handPlayer) {
   return total;
 }
 
-int CardHandRanking::calculateValueCardsMin(const Hand& handPlayer) {
-  return calculateValueCards(handPlayer);
-}
+int CardHandRanking::calculateValueCardsMin(const Hand& handPlayer) { return calculateValueCards(handPlayer); }
 
 int CardHandRanking::calculateValueCardsMax(const Hand& handPlayer) {
   int total = 0;
@@ -78,9 +73,7 @@ HandTally CardHandRanking::tally(const Hand& handPlayer) {
   return counted;
 }
 
-bool CardHandRanking::isBustCard(const Hand& handPlayer) {
-  return calculateValueCards(handPlayer) > 21;
-}
+bool CardHandRanking::isBustCard(const Hand& handPlayer) { return calculateValueCards(handPlayer) > 21; }
 
 int CardHandRanking::getTypeCard(const Hand& handPlayer) {
   if (isBlackjackCardHand(handPlayer)) return Const::TYPE_CARD_BLACKJACK;

@@ -20,8 +20,8 @@ bool contains(const std::vector<int>& ids, int playerId) {
 
 // An id already present keeps its first result.
 void insertNew(ResultMap& results, int playerId, UserResult result) {
-  const bool present = std::any_of(results.begin(), results.end(),
-                                   [playerId](const auto& entry) { return entry.first == playerId; });
+  const bool present =
+      std::any_of(results.begin(), results.end(), [playerId](const auto& entry) { return entry.first == playerId; });
   if (!present) results.emplace_back(playerId, result);
 }
 
@@ -67,14 +67,12 @@ bool CardUtils::isDealerHitCard(const CardMap& mapUserCards) {
   return dealer.dealerDraws();
 }
 
-std::array<bool, 4> CardUtils::getAlowUserAction(int playerId, std::int64_t moneyBet,
-                                                 const User& userInfo,
+std::array<bool, 4> CardUtils::getAlowUserAction(int playerId, std::int64_t moneyBet, const User& userInfo,
                                                  const RoundActionState& round) {
   std::array<bool, 4> allowed{};
   const Hand& hand = round.mapUserCards.at(playerId);
   if (CardHandRanking::isBlackjackCardHand(hand) || CardHandRanking::isBustCard(hand) ||
-      contains(round.listUserSelectDouble, playerId) ||
-      contains(round.listUserSelectStand, playerId)) {
+      contains(round.listUserSelectDouble, playerId) || contains(round.listUserSelectStand, playerId)) {
     return allowed;
   }
   allowed[0] = true;
@@ -83,14 +81,13 @@ std::array<bool, 4> CardUtils::getAlowUserAction(int playerId, std::int64_t mone
 
   const std::optional<Card>& dealerSecond = round.mapUserCards.at(kDealerId)[1];
   if (!dealerSecond) return allowed;
-  allowed[3] = CardHandRanking::isCardA(dealerSecond) &&
-               !contains(round.listUserSelectInsurance, playerId) &&
+  allowed[3] = CardHandRanking::isCardA(dealerSecond) && !contains(round.listUserSelectInsurance, playerId) &&
                userInfo.money >= moneyBet / 2;
   return allowed;
 }
 
-CardUtils::ResultMap CardUtils::calResultShowDownAll(
-    const CardMap& mapCardUser, const std::map<int, std::int64_t>& mapPlayerBet) {
+CardUtils::ResultMap CardUtils::calResultShowDownAll(const CardMap& mapCardUser,
+                                                     const std::map<int, std::int64_t>& mapPlayerBet) {
   const HandTally dealer = CardHandRanking::tally(mapCardUser.at(kDealerId));
   ResultMap results;
   for (int id = 0; id < kSeatCount; ++id) {
@@ -107,15 +104,14 @@ CardUtils::ResultMap CardUtils::calResultShowDownAll(
   return results;
 }
 
-CardUtils::ResultMap CardUtils::calResultShowDownInsurance(
-    const CardMap& mapCardUser, const std::vector<int>& userInsurance,
-    const std::map<int, std::int64_t>& mapPlayerBet) {
+CardUtils::ResultMap CardUtils::calResultShowDownInsurance(const CardMap& mapCardUser,
+                                                           const std::vector<int>& userInsurance,
+                                                           const std::map<int, std::int64_t>& mapPlayerBet) {
   ResultMap results;
   for (int id : userInsurance) {
     const std::int64_t stake = mapPlayerBet.at(id);
     insertNew(results, id,
-              CardHandRanking::isDealerBlackjack(mapCardUser) ? UserResult(kWin, stake * 2)
-                                                               : UserResult(kLose, stake));
+              CardHandRanking::isDealerBlackjack(mapCardUser) ? UserResult(kWin, stake * 2) : UserResult(kLose, stake));
   }
   return results;
 }

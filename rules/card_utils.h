@@ -52,15 +52,13 @@ class CardUtils {
   static bool isDealerHitCard(const CardMap& mapUserCards);
   // Hit, Stand, Double, Insurance, in that order. userInfo.money is what the seat holds
   // after its stake was taken.
-  static std::array<bool, 4> getAlowUserAction(int playerId, std::int64_t moneyBet,
-                                               const User& userInfo, const RoundActionState& round);
+  static std::array<bool, 4> getAlowUserAction(int playerId, std::int64_t moneyBet, const User& userInfo,
+                                               const RoundActionState& round);
   // Results of seats 0 to 4 against the dealer (5); a bet is looked up only when it is paid.
-  static ResultMap calResultShowDownAll(const CardMap& mapCardUser,
-                                        const std::map<int, std::int64_t>& mapPlayerBet);
+  static ResultMap calResultShowDownAll(const CardMap& mapCardUser, const std::map<int, std::int64_t>& mapPlayerBet);
   // Results of the insured seats in list order: twice the stake when the dealer holds a
   // blackjack, else the stake is lost. An id listed twice keeps its first result.
-  static ResultMap calResultShowDownInsurance(const CardMap& mapCardUser,
-                                              const std::vector<int>& userInsurance,
+  static ResultMap calResultShowDownInsurance(const CardMap& mapCardUser, const std::vector<int>& userInsurance,
                                               const std::map<int, std::int64_t>& mapPlayerBet);
   // The user must have money; bots without money get a fresh record.
   static bool isCanStartGame(SeatRoster& seats);

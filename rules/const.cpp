@@ -25,9 +25,7 @@ std::string shortNumber(double quotient) {
 
 }  // namespace
 
-std::string Const::keyPlayer(int playerId) {
-  return fmt::format(fmt::runtime(KEY_SAVE_USE_BY_PLAYER_ID), playerId);
-}
+std::string Const::keyPlayer(int playerId) { return fmt::format(fmt::runtime(KEY_SAVE_USE_BY_PLAYER_ID), playerId); }
 
 std::string Const::getStringViewMoneyShort(std::int64_t money) {
   if (money <= 999) return MoneyText::full(money);

@@ -24,9 +24,9 @@ class Const {
   static constexpr int countMaxShowAd = 4;
   static constexpr std::array<double, 3> QUICK_BET_PERCENT{0.2, 0.5, 0.7};
   // Chip denominations, ascending; the chip views draw one face per index.
-  static constexpr std::array<std::int64_t, 15> listMoneyMusty{
-      100,       500,        1000,       5000,       10000,       50000,       100000,   500000,
-      1000000,   5000000,    10000000,   20000000,   50000000,    100000000,   500000000};
+  static constexpr std::array<std::int64_t, 15> listMoneyMusty{100,      500,      1000,     5000,      10000,
+                                                               50000,    100000,   500000,   1000000,   5000000,
+                                                               10000000, 20000000, 50000000, 100000000, 500000000};
 
   // Stored values of the sound switch.
   static constexpr int SWITCH_OFF = 0;

@@ -60,8 +60,8 @@ class FlatMap {
 // The hand's part of a key: what its further play depends on.
 std::uint64_t handKey(const HandTally& hand, bool canDouble) {
   const auto aces = static_cast<std::uint64_t>(std::min(hand.aces, 2));
-  return (static_cast<std::uint64_t>(hand.low) << 7) | (aces << 5) |
-         (static_cast<std::uint64_t>(hand.cards) << 1) | (canDouble ? 1U : 0U);
+  return (static_cast<std::uint64_t>(hand.low) << 7) | (aces << 5) | (static_cast<std::uint64_t>(hand.cards) << 1) |
+         (canDouble ? 1U : 0U);
 }
 
 std::uint64_t fullKey(const Unseen& unseen, std::uint64_t low) {
@@ -209,10 +209,10 @@ double MoveValues::bestValue() const {
 }
 
 struct ExactOdds::Caches {
-  FlatMap<DealerOdds> dealer;       // by composition
-  FlatMap<DealerOdds> afterBots;    // by composition and the next bot to play
-  FlatMap<double> best;             // by composition and hand
-  FlatMap<double> followed;         // by composition and hand, for the last policy
+  FlatMap<DealerOdds> dealer;     // by composition
+  FlatMap<DealerOdds> afterBots;  // by composition and the next bot to play
+  FlatMap<double> best;           // by composition and hand
+  FlatMap<double> followed;       // by composition and hand, for the last policy
   ExactOdds::Policy policy = nullptr;
   const void* context = nullptr;
 };

@@ -109,9 +109,9 @@ double insuranceValue(const Unseen& unseen);
 
 // A situation at the table, as cards.
 struct TableView {
-  std::vector<Card> hand;    // the user's cards
-  Card up;                   // the dealer's face-up card
-  std::vector<Card> seen;    // every other card face up: the bots' hands
+  std::vector<Card> hand;                     // the user's cards
+  Card up;                                    // the dealer's face-up card
+  std::vector<Card> seen;                     // every other card face up: the bots' hands
   std::vector<std::vector<Card>> botsToPlay;  // bots' hands that will still draw (their cards are in seen too)
   bool canDouble = true;
   bool insuranceOpen = true;  // insurance may be taken, when the up card is an ace

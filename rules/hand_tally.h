@@ -34,9 +34,7 @@ struct HandTally {
   // The dealer's own rule: draw below 17, an ace counting 11 where it can; never on a blackjack.
   constexpr bool dealerDraws() const { return !blackjack() && best() < 17; }
   // The bots stand when one of the hand's totals lies in 17 to 21.
-  constexpr bool botStands() const {
-    return (low >= 17 && low <= 21) || (aces > 0 && high() >= 17 && high() <= 21);
-  }
+  constexpr bool botStands() const { return (low >= 17 && low <= 21) || (aces > 0 && high() >= 17 && high() <= 21); }
 };
 
 // How one seat's bet ends against the dealer's hand.

@@ -33,9 +33,7 @@ bool groupsNothing(const std::locale& loc) {
 
 }  // namespace
 
-void MoneyText::useLocale(const std::locale& loc) {
-  currentLocale() = groupsNothing(loc) ? invariantLocale() : loc;
-}
+void MoneyText::useLocale(const std::locale& loc) { currentLocale() = groupsNothing(loc) ? invariantLocale() : loc; }
 
 bool MoneyText::useLocaleNamed(const std::string& name) {
   try {

@@ -106,7 +106,8 @@ class ExactMoves {
     std::vector<std::vector<std::pair<std::uint64_t, Move>>> found(kTen);
     for (int t = 0; t < std::max(1, threads); ++t) {
       workers.emplace_back([&, t] {
-        for (int up = 1 + t; up <= kTen; up += std::max(1, threads)) walkUp(up, found[static_cast<std::size_t>(up - 1)]);
+        for (int up = 1 + t; up <= kTen; up += std::max(1, threads))
+          walkUp(up, found[static_cast<std::size_t>(up - 1)]);
       });
     }
     for (auto& worker : workers) worker.join();

@@ -17,12 +17,12 @@ const char* strategyName(Strategy strategy);
 struct SimulationTotals {
   std::uint64_t rounds = 0;
   std::uint64_t hands = 0;
-  double returned = 0.0;         // summed over every hand, per unit of the first stake
-  double roundSquares = 0.0;     // the squares of each round's summed return, for the error
+  double returned = 0.0;      // summed over every hand, per unit of the first stake
+  double roundSquares = 0.0;  // the squares of each round's summed return, for the error
   std::uint64_t dealerBusts = 0;
   std::uint64_t dealerBlackjacks = 0;
-  double seconds = 0.0;          // the playing alone, without making the strategy
-  double preparing = 0.0;        // making the strategy's tables
+  double seconds = 0.0;    // the playing alone, without making the strategy
+  double preparing = 0.0;  // making the strategy's tables
 
   double perHand() const { return hands == 0 ? 0.0 : returned / static_cast<double>(hands); }
   // The rounds are independent, the hands of one round are not: the error comes from rounds.

@@ -6,8 +6,8 @@
 namespace razuzo {
 
 struct UserResult {
-  int result = 0;              // 1 win, 0 draw, -1 lose
-  std::int64_t moneyPay = 0;   // won on top of the returned stake, or the stake lost
+  int result = 0;             // 1 win, 0 draw, -1 lose
+  std::int64_t moneyPay = 0;  // won on top of the returned stake, or the stake lost
   UserResult() = default;
   UserResult(int resultIn, std::int64_t money);
   friend bool operator==(const UserResult&, const UserResult&) = default;

@@ -99,7 +99,9 @@ void AdmodManager::HandleOnAdClosedInterstitial() {
 }
 
 // Without a new request a failed interstitial or banner would be the last of the run.
-void AdmodManager::HandleOnAdFailedToLoadInterstitial() { retryLater(interstitialRetry, &AdmodManager::RequestInterstitial); }
+void AdmodManager::HandleOnAdFailedToLoadInterstitial() {
+  retryLater(interstitialRetry, &AdmodManager::RequestInterstitial);
+}
 
 void AdmodManager::HandleOnAdFailedToLoadBanner() {
   if (banner) retryLater(bannerRetry, &AdmodManager::RequestBanner);

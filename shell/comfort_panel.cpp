@@ -26,7 +26,9 @@ constexpr Vec2 kButton{3.4f, 1.1f};
 constexpr Vec2 kPanel{10.0f, 9.0f};
 constexpr Vec2 kSwitch{7.0f, 1.1f};
 
-std::string speedText(platform::SettingsStore& store) { return "Speed " + std::to_string(ComfortSettings::speed(store)) + "x"; }
+std::string speedText(platform::SettingsStore& store) {
+  return "Speed " + std::to_string(ComfortSettings::speed(store)) + "x";
+}
 
 std::string switchText(platform::SettingsStore& store, const char* key, const std::string& name) {
   return name + (ComfortSettings::on(store, key) ? ": on" : ": off");
@@ -79,13 +81,13 @@ void addComfortSettings(GameObject& panel, Vec3 buttonPlace) {
     if (RazuzoManager::Instance) engine.clock().setPace(speed);
     return speedText(engine.settings());
   });
-  addSwitch(box, "four_colour", {0.0f, 1.05f, 0.0f}, switchText(store, ComfortSettings::KEY_FOUR_COLOUR, "Four-colour deck"),
-            [&engine] {
+  addSwitch(box, "four_colour", {0.0f, 1.05f, 0.0f},
+            switchText(store, ComfortSettings::KEY_FOUR_COLOUR, "Four-colour deck"), [&engine] {
               ComfortSettings::toggle(engine.settings(), ComfortSettings::KEY_FOUR_COLOUR);
               return switchText(engine.settings(), ComfortSettings::KEY_FOUR_COLOUR, "Four-colour deck");
             });
-  addSwitch(box, "large_index", {0.0f, -0.2f, 0.0f}, switchText(store, ComfortSettings::KEY_LARGE_INDEX, "Large indices"),
-            [&engine] {
+  addSwitch(box, "large_index", {0.0f, -0.2f, 0.0f},
+            switchText(store, ComfortSettings::KEY_LARGE_INDEX, "Large indices"), [&engine] {
               ComfortSettings::toggle(engine.settings(), ComfortSettings::KEY_LARGE_INDEX);
               return switchText(engine.settings(), ComfortSettings::KEY_LARGE_INDEX, "Large indices");
             });

@@ -1,10 +1,10 @@
 #include "shell/felt_notes.h"
 
-#include "content/art_catalogue.h"
-#include "platform/engine.h"
-#include "platform/camera.h"
-#include "round/razuzo_manager.h"
 #include "content/art.h"
+#include "content/art_catalogue.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "round/razuzo_manager.h"
 #include "shell/scene_parts.h"
 #include "table/controller/table_layout.h"
 
@@ -59,7 +59,8 @@ void FeltNotes::place() {
   const float halfWidth = TableLayout::forAspect(camera.aspect()).halfWidth;
   const float halfHeight = 10.0f;
   if (rulesCard) {
-    rulesCard->setPosition({-halfWidth + kRulesCard.x * 0.5f + 0.3f, halfHeight - kRulesCard.y * 0.5f - kRulesTop, 0.0f});
+    rulesCard->setPosition(
+        {-halfWidth + kRulesCard.x * 0.5f + 0.3f, halfHeight - kRulesCard.y * 0.5f - kRulesTop, 0.0f});
   }
   if (seal) seal->setPosition({-halfWidth + kSeal.x * 0.5f + 0.3f, -halfHeight + kSeal.y * 0.5f + kSealBottom, 0.0f});
 }

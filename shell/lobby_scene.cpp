@@ -12,21 +12,21 @@
 #include "platform/drawable.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
+#include "platform/letterbox.h"
 #include "platform/text_label.h"
 #include "rules/const.h"
 #include "rules/money_text.h"
+#include "shell/comfort_panel.h"
 #include "shell/lobby_key_map.h"
 #include "shell/lobby_layout.h"
 #include "shell/lobby_manager.h"
 #include "shell/scene_parts.h"
-#include "shell/comfort_panel.h"
 #include "shell/settings_manager.h"
 #include "shell/statistics_panel.h"
 #include "shell/table_backgrounds.h"
-#include "platform/letterbox.h"
+#include "table/controller/table_layout.h"
 #include "table/panels/panel_clips.h"
 #include "table/panels/panel_templates.h"
-#include "table/controller/table_layout.h"
 
 namespace razuzo {
 
@@ -61,16 +61,16 @@ void addKeyBadge(platform::Engine& engine, GameObject& button, Vec2 buttonSize, 
                 0.0f};
   GameObject& badge = place(engine, button, "hint", at);
   addImage(badge, content::sprite(Art::PanelPoint), S::keyBadge);
-  addText(engine, badge, "tx_hint", {}, LobbyKeys::hint(key), S::hintTextSize, S::keyBadge, 0.0f).colour =
-      {1.0f, 1.0f, 1.0f, 0.95f};
+  addText(engine, badge, "tx_hint", {}, LobbyKeys::hint(key), S::hintTextSize, S::keyBadge, 0.0f).colour = {
+      1.0f, 1.0f, 1.0f, 0.95f};
 }
 
 // On a key cap under a round button, as the table's "Esc".
 void addHintBelow(platform::Engine& engine, GameObject& button, Vec2 buttonSize, std::string_view key) {
   GameObject& cap = place(engine, button, "hint", {0.0f, -buttonSize.y * 0.5f - S::hintBox.y * 0.5f - 0.04f, 0.0f});
   addImage(cap, content::sprite(Art::KeyCap), S::hintBox);
-  addText(engine, cap, "tx_hint", {}, LobbyKeys::hint(key), S::hintTextSize, {S::hintBox.x - 0.1f, S::hintBox.y - 0.04f},
-          0.0f)
+  addText(engine, cap, "tx_hint", {}, LobbyKeys::hint(key), S::hintTextSize,
+          {S::hintBox.x - 0.1f, S::hintBox.y - 0.04f}, 0.0f)
       .colour = {0.12f, 0.12f, 0.14f, 1.0f};
 }
 
@@ -92,8 +92,8 @@ GameObject& buildProfile(platform::Engine& engine, GameObject& canvas, LobbyMana
   pick.onClick = call(lobby, &LobbyManager::onClickAvatar);
   const float textLeft = left + 0.25f + S::avatar.x + 0.3f;
   const float textWidth = S::profilePanel.x * 0.5f - textLeft - 0.3f;
-  auto& name = addLobbyText(engine, profile, "tx_name", {textLeft + textWidth * 0.5f, 0.42f, 0.0f}, "",
-                            S::nameTextSize, {textWidth, 0.6f});
+  auto& name = addLobbyText(engine, profile, "tx_name", {textLeft + textWidth * 0.5f, 0.42f, 0.0f}, "", S::nameTextSize,
+                            {textWidth, 0.6f});
   name.alignment = platform::TextAlign::MiddleLeft;
   name.colour = kSoftWhite;
   lobby.tx_name = &name;
@@ -110,8 +110,8 @@ GameObject& buildProfile(platform::Engine& engine, GameObject& canvas, LobbyMana
 }
 
 GameObject& buildFreeGold(platform::Engine& engine, GameObject& canvas, LobbyManager& lobby, Vec3 at) {
-  GameObject& freeGold = addButton(engine, canvas, "bt_free_gold", at, content::sprite(Art::ButtonBet), S::freeGoldButton,
-                                   call(lobby, &LobbyManager::onClickFreeChip))
+  GameObject& freeGold = addButton(engine, canvas, "bt_free_gold", at, content::sprite(Art::ButtonBet),
+                                   S::freeGoldButton, call(lobby, &LobbyManager::onClickFreeChip))
                              .gameObject();
   const Vec2 lineBox{S::freeGoldButton.x - 0.4f, 0.6f};
   addLobbyText(engine, freeGold, "tx_free_gold", {0.0f, 0.2f, 0.0f}, "FREE GOLD", 0.5f, lineBox);
@@ -143,10 +143,13 @@ void buildChoice(platform::Engine& engine, GameObject& canvas, LobbyManager& lob
     const float previewX = groupX - groupWidth * 0.5f + S::preview.x * 0.5f;
     const int choice = static_cast<int>(index);
     GameObject& button = addButton(engine, panel, "bt_city_" + std::to_string(index), {previewX, S::choiceY, 0.0f},
-                                   background.preview, S::preview, [ref = lobby.selfRef(&lobby), choice] {
+                                   background.preview, S::preview,
+                                   [ref = lobby.selfRef(&lobby), choice] {
                                      if (ref) ref->onChangeCity(choice);
-                                   }).gameObject();
-    auto& highlight = addImage(place(engine, button, "img_chose", {}), content::sprite(Art::PreviewSelected), S::selectedFrame);
+                                   })
+                             .gameObject();
+    auto& highlight =
+        addImage(place(engine, button, "img_chose", {}), content::sprite(Art::PreviewSelected), S::selectedFrame);
     highlight.setEnabled(false);
     lobby.listChoseCity.push_back(&highlight);
     addKeyBadge(engine, button, S::preview, LobbyKeys::TABLES[index]);
@@ -172,8 +175,8 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& popups, LobbyManag
   addAdviceSwitch(panel, S::advicePlace);
   addComfortSettings(panel, S::comfortPlace);
   const Vec3 closePlace{S::settingsPanel.x * 0.5f - 0.7f, S::settingsPanel.y * 0.5f - 0.6f, 0.0f};
-  auto& close = addButton(engine, panel, "close", closePlace, content::sprite(Art::ButtonClose), TableSizes::closeButton,
-                          call(lobby, &LobbyManager::onHideSetting));
+  auto& close = addButton(engine, panel, "close", closePlace, content::sprite(Art::ButtonClose),
+                          TableSizes::closeButton, call(lobby, &LobbyManager::onHideSetting));
   addHintBelow(engine, close.gameObject(), TableSizes::closeButton, LobbyKeys::SETTINGS);
   lobby.animatorSetting = &panel.addComponent<platform::Animator>();
   auto slide = makeSlideClips("isshow", S::settingsPanelPlace, S::settingsPanelPlace + S::settingsPanelHiddenOffset);
@@ -202,8 +205,8 @@ void buildLobbyScene(platform::Engine& engine) {
   canvas.addComponent<platform::Canvas>().layer = LOBBY_LAYER_UI;
   GameObject& profile = buildProfile(engine, canvas, lobby, layout.profile);
   GameObject& freeGold = buildFreeGold(engine, canvas, lobby, layout.freeGold);
-  auto& setting = addButton(engine, canvas, "bt_setting", layout.settingsButton, content::sprite(Art::ButtonSetting), S::settingsButton,
-                            call(lobby, &LobbyManager::onClickSetting));
+  auto& setting = addButton(engine, canvas, "bt_setting", layout.settingsButton, content::sprite(Art::ButtonSetting),
+                            S::settingsButton, call(lobby, &LobbyManager::onClickSetting));
   addHintBelow(engine, setting.gameObject(), S::settingsButton, LobbyKeys::SETTINGS);
   buildTitle(engine, canvas);
   buildChoice(engine, canvas, lobby);
@@ -212,8 +215,8 @@ void buildLobbyScene(platform::Engine& engine) {
                          .gameObject();
   addLobbyText(engine, play, "tx_play", S::playCaptionPlace, "PLAY", 0.95f, {S::playButton.x - 0.6f, 1.1f});
   // The key under the word, inside the button, where it cannot be taken for another button's.
-  auto& playHint = addText(engine, play, "hint", S::playHintPlace, LobbyKeys::hint(LobbyKeys::PLAY[0]),
-                           S::hintTextSize, {S::playButton.x - 1.0f, 0.42f});
+  auto& playHint = addText(engine, play, "hint", S::playHintPlace, LobbyKeys::hint(LobbyKeys::PLAY[0]), S::hintTextSize,
+                           {S::playButton.x - 1.0f, 0.42f});
   playHint.colour = {1.0f, 1.0f, 1.0f, 0.85f};
 
   GameObject& popups = engine.createObject("popups");

@@ -111,7 +111,8 @@ platform::TextLabel& addWords(platform::Engine& engine, GameObject& parent, cons
 }
 
 GameObject& addCloseButton(platform::Engine& engine, GameObject& parent, Vec3 at, std::function<void()> onClick) {
-  return addButton(engine, parent, "close", at, content::sprite(Art::ButtonClose), kCloseSize, std::move(onClick)).gameObject();
+  return addButton(engine, parent, "close", at, content::sprite(Art::ButtonClose), kCloseSize, std::move(onClick))
+      .gameObject();
 }
 
 // Every picture under an overlay, as a frame that shows it would draw it.
@@ -179,8 +180,9 @@ void LocalAdNetwork::buildInterstitial() {
            "The dealer is waiting: four rivals, a fresh shoe and your lucky seat, every day.", 0.55f,
            {kWordsWidth, 2.0f}, false);
   addWords(e, card, "tx_call", {kWordsX, -3.0f, 0}, "Take your seat", 0.6f, {8.0f, 0.8f}, true);
-  interstitialClose_ = &addCloseButton(e, card, {kInterstitialSize.x * 0.5f - 0.7f, kInterstitialSize.y * 0.5f - 0.7f, 0},
-                                       [this] { closeInterstitial(); });
+  interstitialClose_ =
+      &addCloseButton(e, card, {kInterstitialSize.x * 0.5f - 0.7f, kInterstitialSize.y * 0.5f - 0.7f, 0},
+                      [this] { closeInterstitial(); });
 }
 
 void LocalAdNetwork::buildVideo() {
@@ -193,10 +195,11 @@ void LocalAdNetwork::buildVideo() {
   GameObject& bar = place(e, frame, "progress", {0.0f, -2.4f, 0});
   addImage(bar, content::sprite(Art::AdProgressBack), kProgressSize);
   videoFill_ = &place(e, bar, "fill", {-kProgressSize.x * 0.5f, 0.0f, 0});
-  addImage(*videoFill_, content::sprite(Art::AdProgressFill), kProgressSize).pivot = content::artPivot(Art::AdProgressFill);
+  addImage(*videoFill_, content::sprite(Art::AdProgressFill), kProgressSize).pivot =
+      content::artPivot(Art::AdProgressFill);
   videoStatus_ = &addWords(e, frame, "tx_status", {0.0f, -3.4f, 0}, kWatching, 0.42f, {14.0f, 0.6f}, false);
-  videoClose_ = &addCloseButton(e, frame, {kVideoSize.x * 0.5f - 0.7f, kVideoSize.y * 0.5f - 0.7f, 0},
-                                [this] { closeVideo(); });
+  videoClose_ =
+      &addCloseButton(e, frame, {kVideoSize.x * 0.5f - 0.7f, kVideoSize.y * 0.5f - 0.7f, 0}, [this] { closeVideo(); });
   setVideoProgress(0.0f);
 }
 

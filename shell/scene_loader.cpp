@@ -102,10 +102,9 @@ void SceneLoader::OnLevelFinishedLoading(const std::string& scene) {
 }
 
 void SceneLoader::onEnable() {
-  sceneListener_ = engine().addSceneLoadedListener(
-      [self = selfRef(this)](const std::string& scene) {
-        if (self) self->OnLevelFinishedLoading(scene);
-      });
+  sceneListener_ = engine().addSceneLoadedListener([self = selfRef(this)](const std::string& scene) {
+    if (self) self->OnLevelFinishedLoading(scene);
+  });
 }
 
 void SceneLoader::onDisable() {

@@ -44,7 +44,7 @@ class SceneLoader : public platform::Component {
   bool loading = false;
   platform::Sprite loadingTexture;
   platform::ImageElement* img_loading = nullptr;  // the turning picture, shown while loading
-  float size = 125.0f;                             // side of the turning picture, screen pixels
+  float size = 125.0f;                            // side of the turning picture, screen pixels
   float rotAngle = 0.0f;
   float rotSpeed = 300.0f;  // degrees per second
 

@@ -7,9 +7,9 @@
 #include "rules/const.h"
 #include "shell/background_manager.h"
 #include "shell/scene_parts.h"
+#include "table/controller/table_layout.h"
 #include "table/effects/razuzo_audio_manager.h"
 #include "table/panels/action_advice.h"
-#include "table/controller/table_layout.h"
 
 namespace razuzo {
 
@@ -36,13 +36,13 @@ void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, plat
   // The label starts just right of its button and reads from its left edge.
   const platform::Vec3 labelOffset{TableSizes::soundButton.x * 0.5f + 1.8f, 0.0f, 0.0f};
   const platform::Vec2 labelBox{3.0f, 0.7f};
-  auto& sound = addButton(engine, panel, "sound", musicPlace, content::sprite(Art::ButtonSoundOn), TableSizes::soundButton,
-                          [&switches] { switches.onClickSoundSetting(); });
+  auto& sound = addButton(engine, panel, "sound", musicPlace, content::sprite(Art::ButtonSoundOn),
+                          TableSizes::soundButton, [&switches] { switches.onClickSoundSetting(); });
   switches.img_setting_sound = sound.getComponent<platform::ImageElement>();
   addText(engine, panel, "tx_music", musicPlace + labelOffset, "Music", 0.5f, labelBox).alignment =
       platform::TextAlign::MiddleLeft;
-  auto& effects = addButton(engine, panel, "effects", effectsPlace, content::sprite(Art::ButtonSoundOn), TableSizes::soundButton,
-                            [&switches] { switches.onClickEffectsSetting(); });
+  auto& effects = addButton(engine, panel, "effects", effectsPlace, content::sprite(Art::ButtonSoundOn),
+                            TableSizes::soundButton, [&switches] { switches.onClickEffectsSetting(); });
   switches.img_setting_effects = effects.getComponent<platform::ImageElement>();
   addText(engine, panel, "tx_effects", effectsPlace + labelOffset, "Effects", 0.5f, labelBox).alignment =
       platform::TextAlign::MiddleLeft;
@@ -57,8 +57,9 @@ platform::TextLabel& addAdviceSwitch(platform::GameObject& panel, platform::Vec3
   platform::Engine& engine = panel.engine();
   constexpr platform::Vec2 kButton{3.4f, 1.1f};
   auto& button = addButton(engine, panel, "advice", place, content::sprite(content::Art::ButtonWide), kButton, {});
-  auto& caption = addText(engine, button.gameObject(), "tx_advice", {}, ActionAdvice::modeText(ActionAdvice::mode(engine)),
-                          TableSizes::buttonTextSize * 0.85f, {kButton.x - 0.3f, 0.7f});
+  auto& caption =
+      addText(engine, button.gameObject(), "tx_advice", {}, ActionAdvice::modeText(ActionAdvice::mode(engine)),
+              TableSizes::buttonTextSize * 0.85f, {kButton.x - 0.3f, 0.7f});
   button.onClick = [&engine, label = button.gameObject().ref()] {
     const auto next = static_cast<AdviceMode>((static_cast<int>(ActionAdvice::mode(engine)) + 1) % 3);
     ActionAdvice::setMode(engine, next);

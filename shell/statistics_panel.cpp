@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "content/art.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/settings_store.h"
@@ -11,7 +12,6 @@
 #include "round/ledger_entries.h"
 #include "round/ledger_statistics.h"
 #include "rules/money_text.h"
-#include "content/art.h"
 #include "shell/scene_parts.h"
 #include "table/controller/table_layout.h"
 
@@ -30,9 +30,7 @@ constexpr float kLineStep = 0.6f;
 constexpr float kColumnX = 6.0f;
 constexpr std::size_t kMostPoints = 200;
 
-std::string signedGold(std::int64_t gold) {
-  return (gold < 0 ? "-" : "+") + MoneyText::full(gold < 0 ? -gold : gold);
-}
+std::string signedGold(std::int64_t gold) { return (gold < 0 ? "-" : "+") + MoneyText::full(gold < 0 ? -gold : gold); }
 
 std::string percent(double share) { return fmt::format("{:.2f} %", share * 100.0); }
 
@@ -87,14 +85,16 @@ StatisticsPanel& buildStatisticsPanel(platform::GameObject& canvas, platform::Ga
   auto& stats = canvas.addComponent<StatisticsPanel>();
   stats.panel = &panel;
   const auto ref = stats.selfRef(&stats);
-  auto& open = addButton(engine, canvas, "bt_statistics", {}, content::sprite(content::Art::ButtonWide), kButton, [ref] {
-    if (ref) ref->onShow();
-  });
+  auto& open =
+      addButton(engine, canvas, "bt_statistics", {}, content::sprite(content::Art::ButtonWide), kButton, [ref] {
+        if (ref) ref->onShow();
+      });
   addText(engine, open.gameObject(), "tx_statistics", {}, "Statistics", 0.5f, {kButton.x - 0.4f, 0.7f});
   stats.button = &open.gameObject();
 
   // Over the whole screen, so nothing under the panel takes a press.
-  addImage(place(engine, panel, "dim", {}), content::sprite(content::Art::PanelDim), {80.0f, 40.0f}).raycastTarget = true;
+  addImage(place(engine, panel, "dim", {}), content::sprite(content::Art::PanelDim), {80.0f, 40.0f}).raycastTarget =
+      true;
   addImage(panel, content::sprite(content::Art::PanelSetting), kPanel).raycastTarget = true;
   addText(engine, panel, "tx_title", {0.0f, kPanel.y * 0.5f - 0.95f, 0.0f}, "Statistics", 0.62f, {8.0f, 0.8f});
   for (int column = 0; column < 2; ++column) {
@@ -110,10 +110,12 @@ StatisticsPanel& buildStatisticsPanel(platform::GameObject& canvas, platform::Ga
   }
   stats.tx_rates = &addText(engine, panel, "tx_rates", {0.0f, 0.2f, 0.0f}, "", 0.36f, {23.0f, 1.0f});
   stats.tx_rates->wrap = true;
-  stats.img_chart = &addImage(place(engine, panel, "img_chart", {0.0f, -3.3f, 0.0f}), platform::Sprite{"chart/gold/1/"}, kChart);
-  auto& exportButton = addButton(engine, panel, "bt_export", {-3.0f, -7.25f, 0.0f}, content::sprite(content::Art::ButtonWide), {5.0f, 1.2f}, [ref] {
-    if (ref) ref->onClickExport();
-  });
+  stats.img_chart =
+      &addImage(place(engine, panel, "img_chart", {0.0f, -3.3f, 0.0f}), platform::Sprite{"chart/gold/1/"}, kChart);
+  auto& exportButton = addButton(engine, panel, "bt_export", {-3.0f, -7.25f, 0.0f},
+                                 content::sprite(content::Art::ButtonWide), {5.0f, 1.2f}, [ref] {
+                                   if (ref) ref->onClickExport();
+                                 });
   addText(engine, exportButton.gameObject(), "tx_export", {}, "Export CSV", 0.46f, {4.6f, 0.7f});
   stats.tx_status = &addText(engine, panel, "tx_status", {6.2f, -7.25f, 0.0f}, "", 0.34f, {11.5f, 1.0f});
   stats.tx_status->wrap = true;
@@ -135,7 +137,8 @@ void StatisticsPanel::onShow() {
   const LedgerStatistics session = LedgerStatistics::of(entries, LedgerStatistics::sessionStart);
   const std::vector<std::string> sessionLines = lines(session);
   const std::vector<std::string> allLines = lines(all);
-  for (std::size_t i = 0; i < listSession.size() && i < sessionLines.size(); ++i) listSession[i]->text = sessionLines[i];
+  for (std::size_t i = 0; i < listSession.size() && i < sessionLines.size(); ++i)
+    listSession[i]->text = sessionLines[i];
   for (std::size_t i = 0; i < listAllTime.size() && i < allLines.size(); ++i) listAllTime[i]->text = allLines[i];
   if (tx_rates) {
     tx_rates->text = fmt::format(

@@ -21,7 +21,7 @@ class StatisticsPanel : public platform::Component {
   static constexpr const char* CSV_NAME = "razuzo-ledger.csv";
 
   platform::GameObject* panel = nullptr;
-  platform::GameObject* button = nullptr;  // the lobby's button that opens it
+  platform::GameObject* button = nullptr;         // the lobby's button that opens it
   std::vector<platform::TextLabel*> listSession;  // one label a line
   std::vector<platform::TextLabel*> listAllTime;
   platform::TextLabel* tx_rates = nullptr;

@@ -1,10 +1,10 @@
 #include "shell/table_key_map.h"
 
 #include "platform/engine.h"
-#include "table/panels/bt_money_bet_controller.h"
-#include "table/panels/bt_user_action_controller.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/controller/table_keys.h"
+#include "table/panels/bt_money_bet_controller.h"
+#include "table/panels/bt_user_action_controller.h"
 
 namespace razuzo {
 

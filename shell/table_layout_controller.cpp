@@ -6,9 +6,9 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "shell/table_backgrounds.h"
-#include "table/panels/panel_clips.h"
 #include "table/cards/razuzo_card_manager.h"
 #include "table/chips/razuzo_chip_manager.h"
+#include "table/panels/panel_clips.h"
 
 namespace razuzo {
 

@@ -15,25 +15,25 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "round/player_manager.h"
+#include "shell/background_manager.h"
 #include "shell/comfort_panel.h"
 #include "shell/felt_notes.h"
-#include "shell/table_pace.h"
-#include "shell/background_manager.h"
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
+#include "shell/table_backgrounds.h"
 #include "shell/table_layout_controller.h"
+#include "shell/table_pace.h"
 #include "table/cards/card_model.h"
 #include "table/cards/card_templates.h"
-#include "table/panels/panel_clips.h"
-#include "table/seats/player_controller.h"
 #include "table/controller/razuzo_game_state.h"
-#include "table/seats/seat_templates.h"
-#include "table/seats/seat_turn_marks.h"
-#include "table/panels/turn_prompt.h"
-#include "shell/table_backgrounds.h"
 #include "table/controller/table_keys.h"
 #include "table/controller/table_layout.h"
 #include "table/controller/table_wiring.h"
+#include "table/panels/panel_clips.h"
+#include "table/panels/turn_prompt.h"
+#include "table/seats/player_controller.h"
+#include "table/seats/seat_templates.h"
+#include "table/seats/seat_turn_marks.h"
 
 namespace razuzo {
 
@@ -78,8 +78,8 @@ void buildLeaveConfirmation(platform::Engine& engine, GameObject& panel, Setting
   auto& text = addText(engine, box, "tx_confirm", {0.0f, 0.35f, 0}, kLeaveText, 0.42f, {kConfirmSize.x - 1.2f, 2.2f});
   text.wrap = true;
   text.bold = false;
-  auto& leave = addButton(engine, box, "bt_leave", {-1.5f, -1.6f, 0}, content::sprite(Art::ButtonStand), TableSizes::button,
-                          [&settings] { settings.onClickExit(); });
+  auto& leave = addButton(engine, box, "bt_leave", {-1.5f, -1.6f, 0}, content::sprite(Art::ButtonStand),
+                          TableSizes::button, [&settings] { settings.onClickExit(); });
   addText(engine, leave.gameObject(), "tx_leave", {}, "Leave", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
   auto& stay = addButton(engine, box, "bt_stay", {1.5f, -1.6f, 0}, content::sprite(Art::ButtonWide), TableSizes::button,
@@ -129,8 +129,8 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
       if (GameObject* box = owner->findChild("confirm_leave")) box->setActive(shown);
     }
   };
-  auto& close = addButton(engine, panel, "close", kClosePlace, content::sprite(Art::ButtonClose), TableSizes::closeButton,
-                          [&settings, showConfirmation] {
+  auto& close = addButton(engine, panel, "close", kClosePlace, content::sprite(Art::ButtonClose),
+                          TableSizes::closeButton, [&settings, showConfirmation] {
                             showConfirmation(false);
                             settings.onClickExitGame();
                           });
@@ -173,7 +173,7 @@ void printSpots(platform::Engine& engine, GameObject& chipPlace, bool insurance)
   spot.sortingOrder = 1;
   if (!insurance) return;
   auto& insuranceSpot = place(engine, chipPlace, "felt_insurance", {0.0f, -TableSizes::insuranceDrop, 0.0f})
-                        .addComponent<platform::SpriteView>();
+                            .addComponent<platform::SpriteView>();
   insuranceSpot.sprite = content::sprite(Art::InsuranceSpot);
   insuranceSpot.size = TableSizes::insuranceSpot;
   insuranceSpot.layer = LAYER_FELT;

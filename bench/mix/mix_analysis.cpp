@@ -218,9 +218,7 @@ std::vector<double> stepsOf(const std::vector<std::int16_t>& pcm, std::size_t fr
 
 }  // namespace
 
-double loudness(const std::vector<std::int16_t>& pcm) {
-  return integrated(pcm, {Run{0, pcm.size() / 2, 1}});
-}
+double loudness(const std::vector<std::int16_t>& pcm) { return integrated(pcm, {Run{0, pcm.size() / 2, 1}}); }
 
 double largestStep(const std::vector<std::int16_t>& pcm) {
   const std::vector<double> steps = stepsOf(pcm, 0, pcm.size() / 2, nullptr);
@@ -349,7 +347,8 @@ MixFigures measureMix(const std::vector<std::int16_t>& pcm, const std::vector<So
   for (std::size_t at : timeline.changes) {
     const std::size_t from = at - std::min(at, framesFor(kStepBeforeSeconds));
     const std::size_t to = std::min(frames, at + framesFor(kStepAfterSeconds));
-    for (double step : stepsOf(pcm, from, to, &timeline.effect)) figures.changeStep = std::max(figures.changeStep, step);
+    for (double step : stepsOf(pcm, from, to, &timeline.effect))
+      figures.changeStep = std::max(figures.changeStep, step);
   }
   std::vector<double> steps;
   for (const Run& run : table) {
@@ -384,8 +383,8 @@ std::string report(const MixFigures& f) {
   }
   out += fmt::format("mix: peak {:.2f} dBFS, true peak {:.2f} dBTP, {} samples clipped, {} at or above -1 dBFS\n",
                      f.peakDbfs, f.truePeakDbtp, f.clipped, f.overCeiling);
-  out += fmt::format("mix: change of music step {:.4f}, the music's own {:.4f} (typical {:.4f})\n",
-                     f.changeStep, f.musicLargestStep, f.musicTypicalStep);
+  out += fmt::format("mix: change of music step {:.4f}, the music's own {:.4f} (typical {:.4f})\n", f.changeStep,
+                     f.musicLargestStep, f.musicTypicalStep);
   return out;
 }
 

@@ -7,8 +7,8 @@
 // is the K-weighted energy of what was heard while it sounded, less the music's energy there,
 // over the effect's own length, against the music around it: what it adds over the music, in
 // LU; a sound shorter than 0.4 s is heard over 0.4 s (the music's own ups and downs weigh
-// less) and its energy taken over its own length. Music ducked under an effect is counted as if it played on at full level, so an effect
-// over ducked music reads a little lower than it is heard.
+// less) and its energy taken over its own length. Music ducked under an effect is counted as if it played on at full
+// level, so an effect over ducked music reads a little lower than it is heard.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +34,9 @@ std::vector<SoundEvent> readSoundLog(const std::string& path);
 std::vector<std::int16_t> readCapture(const std::string& path);
 
 struct EffectLevel {
-  int count = 0;        // played over the music
-  int buried = 0;       // of those, heard no louder than the music without them
-  double meanLu = 0.0;  // all of them together: their energy against the music's under them
+  int count = 0;          // played over the music
+  int buried = 0;         // of those, heard no louder than the music without them
+  double meanLu = 0.0;    // all of them together: their energy against the music's under them
   double lowestLu = 0.0;  // the least and the most of one, among those not buried
   double highestLu = 0.0;
 };
@@ -44,14 +44,14 @@ struct EffectLevel {
 struct MixFigures {
   double musicLufs = -200.0;  // the table's piece alone, integrated
   double musicSeconds = 0.0;
-  double otherMusicLufs = -200.0;  // any other piece (the lobby's), alone
+  double otherMusicLufs = -200.0;              // any other piece (the lobby's), alone
   std::map<std::string, EffectLevel> effects;  // by sound name
   double peakDbfs = -200.0;
   double truePeakDbtp = -200.0;
-  std::size_t clipped = 0;        // samples at full scale
-  std::size_t overCeiling = 0;    // samples at or above -1 dBFS
-  int musicChanges = 0;           // pieces started or stopped
-  double changeStep = 0.0;        // the largest sample step near one, full scale 1
+  std::size_t clipped = 0;      // samples at full scale
+  std::size_t overCeiling = 0;  // samples at or above -1 dBFS
+  int musicChanges = 0;         // pieces started or stopped
+  double changeStep = 0.0;      // the largest sample step near one, full scale 1
   // The music's own steps, alone: each 10 ms, the largest; of those, the one that 99 in a
   // hundred stay under, and the median.
   double musicLargestStep = 0.0;

@@ -14,10 +14,10 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
-#include <utility>
-#include <vector>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/window_runner.h"
 #include "content/sound_catalogue.h"
@@ -54,8 +54,9 @@ class Pipe {
     std::unique_lock lock(mutex_);
     allowed_ += bytes;
     changed_.notify_all();
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return done_ >= allowed_ || ended_; }) &&
-           !ended_;
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+      return done_ >= allowed_ || ended_;
+    }) && !ended_;
   }
   // Nothing came: the bytes let through are taken back.
   void takeBack(std::size_t bytes) {
@@ -162,7 +163,8 @@ Capture captureWindowRun(const CaptureOptions& options) {
     std::optional<std::string> before;
   };
   std::vector<Setting> settings;
-  for (const auto& [name, value] : {std::pair{"SDL_AUDIODRIVER", std::string("disk")}, {"SDL_DISKAUDIOFILE", fifo.string()},
+  for (const auto& [name, value] : {std::pair{"SDL_AUDIODRIVER", std::string("disk")},
+                                    {"SDL_DISKAUDIOFILE", fifo.string()},
                                     {"SDL_DISKAUDIODELAY", std::string("0")}}) {
     const char* before = std::getenv(name);
     settings.push_back({name, before ? std::optional<std::string>(before) : std::nullopt});
@@ -198,7 +200,7 @@ Capture captureWindowRun(const CaptureOptions& options) {
   // mix, not how long the music takes to make.
   {
     platform::synth::SoundBank bank(razuzo::content::soundRecipes(), platform::synth::kDefaultSoundFont,
-                                   (fs::path(app.dataDir) / "sound").string());
+                                    (fs::path(app.dataDir) / "sound").string());
     bank.start();
     if (!bank.waitForAll(300.0)) {
       capture.error = "the sounds could not be made";

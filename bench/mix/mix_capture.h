@@ -22,9 +22,9 @@ struct CaptureOptions {
 struct Capture {
   bool ok = false;
   std::string error;
-  std::string audio;      // raw 16-bit stereo at 44.1 kHz
-  std::string soundLog;   // the mixer's log
-  std::string roundLog;   // the hand history
+  std::string audio;     // raw 16-bit stereo at 44.1 kHz
+  std::string soundLog;  // the mixer's log
+  std::string roundLog;  // the hand history
   double wallSeconds = 0.0;
 };
 

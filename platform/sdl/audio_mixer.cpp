@@ -31,9 +31,7 @@ class DeviceLock {
   SDL_AudioDeviceID device_;
 };
 
-int mixVolume(float volume) {
-  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
+int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 std::size_t framesOf(double seconds) { return static_cast<std::size_t>(std::llround(seconds * synth::kSampleRate)); }
 
@@ -92,8 +90,9 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options)
   Mix_HookMusic(&MusicStream::mix, &music_);
   Mix_SetPostMix(&AudioMixer::postMix, this);
   channelSerials_.assign(static_cast<std::size_t>(Mix_AllocateChannels(options_.channels)), 0);
-  bank_ = options_.bank ? options_.bank
-                        : std::make_shared<synth::SoundBank>(options_.sounds, synth::kDefaultSoundFont, options_.cacheDir);
+  bank_ = options_.bank
+              ? options_.bank
+              : std::make_shared<synth::SoundBank>(options_.sounds, synth::kDefaultSoundFont, options_.cacheDir);
 }
 
 AudioMixer::~AudioMixer() {
@@ -225,7 +224,8 @@ void AudioMixer::queueOneShots() {
     }
     first = false;
     const int count = counts[start.clip];
-    if (count > kFullLevelShots) start.volume *= std::sqrt(static_cast<float>(kFullLevelShots) / static_cast<float>(count));
+    if (count > kFullLevelShots)
+      start.volume *= std::sqrt(static_cast<float>(kFullLevelShots) / static_cast<float>(count));
     start.due = at;
     pending_.push_back(std::move(start));
   }

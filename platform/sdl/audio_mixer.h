@@ -1,7 +1,7 @@
 #pragma once
 // The scene's audio sources, heard through SDL2_mixer. Once a frame update() looks at every
-// source (the engine keeps their list: the scene is not walked): a playing one has its clip on a channel (looped or once, at its volume), one that
-// stopped, was disabled, went inactive or was destroyed is cut at that update, and each
+// source (the engine keeps their list: the scene is not walked): a playing one has its clip on a channel (looped or
+// once, at its volume), one that stopped, was disabled, went inactive or was destroyed is cut at that update, and each
 // one-shot it queued starts on a free channel of its own, so none cuts another; what one
 // update starts begins on one sample. The music is not held in memory: it is streamed from
 // its file through SDL_mixer's music stream, one piece at a time, and a piece is opened when
@@ -23,9 +23,9 @@
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/synth/sound_bank.h"
 #include "platform/sdl/music_stream.h"
 #include "platform/synth/peak_limiter.h"
+#include "platform/synth/sound_bank.h"
 
 namespace platform::sdl {
 

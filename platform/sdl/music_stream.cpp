@@ -27,9 +27,7 @@ std::int16_t littleEndian(std::int16_t sample) {
 }
 
 float stepFor(std::size_t frames) { return frames == 0 ? 1.0f : 1.0f / static_cast<float>(frames); }
-float perFrame(std::size_t frames) {
-  return frames == 0 ? 1.0f : 1.0f - std::exp(-1.0f / static_cast<float>(frames));
-}
+float perFrame(std::size_t frames) { return frames == 0 ? 1.0f : 1.0f - std::exp(-1.0f / static_cast<float>(frames)); }
 
 }  // namespace
 

@@ -32,8 +32,7 @@ BlendSetup detectBlendSetup(SDL_Renderer* renderer) {
 
 SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels,
                                  int width, int height) {
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!texture) return nullptr;
   if (blend.premultiplied) {
     SDL_UpdateTexture(texture, nullptr, pixels, width * 4);

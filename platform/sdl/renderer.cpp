@@ -110,7 +110,11 @@ struct Renderer::Impl {
   float clipLeft = 0.0f, clipTop = 0.0f, clipRight = 0.0f, clipBottom = 0.0f;
 
   Impl(SDL_Renderer* renderer, Log* sink, BlendSetup setup, const paint::PictureSource* source)
-      : sdl(renderer), log(sink), blend(setup), pictures(source), art(renderer, sink, setup, source),
+      : sdl(renderer),
+        log(sink),
+        blend(setup),
+        pictures(source),
+        art(renderer, sink, setup, source),
         text(renderer, sink, setup) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
@@ -218,8 +222,9 @@ struct Renderer::Impl {
     }
     const std::array<SDL_FPoint, 4> uv{SDL_FPoint{0, 0}, SDL_FPoint{1, 0}, SDL_FPoint{1, 1}, SDL_FPoint{0, 1}};
     if (turned && software) {
-      const std::array<SDL_Vertex, 4> polygon{SDL_Vertex{corners[0], colour, uv[0]}, SDL_Vertex{corners[1], colour, uv[1]},
-                                              SDL_Vertex{corners[2], colour, uv[2]}, SDL_Vertex{corners[3], colour, uv[3]}};
+      const std::array<SDL_Vertex, 4> polygon{
+          SDL_Vertex{corners[0], colour, uv[0]}, SDL_Vertex{corners[1], colour, uv[1]},
+          SDL_Vertex{corners[2], colour, uv[2]}, SDL_Vertex{corners[3], colour, uv[3]}};
       convex(polygon.data(), 4);
       return;
     }
@@ -228,8 +233,8 @@ struct Renderer::Impl {
 
   // The software renderer's triangles lose a row and a column of a mirrored picture; its
   // flipped copy is exact.
-  void mirroredCopy(const ArtTexture& picture, const ItemFrame& frame, float left, float bottom, float right,
-                    float top, SDL_BlendMode mode, SDL_Color colour) {
+  void mirroredCopy(const ArtTexture& picture, const ItemFrame& frame, float left, float bottom, float right, float top,
+                    SDL_BlendMode mode, SDL_Color colour) {
     flush();
     const SDL_FPoint a = frame.map(left, top);
     const SDL_FPoint b = frame.map(right, bottom);
@@ -266,8 +271,7 @@ struct Renderer::Impl {
     if (!picture) return;
     const SDL_Color colour = vertexColour(blend, item.colour);
     // The software renderer copies opaque pictures far faster unblended.
-    const SDL_BlendMode mode =
-        software && picture->opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : blend.mode;
+    const SDL_BlendMode mode = software && picture->opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : blend.mode;
     use(picture->texture, mode);
 
     // A sprite turned edge-on is still a pixel wide: the flip shows its edge, not a gap.
@@ -342,8 +346,8 @@ struct Renderer::Impl {
   void drawText(const DrawItem& item) {
     const TextStyle& style = item.text;
     if (style.text.empty() || item.colour.a <= 0.0f || !(style.fontSize > 0.0f)) return;
-    int fontPixels = text.sizeForLineHeight(std::max(1, static_cast<int>(std::lround(style.fontSize * ppu))),
-                                            style.bold);
+    int fontPixels =
+        text.sizeForLineHeight(std::max(1, static_cast<int>(std::lround(style.fontSize * ppu))), style.bold);
     const int outlinePixels =
         style.outlineWidth > 0.0f ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * ppu))) : 0;
     const float boxW = std::fabs(item.size.x);
@@ -430,10 +434,9 @@ struct Renderer::Impl {
     auto rectangle = [&](const LaidLine& laid, float grow, SDL_FPoint offset) {
       const float dx = laid.shift.x + offset.x;
       const float dy = laid.shift.y + offset.y;
-      std::array<SDL_FPoint, 4> corners{frame.map(laid.left - grow, laid.top + grow),
-                                        frame.map(laid.right + grow, laid.top + grow),
-                                        frame.map(laid.right + grow, laid.bottom - grow),
-                                        frame.map(laid.left - grow, laid.bottom - grow)};
+      std::array<SDL_FPoint, 4> corners{
+          frame.map(laid.left - grow, laid.top + grow), frame.map(laid.right + grow, laid.top + grow),
+          frame.map(laid.right + grow, laid.bottom - grow), frame.map(laid.left - grow, laid.bottom - grow)};
       for (SDL_FPoint& corner : corners) {
         corner.x += dx;
         corner.y += dy;
@@ -478,10 +481,9 @@ struct Renderer::Impl {
     int targetW = 0;
     int targetH = 0;
     if (SDL_GetRendererOutputSize(sdl, &targetW, &targetH) != 0) return;
-    const std::array<SDL_Rect, 4> bars{SDL_Rect{0, 0, vp.x, targetH},
-                                       SDL_Rect{vp.x + vp.width, 0, targetW - vp.x - vp.width, targetH},
-                                       SDL_Rect{0, 0, targetW, vp.y},
-                                       SDL_Rect{0, vp.y + vp.height, targetW, targetH - vp.y - vp.height}};
+    const std::array<SDL_Rect, 4> bars{
+        SDL_Rect{0, 0, vp.x, targetH}, SDL_Rect{vp.x + vp.width, 0, targetW - vp.x - vp.width, targetH},
+        SDL_Rect{0, 0, targetW, vp.y}, SDL_Rect{0, vp.y + vp.height, targetW, targetH - vp.y - vp.height}};
     for (const SDL_Rect& bar : bars) {
       if (bar.w <= 0 || bar.h <= 0) continue;
       const ArtTexture* picture = art.get(sprite, ButtonLook::Normal, bar.w, bar.h);
@@ -591,7 +593,9 @@ void Renderer::clearCache() {
 
 const std::vector<Renderer::DrawnText>& Renderer::drawnText() const { return impl_->drawnText; }
 
-Renderer::CacheSizes Renderer::cacheSizes() const { return {impl_->art.size(), impl_->text.size(), impl_->text.rendered()}; }
+Renderer::CacheSizes Renderer::cacheSizes() const {
+  return {impl_->art.size(), impl_->text.size(), impl_->text.rendered()};
+}
 
 OffscreenTarget::OffscreenTarget(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);

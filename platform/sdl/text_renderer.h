@@ -113,7 +113,8 @@ class TextRenderer {
   };
   struct FontHash {
     std::size_t operator()(const FontKey& k) const {
-      return static_cast<std::size_t>(k.pixelSize) * 131u + static_cast<std::size_t>(k.outline) * 7u + (k.bold ? 1u : 0u);
+      return static_cast<std::size_t>(k.pixelSize) * 131u + static_cast<std::size_t>(k.outline) * 7u +
+             (k.bold ? 1u : 0u);
     }
   };
 
@@ -133,7 +134,7 @@ class TextRenderer {
   std::unordered_map<Key, Line, Hash, Equal> lines_;
   std::unordered_map<Key, Layout, Hash, Equal> layouts_;
   float heightPerSize_[2] = {0.0f, 0.0f};  // regular, bold
-  std::string measured_;  // the text measured, terminated for SDL_ttf
+  std::string measured_;                   // the text measured, terminated for SDL_ttf
   std::unordered_map<FontKey, TTF_Font*, FontHash> fonts_;
   std::vector<std::uint32_t> pixels_;
 };

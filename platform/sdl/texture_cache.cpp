@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-
 namespace platform::sdl {
 
 namespace {
@@ -235,10 +234,9 @@ int TextureCache::warm(const std::vector<ArtRequest>& requests) {
     });
     if (onItsWay) continue;
     Warming job{request.name, std::move(full), request.width, request.height, {}};
-    job.made = std::async(std::launch::async, [this, base = job.base, name = job.full, look = request.look,
-                                               width = job.width, height = job.height] {
-      return make(base, name, look, width, height);
-    });
+    job.made =
+        std::async(std::launch::async, [this, base = job.base, name = job.full, look = request.look, width = job.width,
+                                        height = job.height] { return make(base, name, look, width, height); });
     warming_.push_back(std::move(job));
     ++started;
   }

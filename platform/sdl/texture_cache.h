@@ -1,7 +1,7 @@
 #pragma once
 // The textures of drawn art, by sprite name (with a button look's suffix) and pixel size.
-// The pictures come from the game's picture source. Names it does not know get a placeholder and one log line each; looks the art does
-// not draw are made from the base picture.
+// The pictures come from the game's picture source. Names it does not know get a placeholder and one log line each;
+// looks the art does not draw are made from the base picture.
 
 #include <SDL.h>
 

@@ -35,7 +35,8 @@ std::string keyName(SDL_Keycode key) {
 // Mesa's llvmpipe and softpipe, and other drivers that name themselves software.
 bool openGlIsEmulated(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).find("opengl") == std::string::npos) {
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      std::string(info.name).find("opengl") == std::string::npos) {
     return false;
   }
   using GetString = const unsigned char* (*)(unsigned int);
@@ -118,8 +119,7 @@ std::string Window::unavailableReason() {
   return {};
 }
 
-Window::Window(Engine& engine, const WindowOptions& options)
-    : engine_(engine), options_(options), input_(engine) {
+Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options), input_(engine) {
   // A touch is a touch: no made-up mouse events besides it, which would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -191,8 +191,8 @@ void Window::updateSize() {
   pixelHeight_ = std::max(height, 1) * scale;
   if (scale > 1) {
     if (scaledTarget_) SDL_DestroyTexture(scaledTarget_);
-    scaledTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth_,
-                                      pixelHeight_);
+    scaledTarget_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth_, pixelHeight_);
     if (scaledTarget_) SDL_SetTextureScaleMode(scaledTarget_, SDL_ScaleModeLinear);
   }
   camera_ = Camera(pixelWidth_, pixelHeight_);
@@ -225,36 +225,21 @@ bool Window::pollEvents() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
-      case SDL_QUIT:
-        open = false;
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        setActive(false);
-        break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        setActive(true);
-        break;
+      case SDL_QUIT: open = false; break;
+      case SDL_APP_WILLENTERBACKGROUND: setActive(false); break;
+      case SDL_APP_DIDENTERFOREGROUND: setActive(true); break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED:
-            updateSize();
-            break;
+          case SDL_WINDOWEVENT_RESIZED: updateSize(); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN:
-            setActive(false);
-            break;
+          case SDL_WINDOWEVENT_HIDDEN: setActive(false); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN:
-            setActive(true);
-            break;
-          case SDL_WINDOWEVENT_LEAVE:
-            input_.pointerMoved({-1.0f, -1.0f});
-            break;
-          default:
-            break;
+          case SDL_WINDOWEVENT_SHOWN: setActive(true); break;
+          case SDL_WINDOWEVENT_LEAVE: input_.pointerMoved({-1.0f, -1.0f}); break;
+          default: break;
         }
         break;
       case SDL_MOUSEMOTION:
@@ -278,7 +263,8 @@ bool Window::pollEvents() {
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
         // Fingers come in shares of the window; one finger at a time plays.
-        const Vec2 at{event.tfinger.x * static_cast<float>(pixelWidth_), event.tfinger.y * static_cast<float>(pixelHeight_)};
+        const Vec2 at{event.tfinger.x * static_cast<float>(pixelWidth_),
+                      event.tfinger.y * static_cast<float>(pixelHeight_)};
         if (event.type == SDL_FINGERDOWN) {
           input_.pointerPressed(at);
         } else if (event.type == SDL_FINGERUP) {
@@ -295,8 +281,7 @@ bool Window::pollEvents() {
           if (!name.empty()) onKey(KeyPress{name});
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return open;
@@ -317,11 +302,12 @@ Change compare(const DrawList& shown, const DrawList& next, std::vector<ChangedI
     const DrawItem& b = next.items[i];
     if (a.kind != b.kind || a.object != b.object || !(a.position == b.position) || !(a.size == b.size) ||
         a.rotation != b.rotation || a.colour != b.colour || a.sprite != b.sprite || a.look != b.look ||
-        a.fillMethod != b.fillMethod || !(a.pivot == b.pivot) || !(a.artSize == b.artSize) || a.text.fontSize != b.text.fontSize ||
-        a.text.alignment != b.text.alignment || a.text.outlineWidth != b.text.outlineWidth ||
-        !(a.text.shadowOffset == b.text.shadowOffset) || a.text.outlineColour != b.text.outlineColour ||
-        a.text.shadowColour != b.text.shadowColour || a.text.bold != b.text.bold || a.text.wrap != b.text.wrap ||
-        a.fillOrigin != b.fillOrigin || a.fillClockwise != b.fillClockwise) {
+        a.fillMethod != b.fillMethod || !(a.pivot == b.pivot) || !(a.artSize == b.artSize) ||
+        a.text.fontSize != b.text.fontSize || a.text.alignment != b.text.alignment ||
+        a.text.outlineWidth != b.text.outlineWidth || !(a.text.shadowOffset == b.text.shadowOffset) ||
+        a.text.outlineColour != b.text.outlineColour || a.text.shadowColour != b.text.shadowColour ||
+        a.text.bold != b.text.bold || a.text.wrap != b.text.wrap || a.fillOrigin != b.fillOrigin ||
+        a.fillClockwise != b.fillClockwise) {
       changed.push_back({i, false});
     } else if (a.fillAmount != b.fillAmount || a.text.text != b.text.text) {
       changed.push_back({i, true});
@@ -356,8 +342,8 @@ bool pixelsOf(const DrawItem& item, const Camera& camera, SDL_Rect& rect) {
   float growY = 2.0f;
   if (item.kind == DrawKind::Text) {
     if (!(std::fabs(item.size.x) > 0.0f)) return false;
-    const float rim = item.text.outlineWidth +
-                      std::max(std::fabs(item.text.shadowOffset.x), std::fabs(item.text.shadowOffset.y));
+    const float rim =
+        item.text.outlineWidth + std::max(std::fabs(item.text.shadowOffset.x), std::fabs(item.text.shadowOffset.y));
     growX += rim * ppu;
     growY += (rim + item.text.fontSize) * ppu;  // a line may stand taller than a low box
   }
@@ -478,7 +464,8 @@ bool Window::drawChanges(DrawList& list) {
   // When the next slow change will show: a countdown's ring moves a pixel every few frames.
   // Its pace in pixels a second, smoothed over frames: the fill a frame shows was set by the
   // frame before, so one frame's step says little.
-  const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  const double now =
+      static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
   const bool paced = fills_.size() == list.items.size() && now > fillsTime_;
   double fastest = 0.0;
   for (const ChangedItem& item : changed_) {
@@ -591,11 +578,14 @@ void Window::waitForNextFrame(double dueInSeconds, bool eachFrame) {
 bool Window::savePng(const std::string& path) {
   if (!ok()) return false;
   // The frame drawn at full size: the scaled target, or the window's back buffer redrawn.
-  if (scaledTarget_) SDL_SetRenderTarget(renderer_, scaledTarget_);
-  else drawer_->draw(input_.view(), camera_);
+  if (scaledTarget_)
+    SDL_SetRenderTarget(renderer_, scaledTarget_);
+  else
+    drawer_->draw(input_.view(), camera_);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
   bool saved = false;
-  if (surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0) {
+  if (surface &&
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0) {
     saved = IMG_SavePNG(surface, path.c_str()) == 0;
   }
   if (surface) SDL_FreeSurface(surface);

@@ -154,15 +154,15 @@ class Window : public FrameRenderer {
   bool active_ = true;
   bool vsynced_ = false;
   bool gpuEmulated_ = false;
-  bool moved_ = false;        // the last frame drew motion: the next one follows at the cap
-  bool drew_ = false;         // a frame was presented since the last wait
-  bool softwareTarget_ = false;  // drawn on the window's own pixels: regions may be drawn alone
+  bool moved_ = false;                // the last frame drew motion: the next one follows at the cap
+  bool drew_ = false;                 // a frame was presented since the last wait
+  bool softwareTarget_ = false;       // drawn on the window's own pixels: regions may be drawn alone
   std::vector<ChangedItem> changed_;  // the items the frame changed
   bool textChanged_ = false;          // a text changed: counting goes on at the frame cap
   double slowDue_ = 0.0;              // seconds until a slow fill shows again; 0: not known
   std::vector<float> fills_;          // the last frame's fills, and when it was drawn (seconds)
   double fillsTime_ = 0.0;
-  double fillPace_ = 0.0;             // pixels a second of the fastest slow fill, smoothed
+  double fillPace_ = 0.0;  // pixels a second of the fastest slow fill, smoothed
   std::vector<SDL_Rect> regions_;
   std::uint64_t regionFrames_ = 0;
   bool sizeChanged_ = false;  // the next frame is drawn whatever it holds

@@ -19,9 +19,21 @@ class Biquad {
     const double cosw = std::cos(w);
     double b0 = 0, b1 = 0, b2 = 0;
     switch (shape) {
-      case Shape::LowPass: b0 = (1 - cosw) / 2; b1 = 1 - cosw; b2 = b0; break;
-      case Shape::HighPass: b0 = (1 + cosw) / 2; b1 = -(1 + cosw); b2 = b0; break;
-      case Shape::BandPass: b0 = alpha; b1 = 0; b2 = -alpha; break;
+      case Shape::LowPass:
+        b0 = (1 - cosw) / 2;
+        b1 = 1 - cosw;
+        b2 = b0;
+        break;
+      case Shape::HighPass:
+        b0 = (1 + cosw) / 2;
+        b1 = -(1 + cosw);
+        b2 = b0;
+        break;
+      case Shape::BandPass:
+        b0 = alpha;
+        b1 = 0;
+        b2 = -alpha;
+        break;
     }
     const double a0 = 1 + alpha;
     b0_ = b0 / a0;

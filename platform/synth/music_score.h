@@ -52,9 +52,9 @@ class ScoreRandom {
  public:
   explicit ScoreRandom(std::uint64_t seed) : state_(seed) {}
   std::uint64_t next();
-  int below(int bound);                // 0 .. bound-1
-  int between(int low, int high);      // both included
-  double unit();                       // [0, 1)
+  int below(int bound);            // 0 .. bound-1
+  int between(int low, int high);  // both included
+  double unit();                   // [0, 1)
   bool chance(double probability) { return unit() < probability; }
 
  private:

@@ -50,7 +50,8 @@ void holdUnder(SoundBuffer& sound, double ceilingDb) {
   const std::size_t frames = sound.frames();
   sound.resize(frames + limiter.latency());
   limiter.process(sound.samples.data(), sound.frames());
-  sound.samples.erase(sound.samples.begin(), sound.samples.begin() + static_cast<std::ptrdiff_t>(2 * limiter.latency()));
+  sound.samples.erase(sound.samples.begin(),
+                      sound.samples.begin() + static_cast<std::ptrdiff_t>(2 * limiter.latency()));
 }
 
 // The music as it streams out of the synth: the sound font's cymbals and hi-hats reach up
@@ -280,15 +281,9 @@ void SoundBank::fail(const std::string& name, const std::string& why) {
 
 void SoundBank::make(const SoundRecipe& recipe) {
   switch (recipe.kind) {
-    case SoundRecipe::Kind::Synthesised:
-      put(recipe.name, recipe.synthesise(), recipe.loops);
-      return;
-    case SoundRecipe::Kind::Sting:
-      makeSting(recipe);
-      return;
-    case SoundRecipe::Kind::Music:
-      makeMusic(recipe);
-      return;
+    case SoundRecipe::Kind::Synthesised: put(recipe.name, recipe.synthesise(), recipe.loops); return;
+    case SoundRecipe::Kind::Sting: makeSting(recipe); return;
+    case SoundRecipe::Kind::Music: makeMusic(recipe); return;
   }
 }
 

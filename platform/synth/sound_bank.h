@@ -69,12 +69,12 @@ struct BankSound {
   std::vector<std::vector<std::int16_t>> takes;
   // Or the 16-bit stereo WAV the sound is streamed from, when it is too long to hold.
   std::string file;
-  bool loops = false;          // made to be played round without a seam
+  bool loops = false;  // made to be played round without a seam
   // Where a repeat of a loop goes back to, and the length of one bar of it: music that starts
   // late starts on a bar line.
   std::size_t loopStartFrame = 0;
   std::size_t barFrames = 0;
-  float duckDb = 0.0f;  // how far the music dips while it plays
+  float duckDb = 0.0f;         // how far the music dips while it plays
   double secondsToMake = 0.0;  // wall time from the start of the bank until it was ready
 };
 

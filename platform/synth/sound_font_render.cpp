@@ -298,8 +298,8 @@ ScoreRender renderScore(const Score& score, double tailSeconds, const std::strin
     std::copy(samples, samples + 2 * count, result.sound.samples.begin() + 2 * frame);
     return true;
   };
-  result.error = renderParts(score, partsOf(score, parts, frames, false, tailSeconds), frames, false, into, {},
-                             soundFont, cancel);
+  result.error =
+      renderParts(score, partsOf(score, parts, frames, false, tailSeconds), frames, false, into, {}, soundFont, cancel);
   return result;
 }
 

@@ -5,21 +5,21 @@
 #include "content/art_catalogue.h"
 #include "platform/animator.h"
 #include "platform/drawable.h"
-#include "platform/engine.h"
 #include "platform/easing_curve.h"
-#include "platform/settings_store.h"
-#include "round/comfort_settings.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/image_element.h"
+#include "platform/settings_store.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
+#include "round/comfort_settings.h"
 #include "rules/card.h"
 #include "table/cards/card_flipper.h"
 #include "table/cards/card_model.h"
 #include "table/cards/roru_point_card_controller.h"
 #include "table/cards/stack_card_clips.h"
-#include "table/controller/table_layout.h"
 #include "table/cards/vovudud_stack_card_controller.h"
+#include "table/controller/table_layout.h"
 
 namespace razuzo {
 
@@ -149,16 +149,16 @@ platform::Template makePointLabelTemplate() {
             label.txViewPoint01_1Point->size.x = TableSizes::pointPanel.x - 0.3f;
             label.canvas2Point = &engine.createObject("canvas2Point", &panel);
             pill(*label.canvas2Point, TableSizes::pointPanelWide);
-            label.txViewPoint01_2Point = &addPointText(*label.canvas2Point, "txViewPoint01_2Point",
-                                                       -kPointValueSpacing - kPointValueBox * 0.5f,
-                                                       platform::TextAlign::MiddleRight);
+            label.txViewPoint01_2Point =
+                &addPointText(*label.canvas2Point, "txViewPoint01_2Point", -kPointValueSpacing - kPointValueBox * 0.5f,
+                              platform::TextAlign::MiddleRight);
             label.txViewPoint01_2Point->size.x = kPointValueBox;
             auto& slash = addPointText(*label.canvas2Point, "slash", 0.0f);
             slash.text = "/";
             slash.size.x = 2.0f * kPointValueSpacing;
-            label.txViewPoint02_2Point = &addPointText(*label.canvas2Point, "txViewPoint02_2Point",
-                                                       kPointValueSpacing + kPointValueBox * 0.5f,
-                                                       platform::TextAlign::MiddleLeft);
+            label.txViewPoint02_2Point =
+                &addPointText(*label.canvas2Point, "txViewPoint02_2Point", kPointValueSpacing + kPointValueBox * 0.5f,
+                              platform::TextAlign::MiddleLeft);
             label.txViewPoint02_2Point->size.x = kPointValueBox;
             label.canvas2Point->setActive(false);
           }};

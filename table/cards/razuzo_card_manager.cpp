@@ -17,9 +17,9 @@
 #include "rules/const.h"
 #include "rules/player_ids.h"
 #include "table/cards/card_model.h"
-#include "table/effects/razuzo_audio_manager.h"
 #include "table/cards/roru_point_card_controller.h"
 #include "table/cards/vovudud_stack_card_controller.h"
+#include "table/effects/razuzo_audio_manager.h"
 
 namespace razuzo {
 
@@ -81,7 +81,8 @@ platform::Vec3 RazuzoCardManager::stackScale(int playerId) const {
 void RazuzoCardManager::animationDistributeCardNew(const CardMap& mapCardByPlayerId,
                                                    const std::vector<platform::Vec3>& listPosCard) {
   Reset();
-  dealTask = startTask(animationStackCardNew(mapCardByPlayerId, listPosCard), "RazuzoCardManager::animationStackCardNew");
+  dealTask =
+      startTask(animationStackCardNew(mapCardByPlayerId, listPosCard), "RazuzoCardManager::animationStackCardNew");
   ++dealCount_;
 }
 
@@ -131,8 +132,8 @@ platform::Task RazuzoCardManager::animationStackCardNew(CardMap mapCardByPlayerI
       if (auto* model = card.getComponent<CardModel>()) model->hideShowSpriteRenderer(true);
       const platform::Vec3 stackScaleNow = stack.localScale();
       // It leaves the deck with the world size of scaleCardCreate, whatever its stack's scale.
-      card.setLocalScale({dividedBy(scaleCardCreate.x, stackScaleNow.x), dividedBy(scaleCardCreate.y, stackScaleNow.y),
-                          0.0f});
+      card.setLocalScale(
+          {dividedBy(scaleCardCreate.x, stackScaleNow.x), dividedBy(scaleCardCreate.y, stackScaleNow.y), 0.0f});
       startTask(animationOneCardNew(card, destination, platform::kOne), "RazuzoCardManager::animationOneCardNew");
     }
   }
@@ -169,7 +170,8 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
   const platform::Vec3 startScale = cardCopy.localScale();
   // While it flies the card draws over the hands it crosses; it lands back among its own.
   platform::SpriteView* sprite = cardModel ? cardModel->getSpriteRenderer() : nullptr;
-  const platform::Ref<platform::SpriteView> view = sprite ? sprite->selfRef(sprite) : platform::Ref<platform::SpriteView>();
+  const platform::Ref<platform::SpriteView> view =
+      sprite ? sprite->selfRef(sprite) : platform::Ref<platform::SpriteView>();
   const int restingLayer = sprite ? sprite->layer : platform::kInheritLayer;
   if (sprite) sprite->layer = LAYER_FLYING_CARDS;
   const auto land = [view, restingLayer] {
@@ -203,8 +205,7 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
       object->setPosition(now);
       const float ratio = total > 0.0f ? (now - deck).sqrMagnitude() / total : 1.0f;
       const float sign = grows ? 1.0f : -1.0f;
-      object->setLocalScale(
-          {startScale.x + sign * ratio * spanX, startScale.y + sign * ratio * spanY, startScale.z});
+      object->setLocalScale({startScale.x + sign * ratio * spanX, startScale.y + sign * ratio * spanY, startScale.z});
       if ((posDes - now).sqrMagnitude() < kArrivedSquaredDistance) {
         object->setPosition(posDes);
         object->setLocalScale(scaleDes);
@@ -244,7 +245,8 @@ platform::Task RazuzoCardManager::animaOneMoreCard(Hand cardHands, int playerId,
   const platform::Ref<CardModel> flyingCardModel =
       flyingModel ? flyingModel->selfRef(flyingModel) : platform::Ref<CardModel>();
   if (flyingModel) flyingModel->setSortingOrder(count);
-  const platform::TaskRef flight = startTask(animationOneCardNew(flying, destination, scaleDes), "RazuzoCardManager::animationOneCardNew");
+  const platform::TaskRef flight =
+      startTask(animationOneCardNew(flying, destination, scaleDes), "RazuzoCardManager::animationOneCardNew");
   // A flying card destroyed on the way can no longer report; the end of its flight does.
   // The wait is a named object: GCC 12 destroys the captures of a lambda made inside the
   // co_await expression itself once too often.

@@ -81,7 +81,7 @@ class RazuzoCardManager : public platform::Component, public HandPointView {
   // Drawn cards not yet face up, by player id; shared with the tasks that count them, which
   // may end after this component.
   std::shared_ptr<std::map<int, int>> drawing_ = std::make_shared<std::map<int, int>>();
-  std::set<int> finished_;      // hands whose label shows one total
+  std::set<int> finished_;  // hands whose label shows one total
 };
 
 }  // namespace razuzo

@@ -12,8 +12,7 @@ int StackCardClips::cardsForState(int state) {
   switch (state) {
     case VovududStackCardController::STATE_SHOW_CARD:
     case 5:
-    case 6:
-      return 2;
+    case 6: return 2;
     case VovududStackCardController::STATE_SHOW_CARD_3: return 3;
     case VovududStackCardController::STATE_SHOW_CARD_4: return 4;
     case VovududStackCardController::STATE_SHOW_CARD_5: return 5;

@@ -80,7 +80,9 @@ void ChipController::setSortingLayout(int index) {
   if (spriteRender) spriteRender->sortingOrder = index;
 }
 
-void ChipController::moveToDes(platform::Vec3 posDes) { startTask(onMove(getPosDelta(posDes)), "ChipController::onMove"); }
+void ChipController::moveToDes(platform::Vec3 posDes) {
+  startTask(onMove(getPosDelta(posDes)), "ChipController::onMove");
+}
 
 void ChipController::moveToDesNotDelta(platform::Vec3 posDes) { startTask(onMove(posDes), "ChipController::onMove"); }
 
@@ -89,7 +91,9 @@ void ChipController::moveToDesNotDelta(platform::Vec3 posDes, float speedChip) {
   startTask(onMove(posDes), "ChipController::onMove");
 }
 
-void ChipController::moveToDesRaiseNotDelta(platform::Vec3 posDes) { startTask(onMoveRaise(posDes), "ChipController::onMoveRaise"); }
+void ChipController::moveToDesRaiseNotDelta(platform::Vec3 posDes) {
+  startTask(onMoveRaise(posDes), "ChipController::onMoveRaise");
+}
 
 platform::Vec3 ChipController::getPosDelta(platform::Vec3 posIn) {
   platform::Random& random = engine().random();

@@ -12,8 +12,8 @@
 #include "rules/const.h"
 #include "rules/player_ids.h"
 #include "table/chips/chip_controller.h"
-#include "table/effects/razuzo_audio_manager.h"
 #include "table/chips/roru_money_bet_view_controller.h"
+#include "table/effects/razuzo_audio_manager.h"
 
 namespace razuzo {
 

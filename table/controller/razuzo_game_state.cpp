@@ -14,13 +14,13 @@
 #include "rules/const.h"
 #include "rules/player_ids.h"
 #include "rules/user_utils.h"
-#include "table/panels/bt_money_bet_controller.h"
-#include "table/panels/action_advice.h"
-#include "table/panels/bt_user_action_controller.h"
-#include "table/effects/razuzo_audio_manager.h"
 #include "table/cards/razuzo_card_manager.h"
 #include "table/chips/razuzo_chip_manager.h"
 #include "table/controller/shell_views.h"
+#include "table/effects/razuzo_audio_manager.h"
+#include "table/panels/action_advice.h"
+#include "table/panels/bt_money_bet_controller.h"
+#include "table/panels/bt_user_action_controller.h"
 
 namespace razuzo {
 
@@ -148,7 +148,9 @@ platform::Task RazuzoGameState::dealCardAni() {
   if (BotController::Instance) BotController::Instance->onAutoCheckCard();
 }
 
-void RazuzoGameState::onDrawHitMoreCard(int playerId) { startTask(drawOneMoreCard(playerId), "RazuzoGameState::drawOneMoreCard"); }
+void RazuzoGameState::onDrawHitMoreCard(int playerId) {
+  startTask(drawOneMoreCard(playerId), "RazuzoGameState::drawOneMoreCard");
+}
 
 platform::Task RazuzoGameState::drawOneMoreCard(int playerId) {
   engine().log().write("playerid:" + std::to_string(playerId) + " hit more card");

@@ -45,7 +45,8 @@ TableLayout TableLayout::forAspect(float aspect) {
   // Bots 1 (lower) and 2 (upper) on the right, 3 (upper) and 4 (lower) on the left.
   const float right = table - kRightInset;
   const float left = -table + kLeftInset;
-  const std::array<Vec3, 4> bots{{{right, kLowerBotY, 0}, {right, kUpperBotY, 0}, {left, kUpperBotY, 0}, {left, kLowerBotY, 0}}};
+  const std::array<Vec3, 4> bots{
+      {{right, kLowerBotY, 0}, {right, kUpperBotY, 0}, {left, kUpperBotY, 0}, {left, kLowerBotY, 0}}};
   for (int id = 1; id <= 4; ++id) {
     const Vec3 cards = bots[static_cast<std::size_t>(id - 1)];
     const bool onRight = id <= 2;

@@ -6,13 +6,13 @@
 #include "round/player_manager.h"
 #include "round/razuzo_manager.h"
 #include "table/cards/card_templates.h"
-#include "table/chips/chip_templates.h"
-#include "table/panels/panel_templates.h"
-#include "table/effects/razuzo_animation_manager.h"
 #include "table/cards/razuzo_card_manager.h"
+#include "table/chips/chip_templates.h"
 #include "table/chips/razuzo_chip_manager.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/controller/table_layout.h"
+#include "table/effects/razuzo_animation_manager.h"
+#include "table/panels/panel_templates.h"
 
 namespace razuzo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's sound: background music with its switch, the dealing loop and one-shot
-// effects with theirs. Every button that takes a click clicks, whoever pressed it. Made before the table and kept alive across scene changes. The
-// music switch governs the music alone; the effects switch every other sound.
+// effects with theirs. Every button that takes a click clicks, whoever pressed it. Made before the table and kept alive
+// across scene changes. The music switch governs the music alone; the effects switch every other sound.
 
 #include <string>
 

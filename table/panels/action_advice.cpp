@@ -99,7 +99,8 @@ std::optional<ActionAdvice::Look> ActionAdvice::lookNow() {
   }
   const auto user = round->mapUserCards.find(kUserId);
   const auto dealer = round->mapUserCards.find(kDealerId);
-  if (user == round->mapUserCards.end() || dealer == round->mapUserCards.end() || !dealer->second[1]) return std::nullopt;
+  if (user == round->mapUserCards.end() || dealer == round->mapUserCards.end() || !dealer->second[1])
+    return std::nullopt;
   Look look;
   look.flags = round->allowedActions(kUserId);
   if (!look.flags[0] && !look.flags[1]) return std::nullopt;

@@ -45,20 +45,11 @@ void BtMoneyBetController::onHide() {
 void BtMoneyBetController::onClickBtBet(int type) {
   const std::int64_t* amount = nullptr;
   switch (type) {
-    case 0:
-      amount = &money_bet_small;
-      break;
-    case 1:
-      amount = &money_bet_normal;
-      break;
-    case 2:
-      amount = &money_bet_big;
-      break;
-    case 3:
-      amount = &money_allin;
-      break;
-    default:
-      break;
+    case 0: amount = &money_bet_small; break;
+    case 1: amount = &money_bet_normal; break;
+    case 2: amount = &money_bet_big; break;
+    case 3: amount = &money_allin; break;
+    default: break;
   }
   if (amount && RazuzoManager::Instance) RazuzoManager::Instance->onPlayerBet(0, *amount);
   onHide();

@@ -12,16 +12,16 @@
 #include "platform/canvas_group.h"
 #include "platform/image_element.h"
 #include "platform/text_label.h"
-#include "table/panels/bt_money_bet_controller.h"
+#include "table/controller/razuzo_game_state.h"
+#include "table/controller/table_keys.h"
+#include "table/controller/table_layout.h"
+#include "table/effects/razuzo_audio_manager.h"
+#include "table/effects/result_effect_animation.h"
 #include "table/panels/action_advice.h"
+#include "table/panels/bt_money_bet_controller.h"
 #include "table/panels/bt_user_action_controller.h"
 #include "table/panels/panel_clips.h"
 #include "table/panels/popup_notice_controller.h"
-#include "table/effects/razuzo_audio_manager.h"
-#include "table/controller/razuzo_game_state.h"
-#include "table/effects/result_effect_animation.h"
-#include "table/controller/table_keys.h"
-#include "table/controller/table_layout.h"
 
 namespace razuzo {
 
@@ -50,9 +50,7 @@ constexpr float kMistakeTextSize = 0.42f;
 constexpr Vec3 kMistakeLineOffset{0.0f, 0.2f, 0.0f};
 
 // Four buttons in a row, centred on the panel.
-Vec3 rowPlace(std::size_t index) {
-  return {(static_cast<float>(index) - 1.5f) * kButtonGap, 0.0f, 0.0f};
-}
+Vec3 rowPlace(std::size_t index) { return {(static_cast<float>(index) - 1.5f) * kButtonGap, 0.0f, 0.0f}; }
 
 platform::TextLabel& addCaption(GameObject& button, const std::string& name, const std::string& caption, Vec3 at,
                                 float fontSize) {
@@ -84,8 +82,8 @@ void addKeyHint(GameObject& button, std::string_view key) {
   label.colour = {0.12f, 0.12f, 0.14f, 1.0f};
 }
 
-GameObject& addButton(GameObject& parent, const std::string& name, Art style, Vec3 at,
-                      const std::string& caption, std::string_view key, std::function<void()> onClick) {
+GameObject& addButton(GameObject& parent, const std::string& name, Art style, Vec3 at, const std::string& caption,
+                      std::string_view key, std::function<void()> onClick) {
   GameObject& object = parent.engine().createObject(name, &parent);
   object.setLocalPosition(at);
   auto& image = object.addComponent<platform::ImageElement>();
@@ -119,9 +117,12 @@ BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
       if (ref) ref->onClickBtBet(type);
     };
   };
-  bets.bt_money_small = &addButton(panel, "bt_money_small", Art::ButtonBet, rowPlace(0), "", TableKeys::QUICK_BETS[0], press(0));
-  bets.bt_money_normal = &addButton(panel, "bt_money_normal", Art::ButtonBet, rowPlace(1), "", TableKeys::QUICK_BETS[1], press(1));
-  bets.bt_money_big = &addButton(panel, "bt_money_big", Art::ButtonBet, rowPlace(2), "", TableKeys::QUICK_BETS[2], press(2));
+  bets.bt_money_small =
+      &addButton(panel, "bt_money_small", Art::ButtonBet, rowPlace(0), "", TableKeys::QUICK_BETS[0], press(0));
+  bets.bt_money_normal =
+      &addButton(panel, "bt_money_normal", Art::ButtonBet, rowPlace(1), "", TableKeys::QUICK_BETS[1], press(1));
+  bets.bt_money_big =
+      &addButton(panel, "bt_money_big", Art::ButtonBet, rowPlace(2), "", TableKeys::QUICK_BETS[2], press(2));
   bets.bt_money_all = &addButton(panel, "bt_money_all", Art::ButtonAllIn, rowPlace(3), "", TableKeys::ALL_IN, press(3));
   // All in says so above its amount, which moves down to make room.
   bets.bt_money_all->child(0)->setLocalPosition({0.0f, -0.18f, 0.0f});
@@ -140,12 +141,14 @@ BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& con
   actions.bt_Stand = &addButton(panel, "bt_Stand", Art::ButtonStand, rowPlace(1), "Stand", TableKeys::STAND, [ref] {
     if (ref) ref->onClickStand();
   });
-  actions.bt_Double = &addButton(panel, "bt_Double", Art::ButtonDouble, rowPlace(2), "Double", TableKeys::DOUBLE, [ref] {
-    if (ref) ref->onClickDouble();
-  });
-  actions.bt_Insurance = &addButton(panel, "bt_Insurance", Art::ButtonInsurance, rowPlace(3), "Insurance", TableKeys::INSURANCE, [ref] {
-    if (ref) ref->onClickInsurance();
-  });
+  actions.bt_Double =
+      &addButton(panel, "bt_Double", Art::ButtonDouble, rowPlace(2), "Double", TableKeys::DOUBLE, [ref] {
+        if (ref) ref->onClickDouble();
+      });
+  actions.bt_Insurance =
+      &addButton(panel, "bt_Insurance", Art::ButtonInsurance, rowPlace(3), "Insurance", TableKeys::INSURANCE, [ref] {
+        if (ref) ref->onClickInsurance();
+      });
   // Each button's value line sits under its caption, which moves up while advice shows.
   auto& advice = panel.addComponent<ActionAdvice>();
   const std::array<GameObject*, 4> buttons{actions.bt_Hit, actions.bt_Stand, actions.bt_Double, actions.bt_Insurance};
@@ -230,7 +233,8 @@ RazuzoAudioManager& buildAudioManager(GameObject& root) {
   // stored switch is off, before the first frame is heard.
   ground.play();
   sound.source_ground = &ground;
-  sound.source_action = &engine.createObject("source_action", &sound.gameObject()).addComponent<platform::AudioSource>();
+  sound.source_action =
+      &engine.createObject("source_action", &sound.gameObject()).addComponent<platform::AudioSource>();
   sound.moveChip = content::clip(Sound::Chip);
   sound.dealCard = content::clip(Sound::Deal);
   sound.clickButton = content::clip(Sound::Click);

@@ -71,9 +71,11 @@ void PlayerController::updateMoneyWithAnimation(std::int64_t newMoney) {
   // amount over this one's for as long as it runs, and could be the last to write.
   moneyCountTask.stop();
   if (oldMoney < newMoney) {
-    moneyCountTask = startTask(updateMoneyAnimationUp(label, newMoney, oldMoney), "PlayerController::updateMoneyAnimationUp");
+    moneyCountTask =
+        startTask(updateMoneyAnimationUp(label, newMoney, oldMoney), "PlayerController::updateMoneyAnimationUp");
   } else {
-    moneyCountTask = startTask(updateMoneyAnimationDown(label, newMoney, oldMoney), "PlayerController::updateMoneyAnimationDown");
+    moneyCountTask =
+        startTask(updateMoneyAnimationDown(label, newMoney, oldMoney), "PlayerController::updateMoneyAnimationDown");
   }
 }
 

@@ -40,7 +40,8 @@ class PlayerController : public platform::Component, public SeatView {
 
  private:
   platform::TextLabel* moneyLabel() const;
-  platform::Task updateMoneyAnimationUp(platform::TextLabel* textUserMoney, std::int64_t newMoney, std::int64_t oldMoney);
+  platform::Task updateMoneyAnimationUp(platform::TextLabel* textUserMoney, std::int64_t newMoney,
+                                        std::int64_t oldMoney);
   platform::Task updateMoneyAnimationDown(platform::TextLabel* textUserMoney, std::int64_t newMoney,
                                           std::int64_t oldMoney);
   platform::Task updateMoneyAnimation(platform::TextLabel* textUserMoney, std::int64_t newMoney, std::int64_t oldMoney);

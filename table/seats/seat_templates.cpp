@@ -8,8 +8,8 @@
 #include "platform/image_element.h"
 #include "platform/slider.h"
 #include "platform/text_label.h"
-#include "table/seats/player_controller.h"
 #include "table/controller/table_layout.h"
+#include "table/seats/player_controller.h"
 
 namespace razuzo {
 

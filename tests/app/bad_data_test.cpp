@@ -241,7 +241,12 @@ std::vector<BadInput> badInputs() {
          fs::permissions(data.parent_path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                                  fs::perms::others_read | fs::perms::others_exec);
        },
-       Outcome::Refused, unopenable, "(the file is read-only)", 1, {}, true},
+       Outcome::Refused,
+       unopenable,
+       "(the file is read-only)",
+       1,
+       {},
+       true},
       {"random bytes in the platform's own folder, no folder given",
        [](const fs::path& data) { std::ofstream(data / "settings.db", std::ios::binary) << std::string(3000, 'x'); },
        Outcome::PlaysInMemory, unopenable, "kept in memory only"},
@@ -266,14 +271,17 @@ std::vector<BadInput> badInputs() {
   };
   for (const RecordCase& record : records) {
     inputs.push_back({record.name,
-                      [value = record.value](const fs::path& data) { makeSettings(data, {{"player.0", value}}); },
+                      [value = record.value](const fs::path& data) {
+                        makeSettings(data, {{"player.0", value}});
+                      },
                       Outcome::Plays, "player.0.unreadable", "", 1, keptAside(record.keptBytes)});
   }
   inputs.push_back({"a name of 10 MB",
                     [](const fs::path& data) {
                       makeSettings(data, {{"player.0", recordWith(std::string(10 * 1024 * 1024, 'n'), "4321")}});
                     },
-                    Outcome::Plays, "player.0", "name longer than", 1, [](const fs::path& data, const fs::path&) {
+                    Outcome::Plays, "player.0", "name longer than", 1,
+                    [](const fs::path& data, const fs::path&) {
                       Database db(data / "settings.db");
                       const std::optional<Held> record = db.held("player.0");
                       ASSERT_TRUE(record);
@@ -319,8 +327,8 @@ TEST(ProgramWithBadData, startsExplainsItselfInOneLogLineAndDestroysNothingItCan
     const std::optional<std::string> before = bytesOf(data / "settings.db");
     const fs::path roundLog = folder.path / "rounds.jsonl";
 
-    std::vector<std::string> args{RAZUZO_PROGRAM, "--headless", "--autoplay", "--rounds", "1", "--seed", "7",
-                                  "--round-log", roundLog.string()};
+    std::vector<std::string> args{RAZUZO_PROGRAM, "--headless", "--autoplay",  "--rounds",       "1",
+                                  "--seed",       "7",          "--round-log", roundLog.string()};
     ProgramConditions conditions;
     if (ownFolder) {
       conditions.environment.emplace_back("XDG_DATA_HOME", (folder.path / "xdg").string());

@@ -56,8 +56,8 @@ TEST(CommandLine, aBadValueIsRefusedInOneShortLineWithStatusTwo) {
       {{"--screenshot-every", "-nan"}, "razuzo: --screenshot-every expects a number from 0.01 to 3600, not -nan\n"},
       {{"--fps", "5"}, "razuzo: --fps expects a whole number from 10 to 1000, not 5\n"},
       {{"--size", "3x3"}, "razuzo: --size expects a size WxH from 16x16 to 8192x8192, for example 1280x720, not 3x3\n"},
-      {{"--rounds", many}, "razuzo: --rounds expects a whole number from 0 to 2147483647, not " + many.substr(0, 64) +
-                               "\u2026\n"},
+      {{"--rounds", many},
+       "razuzo: --rounds expects a whole number from 0 to 2147483647, not " + many.substr(0, 64) + "\u2026\n"},
       {{"--rounds", "1\n2"}, "razuzo: --rounds expects a whole number from 0 up, not 1\\n2\n"},
       {{"--bogus"}, "razuzo: unexpected argument --bogus (razuzo --help lists the options)\n"},
       {{"two\nlines\x1b[2J"}, "razuzo: unexpected argument two\\nlines\\x1b[2J (razuzo --help lists the options)\n"},
@@ -110,9 +110,9 @@ TEST(CommandLine, valuesAtTheEndsOfTheirRangesAreRead) {
 // What the program itself says of the text it was given is one line on standard error, too.
 TEST(CommandLine, theProgramEchoesALongOrControlLadenLocaleOnOneShortLineOnStandardError) {
   testing_support::TempDir dir;
-  const razuzo::testing::ProgramRun run = razuzo::testing::runProgram(
-      {RAZUZO_PROGRAM, "--headless", "--autoplay", "--rounds", "1", "--data-dir", dir.file("data"), "--locale",
-       "x\n\x1b]0;" + std::string(100000, 'l')});
+  const razuzo::testing::ProgramRun run =
+      razuzo::testing::runProgram({RAZUZO_PROGRAM, "--headless", "--autoplay", "--rounds", "1", "--data-dir",
+                                   dir.file("data"), "--locale", "x\n\x1b]0;" + std::string(100000, 'l')});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string line = run.err.substr(0, run.err.find('\n') + 1);
   EXPECT_EQ(line, "razuzo: no locale named x\\n\\x1b]0;" + std::string(58, 'l') +

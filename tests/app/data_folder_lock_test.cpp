@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <regex>
@@ -47,7 +47,8 @@ AppOptions optionsOn(const testing_support::TempDir& dir, const std::string& rou
 }
 
 const std::regex kRefusal{"razuzo: the game is already running on the data folder [^\n]*\n"};
-const std::regex kUnguarded{"razuzo: the data folder [^\n]* cannot be guarded against a second copy \\([^\n]+\\); not started\n"};
+const std::regex kUnguarded{
+    "razuzo: the data folder [^\n]* cannot be guarded against a second copy \\([^\n]+\\); not started\n"};
 
 // What is said on standard error while it lives.
 class StderrCapture {
@@ -149,8 +150,7 @@ TEST(GameSession, aSecondSessionOnAHeldFolderOpensNothingThereAndRefusesInOneLin
 
   std::ostringstream secondOut;
   StderrCapture said;
-  GameSession second(optionsOn(dir, "second.jsonl"), std::make_unique<platform::ManualTimeSource>(1.0 / 64),
-                     secondOut);
+  GameSession second(optionsOn(dir, "second.jsonl"), std::make_unique<platform::ManualTimeSource>(1.0 / 64), secondOut);
   EXPECT_TRUE(second.locked());
   second.engine().log().write("written by the second copy");
   second.engine().settings().setString("player.0", "second copy");
@@ -226,39 +226,42 @@ TEST_P(Unguarded, theFolderIsRefusedInOneLineBeforeAnythingIsWrittenThere) {
   EXPECT_EQ(readAll(outside), "my own file\n") << "a file the lock does not own is not written";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DataFolderLock, Unguarded,
-    ::testing::Values(
-        UnguardedCase{"aFolderInPlaceOfTheLock",
-                      [](const fs::path& data, const fs::path&) { fs::create_directory(data / "razuzo.lock"); }},
-        UnguardedCase{"aSymbolicLinkInPlaceOfTheLock",
-                      [](const fs::path& data, const fs::path& outside) {
-                        fs::create_symlink(outside, data / "razuzo.lock");
-                      }},
-        UnguardedCase{"aDanglingLinkInPlaceOfTheLock",
-                      [](const fs::path& data, const fs::path& outside) {
-                        fs::create_symlink(outside.string() + ".new", data / "razuzo.lock");
-                      }},
-        UnguardedCase{"aHardLinkInPlaceOfTheLock",
-                      [](const fs::path& data, const fs::path& outside) {
-                        fs::create_hard_link(outside, data / "razuzo.lock");
-                      }},
-        UnguardedCase{"aLockFileOfAnotherUser",
-                      [](const fs::path& data, const fs::path&) {
-                        std::ofstream(data / "razuzo.lock") << "1\n";
-                        // Only root can give a file away; others find another user's file unopenable.
-                        if (geteuid() == 0) {
-                          ASSERT_EQ(chown((data / "razuzo.lock").c_str(), 65534, 65534), 0);
-                        } else {
-                          fs::permissions(data / "razuzo.lock", fs::perms::none);
-                        }
-                      }},
-        UnguardedCase{"aFileInPlaceOfTheFolder",
-                      [](const fs::path& data, const fs::path&) {
-                        fs::remove(data);
-                        std::ofstream(data) << "x";
-                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DataFolderLock, Unguarded,
+                         ::testing::Values(UnguardedCase{"aFolderInPlaceOfTheLock",
+                                                         [](const fs::path& data, const fs::path&) {
+                                                           fs::create_directory(data / "razuzo.lock");
+                                                         }},
+                                           UnguardedCase{"aSymbolicLinkInPlaceOfTheLock",
+                                                         [](const fs::path& data, const fs::path& outside) {
+                                                           fs::create_symlink(outside, data / "razuzo.lock");
+                                                         }},
+                                           UnguardedCase{"aDanglingLinkInPlaceOfTheLock",
+                                                         [](const fs::path& data, const fs::path& outside) {
+                                                           fs::create_symlink(outside.string() + ".new",
+                                                                              data / "razuzo.lock");
+                                                         }},
+                                           UnguardedCase{"aHardLinkInPlaceOfTheLock",
+                                                         [](const fs::path& data, const fs::path& outside) {
+                                                           fs::create_hard_link(outside, data / "razuzo.lock");
+                                                         }},
+                                           UnguardedCase{
+                                               "aLockFileOfAnotherUser",
+                                               [](const fs::path& data, const fs::path&) {
+                                                 std::ofstream(data / "razuzo.lock") << "1\n";
+                                                 // Only root can give a file away; others find another user's file
+                                                 // unopenable.
+                                                 if (geteuid() == 0) {
+                                                   ASSERT_EQ(chown((data / "razuzo.lock").c_str(), 65534, 65534), 0);
+                                                 } else {
+                                                   fs::permissions(data / "razuzo.lock", fs::perms::none);
+                                                 }
+                                               }},
+                                           UnguardedCase{"aFileInPlaceOfTheFolder",
+                                                         [](const fs::path& data, const fs::path&) {
+                                                           fs::remove(data);
+                                                           std::ofstream(data) << "x";
+                                                         }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataFolder, whatTheGameMakesThereIsItsOwnersOnlyAndALinkedLogIsNotWrittenThrough) {
   testing_support::TempDir dir;

@@ -7,9 +7,9 @@
 
 #include "app/game_session.h"
 #include "platform/button.h"
-#include "platform/text_label.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
+#include "platform/text_label.h"
 #include "round/razuzo_manager.h"
 #include "round/round_settlement.h"
 #include "round/user_account.h"
@@ -17,10 +17,10 @@
 #include "rules/user.h"
 #include "shell/lobby_manager.h"
 #include "shell/local_ad_network.h"
+#include "table/controller/razuzo_game_state.h"
 #include "table/panels/bt_money_bet_controller.h"
 #include "table/panels/bt_user_action_controller.h"
 #include "table/panels/popup_notice_controller.h"
-#include "table/controller/razuzo_game_state.h"
 #include "tests/support/temp_dir.h"
 
 using namespace razuzo;
@@ -65,10 +65,12 @@ class EndToEnd : public ::testing::Test {
       if (!RazuzoManager::Instance) return false;
       const GameStates state = RazuzoManager::Instance->getGameState();
       BtMoneyBetController* bets = RazuzoGameState::Instance->btMoneyBetController;
-      if (state == GameStates::PLAYER_BET && shown(bets->animaControl, "isShow") && !RazuzoManager::Instance->mapBet.contains(0)) {
+      if (state == GameStates::PLAYER_BET && shown(bets->animaControl, "isShow") &&
+          !RazuzoManager::Instance->mapBet.contains(0)) {
         bets->bt_money_small->getComponent<platform::Button>()->click();
       }
-      if (!stood && state == GameStates::PLAYER_DRAW_ONE_MORE_CARD && BtUserActionController::Instance->bt_Stand->activeInHierarchy()) {
+      if (!stood && state == GameStates::PLAYER_DRAW_ONE_MORE_CARD &&
+          BtUserActionController::Instance->bt_Stand->activeInHierarchy()) {
         stood = BtUserActionController::Instance->bt_Stand->getComponent<platform::Button>()->click();
       }
       return session.history().roundsEnded() > ended;
@@ -131,8 +133,10 @@ TEST_F(EndToEnd, fromAnEmptyFolderThroughTheTableAndBackTheGoldLasts) {
     ASSERT_TRUE(offer->isShown());
     EXPECT_EQ(offer->tx_msg->text, "You will receive 10,000 gold after watching the promotional video");
     press(*session, offer->gameObject().find("bt_close"));
-    ASSERT_TRUE(runUntil(*session, [&] { return storedGold(*session) == stored + 10'000; }, 30.0));
-    ASSERT_TRUE(runUntil(*session, [&] { return lobbyGoldText() == MoneyText::full(stored + 10'000); }, 5.0));
+    ASSERT_TRUE(runUntil(
+        *session, [&] { return storedGold(*session) == stored + 10'000; }, 30.0));
+    ASSERT_TRUE(runUntil(
+        *session, [&] { return lobbyGoldText() == MoneyText::full(stored + 10'000); }, 5.0));
     goldAtTheEnd = stored + 10'000;
   }
   auto again = start();

@@ -70,14 +70,14 @@ const std::string kLine2 = R"({"entry":2,"goldBefore":1000,"goldAfter":2000,"kin
 
 INSTANTIATE_TEST_SUITE_P(
     HandHistory, KilledHistory,
-    ::testing::Values(
-        KilledCase{"aNewFileStartsWithThisRun", "", {5}},
-        KilledCase{"entriesCommittedJustBeforeTheKillAreWritten", kLine1 + kLine2, {1, 2, 3, 4, 5}},
-        KilledCase{"aLineCutShortIsTakenOffAndWrittenWhole", kLine1 + kLine2.substr(0, 30), {1, 2, 3, 4, 5}},
-        KilledCase{"aFileOfEveryEntryGetsOnlyTheNewOne",
-                   kLine1 + kLine2 + R"({"entry":3})" + "\n" + R"({"entry":4})" + "\n",
-                   {1, 2, 3, 4, 5}},
-        KilledCase{"aLastLineOfAnotherShapeStartsWithThisRun", "not a history\n", {-1, 5}}),
+    ::testing::Values(KilledCase{"aNewFileStartsWithThisRun", "", {5}},
+                      KilledCase{"entriesCommittedJustBeforeTheKillAreWritten", kLine1 + kLine2, {1, 2, 3, 4, 5}},
+                      KilledCase{
+                          "aLineCutShortIsTakenOffAndWrittenWhole", kLine1 + kLine2.substr(0, 30), {1, 2, 3, 4, 5}},
+                      KilledCase{"aFileOfEveryEntryGetsOnlyTheNewOne",
+                                 kLine1 + kLine2 + R"({"entry":3})" + "\n" + R"({"entry":4})" + "\n",
+                                 {1, 2, 3, 4, 5}},
+                      KilledCase{"aLastLineOfAnotherShapeStartsWithThisRun", "not a history\n", {-1, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A store whose last rows are still held in memory, as on a full disk.

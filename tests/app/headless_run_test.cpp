@@ -30,8 +30,8 @@ struct RunResult {
   std::vector<Json> entries;  // every entry of the gold ledger written in the run
 };
 
-RunResult play(const testing_support::TempDir& dir, int rounds, std::uint64_t seed, const std::string& log = "rounds.jsonl",
-               const std::function<void(AppOptions&)>& adjust = {}) {
+RunResult play(const testing_support::TempDir& dir, int rounds, std::uint64_t seed,
+               const std::string& log = "rounds.jsonl", const std::function<void(AppOptions&)>& adjust = {}) {
   AppOptions options;
   options.headless = true;
   options.autoplay = true;
@@ -79,7 +79,8 @@ TEST(HeadlessRun, everyRoundIsRecordedAndItsMoneyAddsUp) {
       if (event["playerId"] == 0 && event["type"] == "insurance") userInsured = true;
       if (event["playerId"] == 0 && event["type"] == "double" && userInsured) ++doublesAfterInsurance;
       eventTypes.insert(event["type"]);
-      if (event.contains("amount")) staked.at(event["playerId"].get<std::size_t>()) += event["amount"].get<std::int64_t>();
+      if (event.contains("amount"))
+        staked.at(event["playerId"].get<std::size_t>()) += event["amount"].get<std::int64_t>();
       if (event["type"] == "bet" && event["forced"].get<bool>()) ++forcedBets;
     }
     for (const Json& seat : round["seats"]) {

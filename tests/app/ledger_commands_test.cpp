@@ -30,9 +30,9 @@ class LedgerCommands : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder = std::make_unique<testing_support::TempDir>();
-    const ProgramRun run = runProgram({RAZUZO_PROGRAM, "--headless", "--autoplay", "--rounds", "1000", "--seed", "12",
-                                       "--data-dir", data()},
-                                      {.timeoutSeconds = 240});
+    const ProgramRun run = runProgram(
+        {RAZUZO_PROGRAM, "--headless", "--autoplay", "--rounds", "1000", "--seed", "12", "--data-dir", data()},
+        {.timeoutSeconds = 240});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
   }
   static void TearDownTestSuite() { folder.reset(); }

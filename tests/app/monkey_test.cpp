@@ -9,14 +9,14 @@
 #include <iostream>
 #include <random>
 #include <set>
-#include <string>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/game_session.h"
-#include "round/ledger_audit.h"
 #include "platform/button.h"
 #include "platform/game_object.h"
+#include "round/ledger_audit.h"
 #include "round/player_manager.h"
 #include "round/razuzo_manager.h"
 #include "rules/user.h"

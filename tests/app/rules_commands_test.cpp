@@ -32,16 +32,19 @@ Ran run(int (*command)(int, char**, std::ostream&, std::ostream&), std::vector<s
 }
 
 TEST(AdviseCommand, printsEveryMoveAndTheBestAndTheSameAsJson) {
-  const Ran text = run(razuzo::runAdviseCommand, {"advise", "--hand", "10S,6H", "--dealer", "AC", "--seen", "2C,3D,4H,7S"});
+  const Ran text =
+      run(razuzo::runAdviseCommand, {"advise", "--hand", "10S,6H", "--dealer", "AC", "--seen", "2C,3D,4H,7S"});
   ASSERT_EQ(text.status, 0) << text.err;
-  for (const char* word : {"hit ", "stand ", "double ", "insurance ", "best "}) EXPECT_NE(text.out.find(word), std::string::npos) << word;
+  for (const char* word : {"hit ", "stand ", "double ", "insurance ", "best "})
+    EXPECT_NE(text.out.find(word), std::string::npos) << word;
 
   const Ran json = run(razuzo::runAdviseCommand,
                        {"advise", "--hand", "10S,6H", "--dealer", "AC", "--seen", "2C,3D,4H,7S", "--json"});
   ASSERT_EQ(json.status, 0) << json.err;
   const auto object = nlohmann::json::parse(json.out);
   const std::string best = object.at("best");
-  for (const char* move : {"hit", "stand", "double"}) EXPECT_LE(object.at(move).get<double>(), object.at(best).get<double>());
+  for (const char* move : {"hit", "stand", "double"})
+    EXPECT_LE(object.at(move).get<double>(), object.at(best).get<double>());
   // Fifteen tens among 45 unseen cards: insurance is worth exactly nothing.
   EXPECT_DOUBLE_EQ(object.at("insurance").get<double>(), 0.0);
 
@@ -67,9 +70,11 @@ TEST(AdviseCommand, aBadCardOrAnImpossibleTableIsRefusedInOneLine) {
 }
 
 TEST(SimulateCommand, reportsTheReturnTheDealersRatesAndTheSpeed) {
-  const Ran ran = run(razuzo::runSimulateCommand, {"simulate", "--rounds", "20000", "--strategy", "mimic", "--threads", "2", "--seed", "4"});
+  const Ran ran = run(razuzo::runSimulateCommand,
+                      {"simulate", "--rounds", "20000", "--strategy", "mimic", "--threads", "2", "--seed", "4"});
   ASSERT_EQ(ran.status, 0) << ran.err;
-  for (const char* part : {"20000 rounds, 100000 hands", "return per hand", "±", "dealer bust", "dealer blackjack", "hands per second"}) {
+  for (const char* part :
+       {"20000 rounds, 100000 hands", "return per hand", "±", "dealer bust", "dealer blackjack", "hands per second"}) {
     EXPECT_NE(ran.out.find(part), std::string::npos) << part;
   }
   const Ran bad = run(razuzo::runSimulateCommand, {"simulate", "--strategy", "lucky"});

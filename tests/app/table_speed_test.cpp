@@ -34,8 +34,9 @@ TEST(TableSpeed, fourTimesAsFastTakesAQuarterOfTheTimeAndItsLedgerIsSound) {
   ASSERT_GT(normal.secondsARound, 0.0);
   EXPECT_NEAR(fast.secondsARound / normal.secondsARound, 0.25, 0.02);
   for (const Paced* run : {&normal, &fast}) {
-    EXPECT_NE(run->out.find("chain breaks 0, unbalanced entries 0, gold created or lost 0, ends on the stored gold: yes"),
-              std::string::npos)
+    EXPECT_NE(
+        run->out.find("chain breaks 0, unbalanced entries 0, gold created or lost 0, ends on the stored gold: yes"),
+        std::string::npos)
         << run->out;
   }
 }

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string_view>
 #include <cmath>
 #include <future>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using platform::paint::ArtImage;
@@ -83,8 +83,8 @@ TEST_P(ArtNames, drawsFullSizeAtSmallAndLargeSizes) {
     EXPECT_EQ(image->width, width);
     EXPECT_EQ(image->height, height);
     ASSERT_EQ(image->pixels.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const auto opaque = std::count_if(image->pixels.begin(), image->pixels.end(),
-                                      [](std::uint32_t p) { return alpha(p) > 16; });
+    const auto opaque =
+        std::count_if(image->pixels.begin(), image->pixels.end(), [](std::uint32_t p) { return alpha(p) > 16; });
     EXPECT_GT(opaque, static_cast<long>(image->pixels.size() / 50)) << named.name << " is nearly empty";
     // Premultiplied: no channel may exceed its alpha.
     const bool premultiplied = std::all_of(image->pixels.begin(), image->pixels.end(), [](std::uint32_t p) {
@@ -98,7 +98,8 @@ TEST_P(ArtNames, drawsFullSizeAtSmallAndLargeSizes) {
 INSTANTIATE_TEST_SUITE_P(Every, ArtNames, ::testing::ValuesIn(everyName()),
                          [](const ::testing::TestParamInfo<Named>& info) {
                            std::string id = info.param.name;
-                           std::replace_if(id.begin(), id.end(), [](char c) { return !std::isalnum(c); }, '_');
+                           std::replace_if(
+                               id.begin(), id.end(), [](char c) { return !std::isalnum(c); }, '_');
                            return id;
                          });
 
@@ -112,8 +113,8 @@ TEST(Art, unknownNamesGiveNothing) {
 // Pictures are drawn on worker threads; any shared state between calls shows up as
 // pictures that differ from the same ones drawn alone.
 TEST(Art, drawsTheSamePicturesOnParallelThreads) {
-  const std::vector<std::string> names = {"card/face/11", "card/back/2", "chip/7", "background/1", "effect/win",
-                                          "marker/blackjack", "avatar/3", "preview/2"};
+  const std::vector<std::string> names = {"card/face/11", "card/back/2",      "chip/7",   "background/1",
+                                          "effect/win",   "marker/blackjack", "avatar/3", "preview/2"};
   std::vector<std::vector<std::uint32_t>> alone;
   for (const std::string& name : names) alone.push_back(drawArt(name, 150, 120)->pixels);
   std::vector<std::future<bool>> workers;
@@ -161,8 +162,8 @@ TEST(CardFace, cornersAreTransparentAndMiddleOpaque) {
   for (const auto& [width, height] : {std::pair{100, 140}, std::pair{300, 420}}) {
     const auto image = drawArt("card/face/30", width, height);
     ASSERT_TRUE(image.has_value());
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{width - 1, 0}, std::pair{0, height - 1},
-                               std::pair{width - 1, height - 1}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{width - 1, 0}, std::pair{0, height - 1}, std::pair{width - 1, height - 1}}) {
       EXPECT_LT(alpha(at(*image, x, y)), 30u) << width << " corner " << x << "," << y;
     }
     EXPECT_EQ(alpha(at(*image, width / 2, height / 2)), 255u);
@@ -178,8 +179,9 @@ TEST(FlatArt, isOneUniformColourTheDimmerBlackAtFiftyFivePercentThePlainOpaqueWh
     const auto image = drawArt(name, 123, 77);
     ASSERT_TRUE(image.has_value()) << name;
     const std::uint32_t first = image->pixels.front();
-    EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(), [first](std::uint32_t p) { return p == first; }))
-        << name;
+    EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(), [first](std::uint32_t p) {
+      return p == first;
+    })) << name;
     if (std::string_view(name) == "panel/dim") {
       EXPECT_NEAR(static_cast<double>(alpha(first)), 0.55 * 255, 1.0);
       EXPECT_EQ(first & 0xFFFFFFu, 0u);
@@ -245,5 +247,6 @@ TEST(CardFaceLook, theFourColourDeckInksEachSuitItsOwnColourAndLargeIndicesInkMo
   const auto large = drawArt("card/face/44/L", 100, 140);
   ASSERT_TRUE(plain && large);
   EXPECT_GT(inked(*large), inked(*plain) * 5 / 4) << "a larger index puts more ink in the corner";
-  for (const char* bad : {"card/face/44/x", "card/face/52/4", "card/face/44/4L/"}) EXPECT_FALSE(drawArt(bad, 100, 140)) << bad;
+  for (const char* bad : {"card/face/44/x", "card/face/52/4", "card/face/44/4L/"})
+    EXPECT_FALSE(drawArt(bad, 100, 140)) << bad;
 }

@@ -26,7 +26,9 @@ ArtImage art(const std::string& name, int width, int height) {
   return image.value_or(ArtImage{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))});
 }
 
-std::uint32_t at(const ArtImage& image, int x, int y) { return image.pixels[static_cast<std::size_t>(y * image.width + x)]; }
+std::uint32_t at(const ArtImage& image, int x, int y) {
+  return image.pixels[static_cast<std::size_t>(y * image.width + x)];
+}
 
 // Ink: an opaque pixel clearly darker or more coloured than the white paper.
 bool inked(std::uint32_t p) {
@@ -56,7 +58,8 @@ double halfTurnLikeness(const ArtImage& image) {
       const std::uint32_t a = at(image, x, y);
       const std::uint32_t b = at(image, image.width - 1 - x, image.height - 1 - y);
       int diff = 0;
-      for (int shift : {0, 8, 16, 24}) diff += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+      for (int shift : {0, 8, 16, 24})
+        diff += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
       same += diff < 120;
     }
   }
@@ -83,7 +86,9 @@ class Sheet {
     cairo_paint(cr_);
     cairo_surface_destroy(tile);
   }
-  bool save(const std::string& path) { return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS; }
+  bool save(const std::string& path) {
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  }
 
  private:
   cairo_surface_t* surface_;

@@ -18,7 +18,8 @@ namespace content = razuzo::content;
 std::vector<std::tuple<double, int>> notesOf(const Score& score, int channel, double from, double beats) {
   std::vector<std::tuple<double, int>> notes;
   for (const ScoreNote& note : score.notes) {
-    if (note.channel == channel && note.beat >= from && note.beat < from + beats) notes.emplace_back(note.beat - from, note.key);
+    if (note.channel == channel && note.beat >= from && note.beat < from + beats)
+      notes.emplace_back(note.beat - from, note.key);
   }
   std::sort(notes.begin(), notes.end());
   return notes;
@@ -61,7 +62,8 @@ TEST(Stings, areInTheTunesKeyAndTempoAndTheLossEndsDark) {
     }
   }
   const int root = lowest % 12;
-  EXPECT_FALSE(classes.contains((root + 4) % 12) && classes.contains((root + 7) % 12)) << "the loss does not end bright";
+  EXPECT_FALSE(classes.contains((root + 4) % 12) && classes.contains((root + 7) % 12))
+      << "the loss does not end bright";
 }
 
 }  // namespace

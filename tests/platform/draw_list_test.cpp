@@ -427,11 +427,36 @@ TEST_P(HitTest, returnsTopmostInteractableButtonAtThePoint) {
 }
 
 const HitCase kHitCases[] = {
-    {"centre", [](Engine& e) { makeButton(e, "button", {3.0f, -2.0f}); }, {3.0f, -2.0f}, "button"},
-    {"insideNearCorner", [](Engine& e) { makeButton(e, "button", {3.0f, -2.0f}); }, {3.99f, -1.51f}, "button"},
-    {"justRightOfIt", [](Engine& e) { makeButton(e, "button", {3.0f, -2.0f}); }, {4.01f, -2.0f}, ""},
-    {"justBelowIt", [](Engine& e) { makeButton(e, "button", {3.0f, -2.0f}); }, {3.0f, -2.51f}, ""},
-    {"hiddenButton", [](Engine& e) { makeButton(e, "button", {0.0f, 0.0f}).setActive(false); }, {}, ""},
+    {"centre",
+     [](Engine& e) {
+       makeButton(e, "button", {3.0f, -2.0f});
+     },
+     {3.0f, -2.0f},
+     "button"},
+    {"insideNearCorner",
+     [](Engine& e) {
+       makeButton(e, "button", {3.0f, -2.0f});
+     },
+     {3.99f, -1.51f},
+     "button"},
+    {"justRightOfIt",
+     [](Engine& e) {
+       makeButton(e, "button", {3.0f, -2.0f});
+     },
+     {4.01f, -2.0f},
+     ""},
+    {"justBelowIt",
+     [](Engine& e) {
+       makeButton(e, "button", {3.0f, -2.0f});
+     },
+     {3.0f, -2.51f},
+     ""},
+    {"hiddenButton",
+     [](Engine& e) {
+       makeButton(e, "button", {0.0f, 0.0f}).setActive(false);
+     },
+     {},
+     ""},
     {"buttonUnderHiddenParent",
      [](Engine& e) {
        GameObject& panel = e.createObject("panel");
@@ -441,7 +466,9 @@ const HitCase kHitCases[] = {
      {},
      ""},
     {"buttonComponentDisabled",
-     [](Engine& e) { makeButton(e, "button", {0.0f, 0.0f}).getComponent<Button>()->setEnabled(false); },
+     [](Engine& e) {
+       makeButton(e, "button", {0.0f, 0.0f}).getComponent<Button>()->setEnabled(false);
+     },
      {},
      ""},
     {"raycastPictureOnHigherLayer",
@@ -473,7 +500,9 @@ const HitCase kHitCases[] = {
      {},
      "button"},
     {"disabledButton",
-     [](Engine& e) { makeButton(e, "button", {0.0f, 0.0f}).getComponent<Button>()->interactable = false; },
+     [](Engine& e) {
+       makeButton(e, "button", {0.0f, 0.0f}).getComponent<Button>()->interactable = false;
+     },
      {},
      ""},
     {"disabledButtonShieldsTheOneBeneath",
@@ -520,7 +549,9 @@ const HitCase kHitCases[] = {
      {-0.8f, 0.0f},
      "low"},
     {"mirroredButton",
-     [](Engine& e) { makeButton(e, "button", {0.0f, 0.0f}).setLocalScale({-1.0f, 1.0f, 1.0f}); },
+     [](Engine& e) {
+       makeButton(e, "button", {0.0f, 0.0f}).setLocalScale({-1.0f, 1.0f, 1.0f});
+     },
      {0.9f, 0.0f},
      "button"},
     {"parentScaleGrowsTheHitArea",
@@ -532,11 +563,15 @@ const HitCase kHitCases[] = {
      {1.9f, 0.9f},
      "button"},
     {"quarterTurnedFaceAlongItsLength",
-     [](Engine& e) { makeButton(e, "button", {0.0f, 0.0f}).getComponent<ImageElement>()->rotation = 90.0f; },
+     [](Engine& e) {
+       makeButton(e, "button", {0.0f, 0.0f}).getComponent<ImageElement>()->rotation = 90.0f;
+     },
      {0.0f, 0.9f},
      "button"},
     {"quarterTurnedFaceAcrossIt",
-     [](Engine& e) { makeButton(e, "button", {0.0f, 0.0f}).getComponent<ImageElement>()->rotation = 90.0f; },
+     [](Engine& e) {
+       makeButton(e, "button", {0.0f, 0.0f}).getComponent<ImageElement>()->rotation = 90.0f;
+     },
      {0.9f, 0.0f},
      ""},
     {"facelessButtonUsesHitSize",

@@ -77,8 +77,8 @@ TEST(Scene, changeAtEndOfFrameDestroysWhatIsNotKeptAliveAndStartsTheNewScene) {
   EXPECT_EQ(calls, (std::vector<std::string>{"built", "awake", "enable", "loaded", "start"}));
   engine.loadScene("first");
   engine.frame();
-  EXPECT_EQ(calls, (std::vector<std::string>{"built", "awake", "enable", "loaded", "start", "disable", "destroy",
-                                             "loaded"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"built", "awake", "enable", "loaded", "start", "disable", "destroy", "loaded"}));
   EXPECT_FALSE(Manager::Instance);
 }
 

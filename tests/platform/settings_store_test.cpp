@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,7 +109,8 @@ std::string largeSettingsFile(const fs::path& folder) {
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* row = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO ledger (money_start, money_end, record) VALUES (4321, 4321, ?1)", -1, &row, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO ledger (money_start, money_end, record) VALUES (4321, 4321, ?1)", -1, &row,
+                     nullptr);
   const std::string record(1000, 'r');
   while (fs::file_size(path) + (fs::exists(path + "-wal") ? fs::file_size(path + "-wal") : 0) <=
          SqliteSettingsStore::CHECKED_AT_START + 1024 * 1024) {
@@ -174,4 +175,3 @@ TEST(SettingsStore, aWholeFilePastTheSizeCheckedAtStartTakesTheWritesHeldWhileIt
 }
 
 }  // namespace
-

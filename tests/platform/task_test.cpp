@@ -378,7 +378,8 @@ TEST(TaskNames, aSceneChangeNamesTheTasksItEndsWhenAskedTo) {
   engine.setLogWaitingTasksAtSceneChange(true);
   engine.loadSceneNow("lobby");
   EXPECT_EQ(engine.log().lines(),
-            (std::vector<std::string>{"task Dealer::deal of dealer waits for real time at the change to the scene \"lobby\""}));
+            (std::vector<std::string>{
+                "task Dealer::deal of dealer waits for real time at the change to the scene \"lobby\""}));
 }
 
 }  // namespace
@@ -421,12 +422,13 @@ TEST_P(EngineDue, isTheEarliestDeadlineOrEveryFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, EngineDue,
-    ::testing::Values(DueCase{"realSeconds", waitRealSeconds(1.0), 1.0f, 1.0 - 1.0 / 64, false},
-                      DueCase{"gameSecondsAtHalfSpeed", waitGameSeconds(1.0), 0.5f, (1.0 - 0.5 / 64) / 0.5, false},
-                      DueCase{"gameSecondsPaused", waitGameSeconds(1.0), 0.0f, std::numeric_limits<double>::infinity(), false},
-                      DueCase{"nextFrame", nextFrame(), 1.0f, std::numeric_limits<double>::infinity(), true},
-                      DueCase{"condition", waitUntil([] { return false; }), 1.0f, std::numeric_limits<double>::infinity(), true},
-                      DueCase{"fixedTickPaused", nextFixedTick(), 0.0f, std::numeric_limits<double>::infinity(), false}),
+    ::testing::Values(
+        DueCase{"realSeconds", waitRealSeconds(1.0), 1.0f, 1.0 - 1.0 / 64, false},
+        DueCase{"gameSecondsAtHalfSpeed", waitGameSeconds(1.0), 0.5f, (1.0 - 0.5 / 64) / 0.5, false},
+        DueCase{"gameSecondsPaused", waitGameSeconds(1.0), 0.0f, std::numeric_limits<double>::infinity(), false},
+        DueCase{"nextFrame", nextFrame(), 1.0f, std::numeric_limits<double>::infinity(), true},
+        DueCase{"condition", waitUntil([] { return false; }), 1.0f, std::numeric_limits<double>::infinity(), true},
+        DueCase{"fixedTickPaused", nextFixedTick(), 0.0f, std::numeric_limits<double>::infinity(), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskFixture, aFrameWithNewsIsFollowedAtOnce) {

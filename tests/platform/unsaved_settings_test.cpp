@@ -208,19 +208,18 @@ TEST(UnsavedSettings, aChangeWithAPartTheFileRefusesLeavesNoneOfItsPartsOnDisk) 
 TEST(UnsavedSettings, readTextTellsTextFromOtherTypesAndGivesTheirBytes) {
   Fixture f;
   OtherProgram other(f.folder.db());
-  other.exec("INSERT INTO settings VALUES ('text', 'a\"b'), ('int', -42), ('real', 1.5), "
-             "('blob', x'00ff7b'), ('null', NULL)");
+  other.exec(
+      "INSERT INTO settings VALUES ('text', 'a\"b'), ('int', -42), ('real', 1.5), "
+      "('blob', x'00ff7b'), ('null', NULL)");
   struct Case {
     const char* key;
     StoredText::State state;
     std::string text;
   };
-  const std::vector<Case> cases{{"text", StoredText::State::Text, "a\"b"},
-                                {"int", StoredText::State::WrongType, "-42"},
-                                {"real", StoredText::State::WrongType, "1.5"},
-                                {"blob", StoredText::State::WrongType, std::string("\0\xff{", 3)},
-                                {"null", StoredText::State::WrongType, ""},
-                                {"absent", StoredText::State::Absent, ""}};
+  const std::vector<Case> cases{
+      {"text", StoredText::State::Text, "a\"b"},     {"int", StoredText::State::WrongType, "-42"},
+      {"real", StoredText::State::WrongType, "1.5"}, {"blob", StoredText::State::WrongType, std::string("\0\xff{", 3)},
+      {"null", StoredText::State::WrongType, ""},    {"absent", StoredText::State::Absent, ""}};
   for (const Case& c : cases) {
     const StoredText read = f.store.readText(c.key);
     EXPECT_EQ(read.state, c.state) << c.key;

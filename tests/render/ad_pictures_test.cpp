@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "content/art.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
-#include "content/art.h"
 #include "platform/sdl/renderer.h"
 #include "shell/admod_manager.h"
 #include "shell/local_ad_network.h"
@@ -97,8 +97,8 @@ TEST_F(AdArtAhead, drawnAheadTheInterstitialAndTheVideoShowWithoutMakingAPicture
   auto& network = *ads.gameObject().getComponent<razuzo::LocalAdNetwork>();
   open();
   // The banner too: one that came later would bring a picture of its own into the count.
-  ASSERT_TRUE(engine.runUntil([&] { return ads.isInterstitialLoaded() && ads.IsLoadedVideo() && ads.hasBanner(); },
-                              kFps * 3));
+  ASSERT_TRUE(
+      engine.runUntil([&] { return ads.isInterstitialLoaded() && ads.IsLoadedVideo() && ads.hasBanner(); }, kFps * 3));
   engine.runFrames(kFps);  // and the lobby at rest
   const std::size_t lobbyOnly = picturesAfterAFrame();
 

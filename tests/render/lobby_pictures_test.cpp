@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "content/art.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
-#include "content/art.h"
 #include "platform/sdl/renderer.h"
 #include "round/razuzo_manager.h"
 #include "shell/admod_manager.h"
@@ -39,9 +39,9 @@ struct Screen {
 void PrintTo(const Screen& s, std::ostream* out) { *out << s.width << "x" << s.height; }
 
 // The lobby's parts, each of which stands apart from every other.
-const std::vector<std::string> kParts{
-    "canvas/profile",  "canvas/bt_free_gold", "canvas/bt_setting", "canvas/bt_setting/hint",
-    "canvas/tx_title", "canvas/tx_subtitle",  "canvas/panel_city", "canvas/bt_play"};
+const std::vector<std::string> kParts{"canvas/profile",         "canvas/bt_free_gold", "canvas/bt_setting",
+                                      "canvas/bt_setting/hint", "canvas/tx_title",     "canvas/tx_subtitle",
+                                      "canvas/panel_city",      "canvas/bt_play"};
 
 bool inside(const Rect& outer, const Rect& inner) {
   // A hair of slack: a part laid against the margin may round past it in the last bit.
@@ -216,12 +216,14 @@ TEST_P(LobbyPictures, afterARoundLeftInPlayTheNoticeTellsWhatBecameOfIt) {
   RazuzoManager& round = *RazuzoManager::Instance;
   ASSERT_TRUE(engine.runUntil([&] { return round.getGameState() == GameStates::PLAYER_BET; }, kFps * 10));
   round.onPlayerBet(0, 2000);
-  ASSERT_TRUE(engine.runUntil([&] { return round.getGameState() == GameStates::PLAYER_DRAW_ONE_MORE_CARD; }, kFps * 20));
+  ASSERT_TRUE(
+      engine.runUntil([&] { return round.getGameState() == GameStates::PLAYER_DRAW_ONE_MORE_CARD; }, kFps * 20));
   round.onBackToLobby();
   engine.runFrames(kFps);
   ASSERT_TRUE(LobbyManager::Instance);
   ASSERT_TRUE(popup().isShown());
-  EXPECT_EQ(popup().tx_msg->text.rfind("Your last round was played out: you bet 2,000 and ", 0), 0u) << popup().tx_msg->text;
+  EXPECT_EQ(popup().tx_msg->text.rfind("Your last round was played out: you bet 2,000 and ", 0), 0u)
+      << popup().tx_msg->text;
   shoot("notice_after_left_round");
   EXPECT_NE(list.hitTest(rectOf("popups/popup_notice/bt_close").centre()), nullptr);
 }

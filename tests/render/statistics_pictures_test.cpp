@@ -32,9 +32,14 @@ class StatisticsPictures : public testing_support::LobbySceneTest,
       const std::int64_t stake = 500 + 100 * (round % 7);
       const int result = round % 3 == 0 ? -1 : round % 5 == 0 ? 0 : (round % 2 ? 1 : -1);
       const std::int64_t credited = result > 0 ? 2 * stake : result == 0 ? stake : 0;
-      Json seat{{"playerId", 0}, {"cards", {"AS", round % 11 == 0 ? "KD" : "7H"}}, {"result", result},
-                {"staked", stake}, {"credited", credited}};
-      Json entry{{"round", round}, {"seats", Json::array({seat})}, {"dealer", {{"cards", {"9C", "8D"}}}},
+      Json seat{{"playerId", 0},
+                {"cards", {"AS", round % 11 == 0 ? "KD" : "7H"}},
+                {"result", result},
+                {"staked", stake},
+                {"credited", credited}};
+      Json entry{{"round", round},
+                 {"seats", Json::array({seat})},
+                 {"dealer", {{"cards", {"9C", "8D"}}}},
                  {"events", Json::array()}};
       const std::int64_t after = gold - stake + credited;
       engine.settings().commit({{}, platform::LedgerRow{0, gold, after, entry.dump()}});
@@ -89,7 +94,6 @@ TEST_P(StatisticsPictures, theComfortPanelStandsInsideTheSettingsPanelWithEveryS
   EXPECT_FALSE(box->activeSelf()) << "it closes with the settings panel";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, StatisticsPictures,
-                         ::testing::Values(std::pair{1280, 720}, std::pair{1024, 768}));
+INSTANTIATE_TEST_SUITE_P(Screens, StatisticsPictures, ::testing::Values(std::pair{1280, 720}, std::pair{1024, 768}));
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "content/art.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
-#include "content/art.h"
 #include "platform/sdl/renderer.h"
 #include "table/cards/razuzo_card_manager.h"
 #include "table/chips/razuzo_chip_manager.h"
@@ -184,7 +184,8 @@ TEST_F(TablePictures, aDealtTableShowsTheUsersFacesTheChosenBackAndRedSuitsInRed
   EXPECT_LT(drawnHole.share(drawnHole.white), 0.5);
 
   press(actionPanel().bt_Stand);
-  runUntil([&] { return std::find(roundLog.events.begin(), roundLog.events.end(), "reveal") != roundLog.events.end(); });
+  runUntil(
+      [&] { return std::find(roundLog.events.begin(), roundLog.events.end(), "reveal") != roundLog.events.end(); });
   runSeconds(1.5);
   draw();
   save("dealt_revealed");

@@ -65,8 +65,8 @@ class TextChecker {
       const std::string what = drawn.object->name() + " \"" + (item ? item->text.text : "") + "\"";
       const platform::DrawItem* under = backing(list, drawn.object);
       const Rect box = under ? under->bounds : screen;
-      EXPECT_TRUE(inside(drawn.bounds, box))
-          << what << " at " << text(drawn.bounds) << " leaves " << (under ? under->sprite : "the screen") << " " << text(box);
+      EXPECT_TRUE(inside(drawn.bounds, box)) << what << " at " << text(drawn.bounds) << " leaves "
+                                             << (under ? under->sprite : "the screen") << " " << text(box);
       EXPECT_TRUE(inside(drawn.bounds, screen)) << what << " at " << text(drawn.bounds) << " leaves the screen";
       EXPECT_GE(drawn.linePixels, kSmallestLinePixels) << what << " is too small to read";
     }
@@ -96,8 +96,7 @@ class TextChecker {
   platform::sdl::Renderer renderer_;
 };
 
-const auto kScreens =
-    ::testing::Values(Screen{1280, 720}, Screen{1024, 768}, Screen{2560, 1080}, Screen{800, 600});
+const auto kScreens = ::testing::Values(Screen{1280, 720}, Screen{1024, 768}, Screen{2560, 1080}, Screen{800, 600});
 std::string screenName(const ::testing::TestParamInfo<Screen>& info) {
   return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }

@@ -12,12 +12,18 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json seat(int id, bool granted) {
-  Json seat{{"playerId", id},    {"name", "updatename" + std::to_string(id)},
-            {"moneyStart", 10000}, {"quickBets", {500, 1000, 2500}},
-            {"bet", 1000},         {"insurance", 0},
-            {"cards", {"10H", "AS", "2C"}}, {"result", 1},
-            {"pay", 1000},         {"insuranceResult", nullptr},
-            {"insurancePay", nullptr}, {"staked", 1000},
+  Json seat{{"playerId", id},
+            {"name", "updatename" + std::to_string(id)},
+            {"moneyStart", 10000},
+            {"quickBets", {500, 1000, 2500}},
+            {"bet", 1000},
+            {"insurance", 0},
+            {"cards", {"10H", "AS", "2C"}},
+            {"result", 1},
+            {"pay", 1000},
+            {"insuranceResult", nullptr},
+            {"insurancePay", nullptr},
+            {"staked", 1000},
             {"credited", 2000}};
   if (granted) seat["granted"] = 10000;
   seat["moneyEnd"] = 11000 + (granted ? 10000 : 0);
@@ -32,7 +38,8 @@ Json finishedRound() {
     }
   }
   Json events = Json::array();
-  for (int id = 0; id < 5; ++id) events.push_back({{"type", "bet"}, {"playerId", id}, {"amount", 1000}, {"forced", id == 0}});
+  for (int id = 0; id < 5; ++id)
+    events.push_back({{"type", "bet"}, {"playerId", id}, {"amount", 1000}, {"forced", id == 0}});
   events.push_back({{"type", "hit"}, {"playerId", 2}, {"card", "10D"}});
   events.push_back({{"type", "hit"}, {"playerId", 3}, {"card", nullptr}});
   events.push_back({{"type", "double"}, {"playerId", 1}, {"amount", 1000}, {"card", "QS"}});
@@ -41,8 +48,13 @@ Json finishedRound() {
   events.push_back({{"type", "reveal"}, {"playerId", 5}});
   Json seats = Json::array();
   for (int id = 0; id < 5; ++id) seats.push_back(seat(id, id == 3));
-  return Json{{"round", 12}, {"visit", 2}, {"moneyReq", 500}, {"deck", deck}, {"events", events},
-              {"seats", seats}, {"dealer", {{"cards", {"KD", "7C"}}}}};
+  return Json{{"round", 12},
+              {"visit", 2},
+              {"moneyReq", 500},
+              {"deck", deck},
+              {"events", events},
+              {"seats", seats},
+              {"dealer", {{"cards", {"KD", "7C"}}}}};
 }
 
 struct EntryCase {
@@ -62,24 +74,25 @@ TEST_P(StoredEntry, readsBackAsTheSameEntryMemberForMember) {
 
 INSTANTIATE_TEST_SUITE_P(
     LedgerText, StoredEntry,
-    ::testing::Values(
-        EntryCase{"aFinishedRound", finishedRound()},
-        EntryCase{"aRoundLeftMidway",
-                  [] {
-                    Json entry = finishedRound();
-                    entry["kind"] = "left";
-                    return entry;
-                  }()},
-        EntryCase{"aGrant", Json{{"kind", "video_reward"}, {"amount", 10000}}},
-        EntryCase{"textsAndKeysThatBeginWithTheMarks",
-                  Json{{"@s", "@c"}, {"@@o", Json::array({"@cAS", "@", "@@"})}, {"name", "@cTH"}}},
-        EntryCase{"objectsOfManyShapesAndNone",
-                  Json{{"list", Json::array({Json::object(), Json{{"a", 1}}, Json{{"a", 2}, {"b", {1, 2}}}, Json::object()})},
-                       {"one", Json::array({Json{{"type", "hit"}}})},
-                       {"empty", Json::array()},
-                       {"mixed", Json::array({"AS", 1, "KH"})},
-                       {"notCanonical", Json::array({"1H", "ah"})}}},
-        EntryCase{"numbersAtTheEnds", Json{{"big", INT64_MAX}, {"small", INT64_MIN}, {"real", 0.25}, {"u", UINT64_MAX}}}),
+    ::testing::Values(EntryCase{"aFinishedRound", finishedRound()},
+                      EntryCase{"aRoundLeftMidway",
+                                [] {
+                                  Json entry = finishedRound();
+                                  entry["kind"] = "left";
+                                  return entry;
+                                }()},
+                      EntryCase{"aGrant", Json{{"kind", "video_reward"}, {"amount", 10000}}},
+                      EntryCase{"textsAndKeysThatBeginWithTheMarks",
+                                Json{{"@s", "@c"}, {"@@o", Json::array({"@cAS", "@", "@@"})}, {"name", "@cTH"}}},
+                      EntryCase{"objectsOfManyShapesAndNone",
+                                Json{{"list", Json::array({Json::object(), Json{{"a", 1}},
+                                                           Json{{"a", 2}, {"b", {1, 2}}}, Json::object()})},
+                                     {"one", Json::array({Json{{"type", "hit"}}})},
+                                     {"empty", Json::array()},
+                                     {"mixed", Json::array({"AS", 1, "KH"})},
+                                     {"notCanonical", Json::array({"1H", "ah"})}}},
+                      EntryCase{"numbersAtTheEnds",
+                                Json{{"big", INT64_MAX}, {"small", INT64_MIN}, {"real", 0.25}, {"u", UINT64_MAX}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LedgerText, aFinishedRoundTakesUnderAKilobyteAndAPlainEntryReadsAsItIs) {

@@ -86,9 +86,10 @@ TEST_P(UnreadableRecord, isSetAsideWithOneLogLineAndTheDefaultRecordTakesItsPlac
   EXPECT_EQ(user.avatar, 0);
   EXPECT_EQ(user.playerId, c.id);
   EXPECT_EQ(user.userName, c.id == 0 ? "vipPlayer" : "vipUser" + std::to_string(c.id));
-  EXPECT_EQ(logLines(), std::vector<std::string>{
-                            c.id == 0 ? key + ": stored record unreadable, kept as \"" + key + ".unreadable\"; using the default record"
-                                      : key + ": stored record unreadable, using the default record"});
+  EXPECT_EQ(logLines(),
+            std::vector<std::string>{c.id == 0 ? key + ": stored record unreadable, kept as \"" + key +
+                                                     ".unreadable\"; using the default record"
+                                               : key + ": stored record unreadable, using the default record"});
   // Only the user's record is ever written; a bot's stays as it was, visit after visit.
   EXPECT_EQ(engine.settings().getString(key + ".unreadable", ""), c.id == 0 ? std::string(c.text) : "");
   EXPECT_EQ(engine.settings().getString(key, ""), c.id == 0 ? Const::USER_DUMMY : std::string(c.text));
@@ -121,7 +122,8 @@ TEST_P(RecordDamagedBesideItsMoney, keepsItsMoneyAndIsNotRewritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seats, RecordDamagedBesideItsMoney,
-    ::testing::Values(DamagedCase{"userWithoutName", 0, R"({"player_id":"0","money":"123456","avatar":"2"})", 123456, 2},
+    ::testing::Values(DamagedCase{"userWithoutName", 0, R"({"player_id":"0","money":"123456","avatar":"2"})", 123456,
+                                  2},
                       DamagedCase{"userWithoutIdOrAvatar", 0, R"({"user_name":"Ann","money":"777"})", 777, 0},
                       DamagedCase{"userAvatarAsANumber", 0,
                                   R"({"user_name":"Ann","player_id":"0","money":"31000","avatar":3})", 31000, 0},
@@ -141,13 +143,13 @@ TEST_F(Seats, aSecondVisitReadsTheSameRecordsAndWritesNoBotRecord) {
   EXPECT_EQ(money(3), 10000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Seats, UnreadableRecord,
-    ::testing::Values(UnreadableCase{"userNotJson", 0, "not a record"},
-                      UnreadableCase{"userMoneyAsANumber",
-                                     0, R"({"user_name":"x","player_id":"0","money":10,"avatar":"0"})"},
-                      UnreadableCase{"botCutShort", 3, R"({"user_name":"x","player_id")"}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Seats, UnreadableRecord,
+                         ::testing::Values(UnreadableCase{"userNotJson", 0, "not a record"},
+                                           UnreadableCase{
+                                               "userMoneyAsANumber", 0,
+                                               R"({"user_name":"x","player_id":"0","money":10,"avatar":"0"})"},
+                                           UnreadableCase{"botCutShort", 3, R"({"user_name":"x","player_id")"}),
+                         ByName());
 
 struct TakeCase {
   const char* name;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -36,9 +36,7 @@ using namespace razuzo;
 using platform::Vec3;
 
 inline constexpr std::uint64_t kFramesPerSecond = 64;
-inline constexpr std::uint64_t frames(double seconds) {
-  return static_cast<std::uint64_t>(seconds * kFramesPerSecond);
-}
+inline constexpr std::uint64_t frames(double seconds) { return static_cast<std::uint64_t>(seconds * kFramesPerSecond); }
 
 // Parameterised cases are named by their `name` field.
 struct ByName {
@@ -168,7 +166,9 @@ class FakeEffects : public platform::Component, public RoundEffectsView {
   std::vector<std::pair<std::function<void()>, std::string>> popups;
 
   void awake() override { RoundEffectsView::Instance = selfRef<RoundEffectsView>(this); }
-  void startAniWin(Vec3 posShow, Vec3 scaleDes) override { journal->add("effect.win " + v(posShow) + " " + v(scaleDes)); }
+  void startAniWin(Vec3 posShow, Vec3 scaleDes) override {
+    journal->add("effect.win " + v(posShow) + " " + v(scaleDes));
+  }
   void startAniLose(Vec3 posShow, Vec3 scaleDes) override {
     journal->add("effect.lose " + v(posShow) + " " + v(scaleDes));
   }

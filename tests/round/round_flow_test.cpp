@@ -70,10 +70,9 @@ TEST_P(ForcedBets, missingBetsAreTakenWhenTheBettingTimeRunsOutAndTheDealFollows
   engine.frame();
   EXPECT_EQ(journal.firstFrame("log Player bet"), opened + frames(6));
   const std::int64_t botForced = std::min<std::int64_t>(round().moneyReq, 10000);
-  EXPECT_EQ(journal.texts("obs.bet"),
-            (std::vector<std::string>{"obs.bet 1 1000", "obs.bet 2 1000", "obs.bet 3 1000",
-                                      "obs.bet 0 " + std::to_string(c.forcedBet) + " forced",
-                                      "obs.bet 4 " + std::to_string(botForced) + " forced"}));
+  EXPECT_EQ(journal.texts("obs.bet"), (std::vector<std::string>{"obs.bet 1 1000", "obs.bet 2 1000", "obs.bet 3 1000",
+                                                                "obs.bet 0 " + std::to_string(c.forcedBet) + " forced",
+                                                                "obs.bet 4 " + std::to_string(botForced) + " forced"}));
   EXPECT_EQ(round().mapBet.at(0), c.forcedBet);
   EXPECT_EQ(money(0), c.userMoney - c.forcedBet);
   EXPECT_EQ(storedUser().money, c.userMoney - c.forcedBet);
@@ -84,12 +83,11 @@ TEST_P(ForcedBets, missingBetsAreTakenWhenTheBettingTimeRunsOutAndTheDealFollows
   EXPECT_EQ(runUntilState(GS::DEAL_CARDS), opened + frames(7));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RoundFlow, ForcedBets,
-    ::testing::Values(ForcedCase{"minimumBetByDefault", std::nullopt, 10000, 500},
-                      ForcedCase{"storedMinimumBet", 2000, 10000, 2000},
-                      ForcedCase{"allTheMoneyWhenLessThanTheMinimum", std::nullopt, 300, 300}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(RoundFlow, ForcedBets,
+                         ::testing::Values(ForcedCase{"minimumBetByDefault", std::nullopt, 10000, 500},
+                                           ForcedCase{"storedMinimumBet", 2000, 10000, 2000},
+                                           ForcedCase{"allTheMoneyWhenLessThanTheMinimum", std::nullopt, 300, 300}),
+                         ByName());
 
 TEST_F(RoundFlow, aSeatBetsOnceAndOnlyWhileBettingIsOpen) {
   storeUserMoney(3000);
@@ -217,13 +215,13 @@ TEST_P(DealerTurn, revealsShowsItsPointsAndDrawsAtGameTimeOffsets) {
   EXPECT_EQ(CardHandRanking::totalNumberHandCards(round().mapUserCards.at(5)), static_cast<int>(2 + c.draws));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RoundFlow, DealerTurn,
-    ::testing::Values(DealerCase{"blackjackDrawsNothing", "10S 9H", "KS AH", "[11,21]", 1, 0},
-                      DealerCase{"seventeenStands", "10S 9H", "10C 7D", "[17]", 0, 0},
-                      DealerCase{"sixteenDrawsOnce", "10S 9H", "10C 6D", "[16]", 0, 1},
-                      DealerCase{"noDrawWhenEverySeatIsBust", "10S 10H 5D", "10C 6D", "[16]", 0, 0}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(RoundFlow, DealerTurn,
+                         ::testing::Values(DealerCase{"blackjackDrawsNothing", "10S 9H", "KS AH", "[11,21]", 1, 0},
+                                           DealerCase{"seventeenStands", "10S 9H", "10C 7D", "[17]", 0, 0},
+                                           DealerCase{"sixteenDrawsOnce", "10S 9H", "10C 6D", "[16]", 0, 1},
+                                           DealerCase{"noDrawWhenEverySeatIsBust", "10S 10H 5D", "10C 6D", "[16]", 0,
+                                                      0}),
+                         ByName());
 
 // While the game is paused (time scale 0) only the real-time waits run on: the betting
 // time, the dealing and check pauses, the drawing polls, the dealer's first pause, the
@@ -325,8 +323,8 @@ TEST_F(RoundFlow, observersHearTheRoundInOrderFromTheMoneyEachSeatBetsFrom) {
   const long settled = journal.indexOf("obs.settled");
   EXPECT_TRUE(opened < firstBet && firstBet < shuffled && shuffled < stood && stood < revealed && revealed < drew &&
               drew < settled);
-  EXPECT_EQ(journal.firstFrame("obs.settled"), showdown + frames(1) + frames(1.5) + frames(0.5) + frames(1.5) +
-                                                   frames(1));
+  EXPECT_EQ(journal.firstFrame("obs.settled"),
+            showdown + frames(1) + frames(1.5) + frames(0.5) + frames(1.5) + frames(1));
   EXPECT_EQ(creditsBeforeSettled, journal.count("seat")) << "no credit after the settlement is announced";
   EXPECT_EQ(observer.settledBets.size(), 5u);
 }

@@ -11,8 +11,8 @@ namespace razuzo {
 namespace {
 
 using test::card;
-using test::handOf;
 using test::dealtRound;
+using test::handOf;
 
 struct OwedCase {
   const char* name;
@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         OwedCase{"aDrawReturnsTheStake", dealtRound("10S 7S", "10C 7C"), botsAnd(1000)},
         OwedCase{"aLossOwesNothing", dealtRound("10S 6S", "10C 7C"), botsAnd(0)},
         OwedCase{"theDealerDrawsFromTheDeckToTwentyOne", dealtRound("10S 9S", "10C 6C", {"5D", "KD"}), {}},
-        OwedCase{"theDealerDrawsAndBusts", dealtRound("10S 9S", "10C 6C", {"KD", "5D"}),
+        OwedCase{"theDealerDrawsAndBusts",
+                 dealtRound("10S 9S", "10C 6C", {"KD", "5D"}),
                  {{0, 2000}, {1, 2000}, {2, 2000}, {3, 2000}, {4, 2000}}},
         OwedCase{"aDealerWhoFinishedDrawsNoMore",
                  with(dealtRound("10S 9S", "10C 6C", {"5D"}), [](RoundRecord& r) { r.dealerDone = true; }),
@@ -71,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 1500}}},
         OwedCase{"whatWasPaidIsNotPaidAgain",
                  with(dealtRound("10S QS", "10C 7C"),
-                      [](RoundRecord& r) { r.paidBets = {0, 1, 2}; }),
+                      [](RoundRecord& r) {
+                        r.paidBets = {0, 1, 2};
+                      }),
                  {{3, 2000}, {4, 2000}}},
         OwedCase{"aPaidInsuranceIsNotPaidAgain",
                  with(dealtRound("10S 9S", "KC AC"),
@@ -82,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       }),
                  {}},
         OwedCase{"refundedStakesAreNotRefundedAgain",
-                 with(beforeTheDeal(), [](RoundRecord& r) { r.paidBets = {0}; }), {{2, 500}}}),
+                 with(beforeTheDeal(), [](RoundRecord& r) { r.paidBets = {0}; }),
+                 {{2, 500}}}),
     [](const ::testing::TestParamInfo<OwedCase>& info) { return std::string(info.param.name); });
 
 TEST(RoundSettlement, theDealerDrawsOnlyWhatTheRulesAskAndLeavesTheRecordAlone) {

@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettleCase{"insuranceLost", "10S 10H", "7C AD", 1000, "IS", {{kWins, 2000}}, 500},
         SettleCase{"doubleLost", "2S 2H", "10C 7D", 1000, "D", {}, -2000},
         SettleCase{"insuranceThenDoubleLost", "2S 2H", "7C AD", 1000, "ID", {}, -2500},
-        SettleCase{"insuranceThenDoubleAgainstABlackjack", "2S 2H", "KC AD", 1000, "ID", {{kInsuranceWins, 1500}},
-                   -1000}),
+        SettleCase{
+            "insuranceThenDoubleAgainstABlackjack", "2S 2H", "KC AD", 1000, "ID", {{kInsuranceWins, 1500}}, -1000}),
     ByName());
 
 TEST_F(Showdown, effectsAndChipFlightsFollowEachSeatsResultInTurn) {

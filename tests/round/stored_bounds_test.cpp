@@ -33,17 +33,17 @@ TEST_P(StoredMinimumBet, isReadAtFullWidthWithABadOrTooSmallValueReplacedInOneLo
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredMinimumBet,
-    ::testing::Values(
-        MoneyReqCase{"absent", nullptr, 500, 0},
-        MoneyReqCase{"anInt", [](auto& s) { s.setInt("key_money_req", 700); }, 700, 0},
-        MoneyReqCase{"twoTo31", [](auto& s) { s.setInt64("key_money_req", 1LL << 31); }, 1LL << 31, 0},
-        MoneyReqCase{"twoTo32Plus500", [](auto& s) { s.setInt64("key_money_req", (1LL << 32) + 500); },
-                     (1LL << 32) + 500, 0},
-        MoneyReqCase{"text", [](auto& s) { s.setString("key_money_req", "1000"); }, 500, 1},
-        MoneyReqCase{"zero", [](auto& s) { s.setInt("key_money_req", 0); }, 1, 1},
-        MoneyReqCase{"negative", [](auto& s) { s.setInt64("key_money_req", std::numeric_limits<std::int64_t>::min()); },
-                     1, 1},
-        MoneyReqCase{"one", [](auto& s) { s.setInt("key_money_req", 1); }, 1, 0}),
+    ::testing::Values(MoneyReqCase{"absent", nullptr, 500, 0},
+                      MoneyReqCase{"anInt", [](auto& s) { s.setInt("key_money_req", 700); }, 700, 0},
+                      MoneyReqCase{"twoTo31", [](auto& s) { s.setInt64("key_money_req", 1LL << 31); }, 1LL << 31, 0},
+                      MoneyReqCase{"twoTo32Plus500", [](auto& s) { s.setInt64("key_money_req", (1LL << 32) + 500); },
+                                   (1LL << 32) + 500, 0},
+                      MoneyReqCase{"text", [](auto& s) { s.setString("key_money_req", "1000"); }, 500, 1},
+                      MoneyReqCase{"zero", [](auto& s) { s.setInt("key_money_req", 0); }, 1, 1},
+                      MoneyReqCase{
+                          "negative",
+                          [](auto& s) { s.setInt64("key_money_req", std::numeric_limits<std::int64_t>::min()); }, 1, 1},
+                      MoneyReqCase{"one", [](auto& s) { s.setInt("key_money_req", 1); }, 1, 0}),
     ByName());
 
 class StoredValues : public RoundTable {};

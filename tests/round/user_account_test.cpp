@@ -23,8 +23,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using test::card;
-using test::handOf;
 using test::dealtRound;
+using test::handOf;
 
 class Account : public ::testing::Test {
  protected:
@@ -55,8 +55,11 @@ class Account : public ::testing::Test {
   }
   static Json journalOf(std::int64_t gold, std::int64_t stake, std::int64_t credited) {
     return Json{{"round", 7},
-                {"seats", Json::array({Json{{"playerId", 0}, {"moneyStart", gold}, {"staked", stake},
-                                            {"credited", credited}, {"moneyEnd", gold - stake + credited}}})}};
+                {"seats", Json::array({Json{{"playerId", 0},
+                                            {"moneyStart", gold},
+                                            {"staked", stake},
+                                            {"credited", credited},
+                                            {"moneyEnd", gold - stake + credited}}})}};
   }
 };
 
@@ -121,9 +124,9 @@ TEST_F(Account, aRoundRecordComesBackAsItWasKept) {
 struct InterruptedCase {
   const char* name;
   RoundRecord round;
-  std::int64_t credit;  // what the settlement adds to the stored gold
+  std::int64_t credit;              // what the settlement adds to the stored gold
   std::int64_t creditedBefore = 0;  // paid before the kill
-  const char* notice = "";           // what the lobby is left to say
+  const char* notice = "";          // what the lobby is left to say
 };
 
 void PrintTo(const InterruptedCase& c, std::ostream* out) { *out << c.name; }
@@ -217,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SetAsideCase{"notJson", [](Json& kept) { kept = "{not json"; }},
         SetAsideCase{"anInsuredSeatWithoutAnInsuranceStake", [](Json& kept) { kept["round"]["insured"] = {0}; }},
-        SetAsideCase{"theJournalsSeatsNotAList", [](Json& kept) { kept["entry"]["seats"] = {{"0", 1}}; }},
+        SetAsideCase{"theJournalsSeatsNotAList",
+                     [](Json& kept) {
+                       kept["entry"]["seats"] = {{"0", 1}};
+                     }},
         SetAsideCase{"theInsuredNotAList", [](Json& kept) { kept["round"]["insured"] = Json::object(); }},
         SetAsideCase{"aStakeOf10To15", [](Json& kept) { kept["round"]["bets"]["0"] = 1'000'000'000'000'000; }},
         SetAsideCase{"aStakeOf10To15InTheJournalToo",
@@ -234,14 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
                        kept["round"]["insured"] = {0};
                      }},
         SetAsideCase{"aCardHeldTwice", [](Json& kept) { kept["round"]["deck"].push_back("10S"); }},
-        SetAsideCase{"twelveCardsInAHand",
-                     [](Json& kept) {
-                       Json hand = Json::array();
-                       for (const char* card : {"2S", "2H", "2D", "2C", "3S", "3H", "3D", "3C", "4S", "4H", "4D", "4C"}) {
-                         hand.push_back(card);
-                       }
-                       kept["round"]["hands"]["0"] = hand;
-                     }},
+        SetAsideCase{
+            "twelveCardsInAHand",
+            [](Json& kept) {
+              Json hand = Json::array();
+              for (const char* card : {"2S", "2H", "2D", "2C", "3S", "3H", "3D", "3C", "4S", "4H", "4D", "4C"}) {
+                hand.push_back(card);
+              }
+              kept["round"]["hands"]["0"] = hand;
+            }},
         SetAsideCase{"aCardThatIsNotOne", [](Json& kept) { kept["round"]["hands"]["0"][0] = "1X"; }},
         SetAsideCase{"aCardAsANumber", [](Json& kept) { kept["round"]["deck"][0] = 13; }},
         SetAsideCase{"aSeatOfTheDealersNumberBetting", [](Json& kept) { kept["round"]["bets"]["5"] = 10; }},

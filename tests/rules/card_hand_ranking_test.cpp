@@ -38,30 +38,24 @@ TEST_P(CardHandRankingHands, valuesTheHand) {
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedHands, CardHandRankingHands,
-    ::testing::Values(HandCase{"AS KH", 11, 21, {11, 21}, true, false, 1},
-                      HandCase{"10D AC", 11, 21, {11, 21}, true, false, 1},
-                      HandCase{"5S 6H", 11, 11, {11}, false, false, 0},
-                      HandCase{"AS AH", 2, 22, {2}, false, false, 0},
-                      HandCase{"AS 6H", 7, 17, {7, 17}, false, false, 0},
-                      HandCase{"AS 5H 5D", 11, 21, {11, 21}, false, false, 0},
-                      HandCase{"AS 6H KD", 17, 27, {17}, false, false, 0},
-                      HandCase{"AS AH 9D", 11, 31, {11}, false, false, 0},
-                      HandCase{"KS QH AD", 21, 31, {21}, false, false, 0},
-                      HandCase{"10S JH", 20, 20, {20}, false, false, 0},
-                      HandCase{"KS QH 2D", 22, 22, {22}, false, true, 2},
-                      HandCase{"9S 8H 7D", 24, 24, {24}, false, true, 2}));
+    ::testing::Values(
+        HandCase{"AS KH", 11, 21, {11, 21}, true, false, 1}, HandCase{"10D AC", 11, 21, {11, 21}, true, false, 1},
+        HandCase{"5S 6H", 11, 11, {11}, false, false, 0}, HandCase{"AS AH", 2, 22, {2}, false, false, 0},
+        HandCase{"AS 6H", 7, 17, {7, 17}, false, false, 0}, HandCase{"AS 5H 5D", 11, 21, {11, 21}, false, false, 0},
+        HandCase{"AS 6H KD", 17, 27, {17}, false, false, 0}, HandCase{"AS AH 9D", 11, 31, {11}, false, false, 0},
+        HandCase{"KS QH AD", 21, 31, {21}, false, false, 0}, HandCase{"10S JH", 20, 20, {20}, false, false, 0},
+        HandCase{"KS QH 2D", 22, 22, {22}, false, true, 2}, HandCase{"9S 8H 7D", 24, 24, {24}, false, true, 2}));
 
-INSTANTIATE_TEST_SUITE_P(
-    EdgeHands, CardHandRankingHands,
-    ::testing::Values(HandCase{"", 0, 0, {0}, false, false, 0},
-                      HandCase{"AS _ KH", 11, 21, {11, 21}, true, false, 1},
-                      HandCase{"KH AS", 11, 21, {11, 21}, true, false, 1},
-                      HandCase{"QD AH", 11, 21, {11, 21}, true, false, 1},
-                      HandCase{"JC AD", 11, 21, {11, 21}, true, false, 1},
-                      HandCase{"AS AH AD AC 2S 2H 2D 2C 3S 3H 3D", 21, 61, {21}, false, false, 0},
-                      HandCase{"10S 10H", 20, 20, {20}, false, false, 0},
-                      HandCase{"KS QH 9D", 29, 29, {29}, false, true, 2},
-                      HandCase{"10S JH AD", 21, 31, {21}, false, false, 0}));
+INSTANTIATE_TEST_SUITE_P(EdgeHands, CardHandRankingHands,
+                         ::testing::Values(HandCase{"", 0, 0, {0}, false, false, 0},
+                                           HandCase{"AS _ KH", 11, 21, {11, 21}, true, false, 1},
+                                           HandCase{"KH AS", 11, 21, {11, 21}, true, false, 1},
+                                           HandCase{"QD AH", 11, 21, {11, 21}, true, false, 1},
+                                           HandCase{"JC AD", 11, 21, {11, 21}, true, false, 1},
+                                           HandCase{"AS AH AD AC 2S 2H 2D 2C 3S 3H 3D", 21, 61, {21}, false, false, 0},
+                                           HandCase{"10S 10H", 20, 20, {20}, false, false, 0},
+                                           HandCase{"KS QH 9D", 29, 29, {29}, false, true, 2},
+                                           HandCase{"10S JH AD", 21, 31, {21}, false, false, 0}));
 
 struct PointCase {
   std::optional<Card> card;
@@ -81,17 +75,16 @@ TEST_P(CardHandRankingPoints, pointsOfOneCard) {
   EXPECT_EQ(CardHandRanking::isCardA(c.card), c.ace);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, CardHandRankingPoints,
-    ::testing::Values(PointCase{Card(14, Suits::SPADES), 1, 11, true},
-                      PointCase{Card(1, Suits::HEARTS), 1, 11, true},
-                      PointCase{Card(13, Suits::CLUBS), 10, 10, false},
-                      PointCase{Card(12, Suits::CLUBS), 10, 10, false},
-                      PointCase{Card(11, Suits::CLUBS), 10, 10, false},
-                      PointCase{Card(10, Suits::CLUBS), 10, 10, false},
-                      PointCase{Card(9, Suits::DIAMONDS), 9, 9, false},
-                      PointCase{Card(2, Suits::DIAMONDS), 2, 2, false},
-                      PointCase{std::nullopt, 0, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Cards, CardHandRankingPoints,
+                         ::testing::Values(PointCase{Card(14, Suits::SPADES), 1, 11, true},
+                                           PointCase{Card(1, Suits::HEARTS), 1, 11, true},
+                                           PointCase{Card(13, Suits::CLUBS), 10, 10, false},
+                                           PointCase{Card(12, Suits::CLUBS), 10, 10, false},
+                                           PointCase{Card(11, Suits::CLUBS), 10, 10, false},
+                                           PointCase{Card(10, Suits::CLUBS), 10, 10, false},
+                                           PointCase{Card(9, Suits::DIAMONDS), 9, 9, false},
+                                           PointCase{Card(2, Suits::DIAMONDS), 2, 2, false},
+                                           PointCase{std::nullopt, 0, 0, false}));
 
 TEST(CardHandRanking, aceOfValueOneCountsInHands) {
   Hand hand{};
@@ -128,7 +121,7 @@ TEST(CardHandRanking, typeCodeAgreesWithBlackjackAndBust) {
 }
 
 TEST(CardHandRanking, countsBlackjacksOfSeatsAndDealerApart) {
-  CardMap hands{{0, handOf("AS KH")}, {1, handOf("10D AC")}, {2, handOf("5S 6H")},
+  CardMap hands{{0, handOf("AS KH")}, {1, handOf("10D AC")},   {2, handOf("5S 6H")},
                 {3, handOf("AS AH")}, {4, handOf("KS QH AD")}, {5, handOf("AD JS")}};
   EXPECT_EQ(CardHandRanking::totalPlayerBlackjack(hands), 2);
   EXPECT_TRUE(CardHandRanking::isDealerBlackjack(hands));
@@ -140,8 +133,8 @@ TEST(CardHandRanking, countsBlackjacksOfSeatsAndDealerApart) {
 }
 
 TEST(CardHandRanking, mapCountsNeedEveryKey) {
-  const CardMap noDealer{{0, handOf("AS KH")}, {1, handOf("2S 3S")}, {2, handOf("2S 3S")},
-                         {3, handOf("2S 3S")}, {4, handOf("2S 3S")}};
+  const CardMap noDealer{
+      {0, handOf("AS KH")}, {1, handOf("2S 3S")}, {2, handOf("2S 3S")}, {3, handOf("2S 3S")}, {4, handOf("2S 3S")}};
   EXPECT_THROW(CardHandRanking::isDealerBlackjack(noDealer), std::out_of_range);
   const CardMap noSeatFour{{0, handOf("AS KH")}, {5, handOf("2S 3S")}};
   EXPECT_THROW(CardHandRanking::totalPlayerBlackjack(noSeatFour), std::out_of_range);

@@ -23,13 +23,13 @@ TEST_P(CardFaceIndex, matchesTheFaceTable) {
   EXPECT_EQ(GetParam().card.convertTo52Number(), GetParam().index) << GetParam().card.toString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faces, CardFaceIndex,
-    ::testing::Values(FaceCase{card("2C"), 0}, FaceCase{card("AC"), 12}, FaceCase{card("2D"), 13},
-                      FaceCase{card("10D"), 21}, FaceCase{card("2H"), 26}, FaceCase{card("JH"), 35},
-                      FaceCase{card("KH"), 37}, FaceCase{card("2S"), 39}, FaceCase{card("QS"), 49},
-                      FaceCase{card("AS"), 51}, FaceCase{Card(1, Suits::DIAMONDS), 25},
-                      FaceCase{Card(), -1}, FaceCase{Card(5, Suits::JOKER), 3}));
+INSTANTIATE_TEST_SUITE_P(Faces, CardFaceIndex,
+                         ::testing::Values(FaceCase{card("2C"), 0}, FaceCase{card("AC"), 12}, FaceCase{card("2D"), 13},
+                                           FaceCase{card("10D"), 21}, FaceCase{card("2H"), 26},
+                                           FaceCase{card("JH"), 35}, FaceCase{card("KH"), 37}, FaceCase{card("2S"), 39},
+                                           FaceCase{card("QS"), 49}, FaceCase{card("AS"), 51},
+                                           FaceCase{Card(1, Suits::DIAMONDS), 25}, FaceCase{Card(), -1},
+                                           FaceCase{Card(5, Suits::JOKER), 3}));
 
 TEST(Card, everyDeckCardHasItsOwnFace) {
   std::vector<bool> seen(52, false);
@@ -76,9 +76,8 @@ TEST_P(CardSetValue, storesOnlyZeroToFourteen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, CardSetValue,
-                         ::testing::Values(SetValueCase{15, 7}, SetValueCase{-1, 7},
-                                           SetValueCase{0, 0}, SetValueCase{1, 1},
-                                           SetValueCase{14, 14}));
+                         ::testing::Values(SetValueCase{15, 7}, SetValueCase{-1, 7}, SetValueCase{0, 0},
+                                           SetValueCase{1, 1}, SetValueCase{14, 14}));
 
 struct TextCase {
   Card card;

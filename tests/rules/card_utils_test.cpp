@@ -86,8 +86,7 @@ TEST_P(CardUtilsDealerHit, drawsBelowSeventeen) {
   EXPECT_EQ(CardUtils::isDealerHitCard(table(GetParam().seats, GetParam().dealer)), GetParam().draws);
 }
 
-constexpr std::array<const char*, 5> kPlainSeats{kPlainSeat, kPlainSeat, kPlainSeat, kPlainSeat,
-                                                 kPlainSeat};
+constexpr std::array<const char*, 5> kPlainSeats{kPlainSeat, kPlainSeat, kPlainSeat, kPlainSeat, kPlainSeat};
 constexpr std::array<const char*, 5> kAllSettled{"AS KH", "KS QH 5D", "JD AC", "9S 8H 7D", "AH 10C"};
 constexpr std::array<const char*, 5> kOneOpen{"AS KH", "KS QH 5D", "JD AC", "9S 8H 7D", "2S 3H"};
 
@@ -176,27 +175,21 @@ TEST_P(CardUtilsShowDown, settlesSeatAgainstDealer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hands, CardUtilsShowDown,
-    ::testing::Values(ShowDownCase{"AS KH", "JD AC", 1000, {0, 0}},
-                      ShowDownCase{"AS KH", "7S 7H 7D", 1000, {1, 1500}},
-                      ShowDownCase{"AS KH", "KS QH 5D", 1000, {1, 1500}},
-                      ShowDownCase{"10D AC", "10S 7H", 501, {1, 751}},
-                      ShowDownCase{"10D AC", "10S 7H", 16777217, {1, 25165824}},
-                      // The largest single-precision pay that fits in 64 bits, then the first
-                      // that does not: it stops at the largest amount.
-                      ShowDownCase{"AS KH", "10S 7H", 6148914324732641280, {1, 9223371487098961920}},
-                      ShowDownCase{"AS KH", "10S 7H", 6148914691236517205, {1, INT64_MAX}},
-                      ShowDownCase{"AS KH", "10S 7H", INT64_MAX, {1, INT64_MAX}},
-                      ShowDownCase{"KS QH 2D", "KD JH 5S", 300, {-1, 300}},
-                      ShowDownCase{"KS QH 2D", "AS KD", 300, {-1, 300}},
-                      ShowDownCase{"10S JH", "AS KD", 300, {-1, 300}},
-                      ShowDownCase{"AS 5H 5D", "AS KD", 300, {-1, 300}},
-                      ShowDownCase{"10S 5H", "10D 6H 9D", 300, {1, 300}},
-                      ShowDownCase{"10S JH", "AS 6H KD", 300, {1, 300}},
-                      ShowDownCase{"10S 7H", "AS 6H KD", 300, {0, 0}},
-                      ShowDownCase{"AS AH 9S", "10D 7C", 300, {-1, 300}},
-                      ShowDownCase{"AS 6H", "10D 6C", 300, {1, 300}},
-                      ShowDownCase{"AS 6H", "10D 7C", 300, {0, 0}},
-                      ShowDownCase{"AS 5H 5D", "10D QC", 300, {1, 300}}));
+    ::testing::Values(
+        ShowDownCase{"AS KH", "JD AC", 1000, {0, 0}}, ShowDownCase{"AS KH", "7S 7H 7D", 1000, {1, 1500}},
+        ShowDownCase{"AS KH", "KS QH 5D", 1000, {1, 1500}}, ShowDownCase{"10D AC", "10S 7H", 501, {1, 751}},
+        ShowDownCase{"10D AC", "10S 7H", 16777217, {1, 25165824}},
+        // The largest single-precision pay that fits in 64 bits, then the first
+        // that does not: it stops at the largest amount.
+        ShowDownCase{"AS KH", "10S 7H", 6148914324732641280, {1, 9223371487098961920}},
+        ShowDownCase{"AS KH", "10S 7H", 6148914691236517205, {1, INT64_MAX}},
+        ShowDownCase{"AS KH", "10S 7H", INT64_MAX, {1, INT64_MAX}},
+        ShowDownCase{"KS QH 2D", "KD JH 5S", 300, {-1, 300}}, ShowDownCase{"KS QH 2D", "AS KD", 300, {-1, 300}},
+        ShowDownCase{"10S JH", "AS KD", 300, {-1, 300}}, ShowDownCase{"AS 5H 5D", "AS KD", 300, {-1, 300}},
+        ShowDownCase{"10S 5H", "10D 6H 9D", 300, {1, 300}}, ShowDownCase{"10S JH", "AS 6H KD", 300, {1, 300}},
+        ShowDownCase{"10S 7H", "AS 6H KD", 300, {0, 0}}, ShowDownCase{"AS AH 9S", "10D 7C", 300, {-1, 300}},
+        ShowDownCase{"AS 6H", "10D 6C", 300, {1, 300}}, ShowDownCase{"AS 6H", "10D 7C", 300, {0, 0}},
+        ShowDownCase{"AS 5H 5D", "10D QC", 300, {1, 300}}));
 
 TEST(CardUtils, showDownCoversSeatsZeroToFourInOrder) {
   const CardMap hands = table({"10S 9H", "AS KH", "KS QH 2D", "10D 8C", "10H 7C"}, "10C 8D");
@@ -221,23 +214,21 @@ TEST(CardUtils, insurancePaysDoubleOnlyAgainstADealerBlackjack) {
   const std::map<int, std::int64_t> stakes{{0, 250}, {3, 40}};
   const std::vector<int> insured{3, 0};
 
-  const ResultMap won = CardUtils::calResultShowDownInsurance(seatZeroAgainst("10S 7H", "KD AH"),
-                                                              insured, stakes);
+  const ResultMap won = CardUtils::calResultShowDownInsurance(seatZeroAgainst("10S 7H", "KD AH"), insured, stakes);
   EXPECT_EQ(won, (ResultMap{{3, {1, 80}}, {0, {1, 500}}}));
 
-  const ResultMap lost = CardUtils::calResultShowDownInsurance(seatZeroAgainst("10S 7H", "9D AH"),
-                                                               insured, stakes);
+  const ResultMap lost = CardUtils::calResultShowDownInsurance(seatZeroAgainst("10S 7H", "9D AH"), insured, stakes);
   EXPECT_EQ(lost, (ResultMap{{3, {-1, 40}}, {0, {-1, 250}}}));
 
   // Three cards that total 21 are no blackjack.
-  const ResultMap threeCards = CardUtils::calResultShowDownInsurance(
-      seatZeroAgainst("10S 7H", "5D AH 5C"), {0}, stakes);
+  const ResultMap threeCards =
+      CardUtils::calResultShowDownInsurance(seatZeroAgainst("10S 7H", "5D AH 5C"), {0}, stakes);
   EXPECT_EQ(threeCards, (ResultMap{{0, {-1, 250}}}));
 }
 
 TEST(CardUtils, insuranceKeepsTheFirstResultOfARepeatedId) {
-  const ResultMap results = CardUtils::calResultShowDownInsurance(
-      seatZeroAgainst("10S 7H", "KD AH"), {0, 0}, {{0, 100}});
+  const ResultMap results =
+      CardUtils::calResultShowDownInsurance(seatZeroAgainst("10S 7H", "KD AH"), {0, 0}, {{0, 100}});
   EXPECT_EQ(results, (ResultMap{{0, {1, 200}}}));
   EXPECT_TRUE(CardUtils::calResultShowDownInsurance(seatZeroAgainst("10S 7H", "KD AH"), {}, {}).empty());
 }
@@ -275,11 +266,11 @@ TEST_P(CardUtilsStart, needsUserMoneyAndRenewsBrokeBots) {
   for (int id : GetParam().renewed) EXPECT_EQ(seats.users[static_cast<std::size_t>(id)].money, 10000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Money, CardUtilsStart,
-    ::testing::Values(StartCase{{0, 0, 0, 0, 0}, false, {}}, StartCase{{-5, 0, 100, 0, 0}, false, {}},
-                      StartCase{{1, 0, 500, -3, 0}, true, {1, 3, 4}},
-                      StartCase{{10000, 1, 1, 1, 1}, true, {}}));
+INSTANTIATE_TEST_SUITE_P(Money, CardUtilsStart,
+                         ::testing::Values(StartCase{{0, 0, 0, 0, 0}, false, {}},
+                                           StartCase{{-5, 0, 100, 0, 0}, false, {}},
+                                           StartCase{{1, 0, 500, -3, 0}, true, {1, 3, 4}},
+                                           StartCase{{10000, 1, 1, 1, 1}, true, {}}));
 
 // ---- layout and flight ----
 
@@ -305,13 +296,12 @@ TEST_P(CardUtilsParabola, liesOnTheArc) {
   EXPECT_FLOAT_EQ(p.y, GetParam().expected.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, CardUtilsParabola,
-    ::testing::Values(ArcCase{0.0f, {-2.0f, 1.0f}}, ArcCase{1.0f, {6.0f, 5.0f}},
-                      ArcCase{0.5f, {2.0f, 5.0f}},      // middle 3 plus height 2
-                      ArcCase{0.25f, {0.0f, 3.5f}},     // 2 + 4*2*0.25 - 4*2*0.0625
-                      ArcCase{1.5f, {6.0f, -1.0f}},     // x stays at the end, the arc goes on
-                      ArcCase{-0.5f, {-2.0f, -5.0f}}));
+INSTANTIATE_TEST_SUITE_P(Times, CardUtilsParabola,
+                         ::testing::Values(ArcCase{0.0f, {-2.0f, 1.0f}}, ArcCase{1.0f, {6.0f, 5.0f}},
+                                           ArcCase{0.5f, {2.0f, 5.0f}},   // middle 3 plus height 2
+                                           ArcCase{0.25f, {0.0f, 3.5f}},  // 2 + 4*2*0.25 - 4*2*0.0625
+                                           ArcCase{1.5f, {6.0f, -1.0f}},  // x stays at the end, the arc goes on
+                                           ArcCase{-0.5f, {-2.0f, -5.0f}}));
 
 }  // namespace
 }  // namespace razuzo

@@ -94,12 +94,11 @@ TEST_P(CollectionUtilDrawBelow, rejectsTheWordsThatWouldBias) {
   EXPECT_EQ(source.taken, c.taken);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, CollectionUtilDrawBelow,
-    ::testing::Values(RejectCase{3, {0, 7}, 1, 2}, RejectCase{3, {1}, 1, 1},
-                      RejectCase{6, {0, 1, 2, 3, 10}, 4, 5}, RejectCase{6, {4}, 4, 1},
-                      RejectCase{6, {UINT64_MAX}, static_cast<int>(UINT64_MAX % 6), 1},
-                      RejectCase{1, {}, 0, 0}, RejectCase{0, {}, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Words, CollectionUtilDrawBelow,
+                         ::testing::Values(RejectCase{3, {0, 7}, 1, 2}, RejectCase{3, {1}, 1, 1},
+                                           RejectCase{6, {0, 1, 2, 3, 10}, 4, 5}, RejectCase{6, {4}, 4, 1},
+                                           RejectCase{6, {UINT64_MAX}, static_cast<int>(UINT64_MAX % 6), 1},
+                                           RejectCase{1, {}, 0, 0}, RejectCase{0, {}, 0, 0}));
 
 }  // namespace
 }  // namespace razuzo

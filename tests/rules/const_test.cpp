@@ -24,20 +24,19 @@ TEST_P(ConstShortText, writesThousandsAndMillions) {
   EXPECT_EQ(Const::getStringViewMoneyShort(GetParam().money), GetParam().german);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Amounts, ConstShortText,
-    ::testing::Values(ShortCase{0, "0", "0"}, ShortCase{999, "999", "999"},
-                      ShortCase{1000, "1K", "1K"}, ShortCase{1500, "1.5K", "1,5K"},
-                      ShortCase{12345, "12.34K", "12,34K"},
-                      // Exact halves go to the even neighbour.
-                      ShortCase{1125, "1.12K", "1,12K"}, ShortCase{1375, "1.38K", "1,38K"},
-                      ShortCase{1625, "1.62K", "1,62K"}, ShortCase{1125000, "1.12M", "1,12M"},
-                      ShortCase{999999, "1000K", "1000K"}, ShortCase{1000000, "1M", "1M"},
-                      ShortCase{1234567, "1.23M", "1,23M"}, ShortCase{500000000, "500M", "500M"},
-                      // Fifteen significant digits, and no grouping however large.
-                      ShortCase{INT64_MAX, "9223372036854.78M", "9223372036854,78M"},
-                      ShortCase{-5, "-5", "-5"}, ShortCase{-1500, "-1,500", "-1.500"},
-                      ShortCase{-2000000, "-2,000,000", "-2.000.000"}));
+INSTANTIATE_TEST_SUITE_P(Amounts, ConstShortText,
+                         ::testing::Values(ShortCase{0, "0", "0"}, ShortCase{999, "999", "999"},
+                                           ShortCase{1000, "1K", "1K"}, ShortCase{1500, "1.5K", "1,5K"},
+                                           ShortCase{12345, "12.34K", "12,34K"},
+                                           // Exact halves go to the even neighbour.
+                                           ShortCase{1125, "1.12K", "1,12K"}, ShortCase{1375, "1.38K", "1,38K"},
+                                           ShortCase{1625, "1.62K", "1,62K"}, ShortCase{1125000, "1.12M", "1,12M"},
+                                           ShortCase{999999, "1000K", "1000K"}, ShortCase{1000000, "1M", "1M"},
+                                           ShortCase{1234567, "1.23M", "1,23M"}, ShortCase{500000000, "500M", "500M"},
+                                           // Fifteen significant digits, and no grouping however large.
+                                           ShortCase{INT64_MAX, "9223372036854.78M", "9223372036854,78M"},
+                                           ShortCase{-5, "-5", "-5"}, ShortCase{-1500, "-1,500", "-1.500"},
+                                           ShortCase{-2000000, "-2,000,000", "-2.000.000"}));
 
 struct ChipCase {
   std::int64_t money;
@@ -52,13 +51,12 @@ TEST_P(ConstChipIndex, picksTheLargestChipNotAbove) {
   EXPECT_EQ(Const::getIndexMustyMax(GetParam().money), GetParam().index);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Amounts, ConstChipIndex,
-    ::testing::Values(ChipCase{-1, 0}, ChipCase{0, 0}, ChipCase{99, 0}, ChipCase{100, 0},
-                      ChipCase{499, 0}, ChipCase{500, 1}, ChipCase{999, 1}, ChipCase{1000, 2},
-                      ChipCase{19999999, 10}, ChipCase{20000000, 11}, ChipCase{49999999, 11},
-                      ChipCase{50000000, 12}, ChipCase{499999999, 13}, ChipCase{500000000, 14},
-                      ChipCase{600000000, 14}, ChipCase{INT64_MAX, 14}));
+INSTANTIATE_TEST_SUITE_P(Amounts, ConstChipIndex,
+                         ::testing::Values(ChipCase{-1, 0}, ChipCase{0, 0}, ChipCase{99, 0}, ChipCase{100, 0},
+                                           ChipCase{499, 0}, ChipCase{500, 1}, ChipCase{999, 1}, ChipCase{1000, 2},
+                                           ChipCase{19999999, 10}, ChipCase{20000000, 11}, ChipCase{49999999, 11},
+                                           ChipCase{50000000, 12}, ChipCase{499999999, 13}, ChipCase{500000000, 14},
+                                           ChipCase{600000000, 14}, ChipCase{INT64_MAX, 14}));
 
 TEST(Const, keyPlayerPutsTheIdInTheKey) {
   EXPECT_EQ(Const::keyPlayer(0), "player.0");

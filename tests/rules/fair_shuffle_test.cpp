@@ -38,10 +38,9 @@ TEST(FairShuffle, everyPartOfTheKeyChangesTheDeckAndEachDeckHoldsAllCards) {
   const FairShuffle::Secret secret = countingSecret();
   FairShuffle::Secret other = secret;
   other[31] ^= 1;
-  const std::vector<std::vector<Card>> decks = {FairShuffle::deck(secret, "razuzo", 7),
-                                                FairShuffle::deck(other, "razuzo", 7),
-                                                FairShuffle::deck(secret, "razuzO", 7),
-                                                FairShuffle::deck(secret, "razuzo", 8)};
+  const std::vector<std::vector<Card>> decks = {
+      FairShuffle::deck(secret, "razuzo", 7), FairShuffle::deck(other, "razuzo", 7),
+      FairShuffle::deck(secret, "razuzO", 7), FairShuffle::deck(secret, "razuzo", 8)};
   std::set<std::string> distinct;
   for (const auto& deck : decks) {
     distinct.insert(joined(deck));

@@ -37,15 +37,14 @@ TEST_P(MoneyTextFull, groupsByTheLocale) {
   EXPECT_EQ(MoneyText::full(c.money), c.indian);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Amounts, MoneyTextFull,
-    ::testing::Values(FullCase{0, "0", "0", "0"}, FullCase{999, "999", "999", "999"},
-                      FullCase{1000, "1,000", "1.000", "1,000"},
-                      FullCase{10000, "10,000", "10.000", "10,000"},
-                      FullCase{12345678, "12,345,678", "12.345.678", "1,23,45,678"},
-                      FullCase{-1234, "-1,234", "-1.234", "-1,234"},
-                      FullCase{INT64_MIN, "-9,223,372,036,854,775,808", "-9.223.372.036.854.775.808",
-                               "-92,23,37,20,36,85,47,75,808"}));
+INSTANTIATE_TEST_SUITE_P(Amounts, MoneyTextFull,
+                         ::testing::Values(FullCase{0, "0", "0", "0"}, FullCase{999, "999", "999", "999"},
+                                           FullCase{1000, "1,000", "1.000", "1,000"},
+                                           FullCase{10000, "10,000", "10.000", "10,000"},
+                                           FullCase{12345678, "12,345,678", "12.345.678", "1,23,45,678"},
+                                           FullCase{-1234, "-1,234", "-1.234", "-1,234"},
+                                           FullCase{INT64_MIN, "-9,223,372,036,854,775,808",
+                                                    "-9.223.372.036.854.775.808", "-92,23,37,20,36,85,47,75,808"}));
 
 struct ChangeCase {
   std::int64_t money;

@@ -31,7 +31,7 @@ TEST(User, aStoredNameIsCutTo32CharactersCountingEachUtf8CharacterOnce) {
       {times("a", 32), times("a", 32)},
       {times("a", 33), times("a", 32)},
       {times("a", 100000), times("a", 32)},
-      {times("\xC3\xA9", 32), times("\xC3\xA9", 32)},                        // é, two bytes each
+      {times("\xC3\xA9", 32), times("\xC3\xA9", 32)},  // é, two bytes each
       {times("\xC3\xA9", 40), times("\xC3\xA9", 32)},
       {times("a", 31) + "\xE2\x82\xAC" + "b", times("a", 31) + "\xE2\x82\xAC"},  // € kept whole
       {times("a", 31) + "\xF0\x9F\x82\xA1" + "\xF0\x9F\x82\xA1", times("a", 31) + "\xF0\x9F\x82\xA1"},

@@ -41,8 +41,7 @@ TEST_F(UserStoredText, writesPlainDigitsWhateverTheMoneyLocale) {
   MoneyText::useLocale(test::germanLike());
   EXPECT_EQ(userWith("vipUser3", 3, 1234567, 2).toJson(),
             R"({"user_name":"vipUser3","player_id":"3","money":"1234567","avatar":"2"})");
-  EXPECT_EQ(userWith("x", -1, -42, 7).toJson(),
-            R"({"user_name":"x","player_id":"-1","money":"-42","avatar":"7"})");
+  EXPECT_EQ(userWith("x", -1, -42, 7).toJson(), R"({"user_name":"x","player_id":"-1","money":"-42","avatar":"7"})");
 }
 
 TEST(User, writtenRecordsReadBack) {
@@ -81,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"spaced_json",
                  "{ \"user_name\" : \"bot\" ,\n \"player_id\":\"2\", \"money\":\"250\", \"avatar\":\"3\" }",
                  userWith("bot", 2, 250, 3)},
-        ReadCase{"signs_and_white_space",
-                 R"({"user_name":"","player_id":" +4 ","money":"\t-250\n","avatar":"007"})",
+        ReadCase{"signs_and_white_space", R"({"user_name":"","player_id":" +4 ","money":"\t-250\n","avatar":"007"})",
                  userWith("", 4, -250, 7)},
         ReadCase{"extremes",
                  R"({"user_name":"a","player_id":"-2147483648","money":"9223372036854775807","avatar":"2147483647"})",
@@ -91,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"user_name":"a","player_id":"1","money":"5","avatar":"0","money":"7","user_name":"b"})",
                  userWith("b", 1, 7, 0)},
         ReadCase{"repeated_key_last_is_a_string",
-                 R"({"user_name":"a","player_id":"1","money":5,"avatar":"0","money":"7"})",
-                 userWith("a", 1, 7, 0)}));
+                 R"({"user_name":"a","player_id":"1","money":5,"avatar":"0","money":"7"})", userWith("a", 1, 7, 0)}));
 
 // Only the money decides whether a record can be read: a damaged name, id or avatar takes its
 // default and the gold is kept.
@@ -134,30 +131,30 @@ TEST_P(UserUnreadable, givesNoRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, UserUnreadable,
-    ::testing::Values(
-        UnreadableCase{"money_as_number", RECORD("\"a\"", "\"0\"", "10000", "\"0\"")},
-        UnreadableCase{"money_letters", RECORD("\"a\"", "\"0\"", "\"12a\"", "\"0\"")},
-        UnreadableCase{"money_empty", RECORD("\"a\"", "\"0\"", "\"\"", "\"0\"")},
-        UnreadableCase{"money_blank", RECORD("\"a\"", "\"0\"", "\"  \"", "\"0\"")},
-        UnreadableCase{"money_sign_only", RECORD("\"a\"", "\"0\"", "\"-\"", "\"0\"")},
-        UnreadableCase{"money_two_signs", RECORD("\"a\"", "\"0\"", "\"+-5\"", "\"0\"")},
-        UnreadableCase{"money_inner_space", RECORD("\"a\"", "\"0\"", "\"1 2\"", "\"0\"")},
-        UnreadableCase{"money_space_after_sign", RECORD("\"a\"", "\"0\"", "\"- 2\"", "\"0\"")},
-        UnreadableCase{"money_grouped", RECORD("\"a\"", "\"0\"", "\"10,000\"", "\"0\"")},
-        UnreadableCase{"money_decimal", RECORD("\"a\"", "\"0\"", "\"1.5\"", "\"0\"")},
-        UnreadableCase{"money_exponent", RECORD("\"a\"", "\"0\"", "\"1e3\"", "\"0\"")},
-        UnreadableCase{"money_hex", RECORD("\"a\"", "\"0\"", "\"0x10\"", "\"0\"")},
-        UnreadableCase{"money_too_large", RECORD("\"a\"", "\"0\"", "\"9223372036854775808\"", "\"0\"")},
-        UnreadableCase{"money_too_small", RECORD("\"a\"", "\"0\"", "\"-9223372036854775809\"", "\"0\"")},
-        UnreadableCase{"missing_money", R"({"user_name":"a","player_id":"0","avatar":"0"})"},
-        UnreadableCase{"repeated_key_last_is_a_number",
-                       R"({"user_name":"a","player_id":"1","money":"5","avatar":"0","money":7})"},
-        UnreadableCase{"empty_text", ""}, UnreadableCase{"not_json", "vipPlayer"},
-        UnreadableCase{"cut_short", R"({"user_name":"a","player_id":"0")"},
-        UnreadableCase{"trailing_text", R"({"user_name":"a","player_id":"0","money":"1","avatar":"0"} x)"},
-        UnreadableCase{"array", R"([{"user_name":"a","player_id":"0","money":"1","avatar":"0"}])"},
-        UnreadableCase{"string", R"("player")"}, UnreadableCase{"number", "10000"},
-        UnreadableCase{"null", "null"}, UnreadableCase{"empty_object", "{}"}));
+    ::testing::Values(UnreadableCase{"money_as_number", RECORD("\"a\"", "\"0\"", "10000", "\"0\"")},
+                      UnreadableCase{"money_letters", RECORD("\"a\"", "\"0\"", "\"12a\"", "\"0\"")},
+                      UnreadableCase{"money_empty", RECORD("\"a\"", "\"0\"", "\"\"", "\"0\"")},
+                      UnreadableCase{"money_blank", RECORD("\"a\"", "\"0\"", "\"  \"", "\"0\"")},
+                      UnreadableCase{"money_sign_only", RECORD("\"a\"", "\"0\"", "\"-\"", "\"0\"")},
+                      UnreadableCase{"money_two_signs", RECORD("\"a\"", "\"0\"", "\"+-5\"", "\"0\"")},
+                      UnreadableCase{"money_inner_space", RECORD("\"a\"", "\"0\"", "\"1 2\"", "\"0\"")},
+                      UnreadableCase{"money_space_after_sign", RECORD("\"a\"", "\"0\"", "\"- 2\"", "\"0\"")},
+                      UnreadableCase{"money_grouped", RECORD("\"a\"", "\"0\"", "\"10,000\"", "\"0\"")},
+                      UnreadableCase{"money_decimal", RECORD("\"a\"", "\"0\"", "\"1.5\"", "\"0\"")},
+                      UnreadableCase{"money_exponent", RECORD("\"a\"", "\"0\"", "\"1e3\"", "\"0\"")},
+                      UnreadableCase{"money_hex", RECORD("\"a\"", "\"0\"", "\"0x10\"", "\"0\"")},
+                      UnreadableCase{"money_too_large", RECORD("\"a\"", "\"0\"", "\"9223372036854775808\"", "\"0\"")},
+                      UnreadableCase{"money_too_small", RECORD("\"a\"", "\"0\"", "\"-9223372036854775809\"", "\"0\"")},
+                      UnreadableCase{"missing_money", R"({"user_name":"a","player_id":"0","avatar":"0"})"},
+                      UnreadableCase{"repeated_key_last_is_a_number",
+                                     R"({"user_name":"a","player_id":"1","money":"5","avatar":"0","money":7})"},
+                      UnreadableCase{"empty_text", ""}, UnreadableCase{"not_json", "vipPlayer"},
+                      UnreadableCase{"cut_short", R"({"user_name":"a","player_id":"0")"},
+                      UnreadableCase{"trailing_text",
+                                     R"({"user_name":"a","player_id":"0","money":"1","avatar":"0"} x)"},
+                      UnreadableCase{"array", R"([{"user_name":"a","player_id":"0","money":"1","avatar":"0"}])"},
+                      UnreadableCase{"string", R"("player")"}, UnreadableCase{"number", "10000"},
+                      UnreadableCase{"null", "null"}, UnreadableCase{"empty_object", "{}"}));
 
 #undef RECORD
 

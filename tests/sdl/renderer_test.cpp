@@ -39,7 +39,9 @@ struct Rgba {
   int b = 0;
   int a = 0;
   explicit Rgba(std::uint32_t p)
-      : r(static_cast<int>(p >> 24)), g(static_cast<int>((p >> 16) & 0xFF)), b(static_cast<int>((p >> 8) & 0xFF)),
+      : r(static_cast<int>(p >> 24)),
+        g(static_cast<int>((p >> 16) & 0xFF)),
+        b(static_cast<int>((p >> 8) & 0xFF)),
         a(static_cast<int>(p & 0xFF)) {}
   bool near(int red, int green, int blue, int tolerance = 6) const {
     return std::abs(r - red) <= tolerance && std::abs(g - green) <= tolerance && std::abs(b - blue) <= tolerance;
@@ -70,8 +72,8 @@ struct Ink {
 };
 
 std::ostream& operator<<(std::ostream& out, const Ink& ink) {
-  return out << "ink x " << ink.left << ".." << ink.right << " y " << ink.top << ".." << ink.bottom << " ("
-             << ink.count << " px)";
+  return out << "ink x " << ink.left << ".." << ink.right << " y " << ink.top << ".." << ink.bottom << " (" << ink.count
+             << " px)";
 }
 
 // Pixel rectangle [x0, x1) x [y0, y1).
@@ -88,7 +90,9 @@ class RendererTest : public ::testing::Test {
   static constexpr int kHeight = 360;
 
   explicit RendererTest(int width = kWidth, int height = kHeight)
-      : target(width, height), camera(width, height), renderer(target.renderer(), &log, &razuzo::content::artPictures()) {
+      : target(width, height),
+        camera(width, height),
+        renderer(target.renderer(), &log, &razuzo::content::artPictures()) {
     log.startCapture();
   }
 
@@ -158,9 +162,7 @@ class RendererTest : public ::testing::Test {
     }));
   }
 
-  void save(const std::string& name) const {
-    target.savePng(std::string(RAZUZO_TEST_OUTPUT) + "/" + name + ".png");
-  }
+  void save(const std::string& name) const { target.savePng(std::string(RAZUZO_TEST_OUTPUT) + "/" + name + ".png"); }
 
   Log log;
   platform::sdl::OffscreenTarget target;
@@ -571,13 +573,13 @@ TEST_P(TextFit, neverLeavesItsBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, TextFit,
-    ::testing::Values(FitCase{"single", "A rather long label for a tiny box", {3.0f, 1.2f}, false, 0.0f},
-                      FitCase{"singleOutlined", "A rather long label for a tiny box", {3.0f, 1.2f}, false, 0.1f},
-                      FitCase{"wrappedTooTall", "A rather long label wrapped in a tiny box", {3.0f, 1.5f}, true, 0.0f},
-                      FitCase{"wrappedOutlined", "A rather long label wrapped in a tiny box", {3.0f, 1.5f}, true, 0.1f},
-                      FitCase{"longWord", "Supercalifragilistic", {2.0f, 4.0f}, true, 0.0f},
-                      FitCase{"wrappedBelowSmallestSize", "A rather long label wrapped in a tiny box", {2.0f, 0.4f},
-                              true, 0.0f}),
+    ::testing::Values(
+        FitCase{"single", "A rather long label for a tiny box", {3.0f, 1.2f}, false, 0.0f},
+        FitCase{"singleOutlined", "A rather long label for a tiny box", {3.0f, 1.2f}, false, 0.1f},
+        FitCase{"wrappedTooTall", "A rather long label wrapped in a tiny box", {3.0f, 1.5f}, true, 0.0f},
+        FitCase{"wrappedOutlined", "A rather long label wrapped in a tiny box", {3.0f, 1.5f}, true, 0.1f},
+        FitCase{"longWord", "Supercalifragilistic", {2.0f, 4.0f}, true, 0.0f},
+        FitCase{"wrappedBelowSmallestSize", "A rather long label wrapped in a tiny box", {2.0f, 0.4f}, true, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class WrappedText : public RendererTest, public ::testing::WithParamInterface<AlignCase> {
@@ -604,8 +606,8 @@ class WrappedText : public RendererTest, public ::testing::WithParamInterface<Al
 
 TEST_P(WrappedText, stacksAlignedLinesCentredInTheBox) {
   const Rect box{-4.0f, -3.0f, 4.0f, 5.0f};
-  DrawItem& item = label("one two three four five six", box.centre(), {box.width(), box.height()},
-                         GetParam().alignment);
+  DrawItem& item =
+      label("one two three four five six", box.centre(), {box.width(), box.height()}, GetParam().alignment);
   item.text.wrap = true;
   draw();
   save("text_wrapped");

@@ -290,13 +290,15 @@ class AdsAtTable : public testing_support::TableSceneTest {
   }
   // Rounds as a player who stands on every hand plays them.
   void playUntil(const std::function<bool()>& condition, double maxSeconds) {
-    runUntil([&] {
-      if (state() == GameStates::PLAYER_DRAW_ONE_MORE_CARD &&
-          testing_support::shown(actionPanel().getComponent<platform::Animator>())) {
-        actionPanel().bt_Stand->getComponent<platform::Button>()->click();
-      }
-      return condition();
-    }, maxSeconds);
+    runUntil(
+        [&] {
+          if (state() == GameStates::PLAYER_DRAW_ONE_MORE_CARD &&
+              testing_support::shown(actionPanel().getComponent<platform::Animator>())) {
+            actionPanel().bt_Stand->getComponent<platform::Button>()->click();
+          }
+          return condition();
+        },
+        maxSeconds);
   }
   razuzo::PopupNoticeController& popup() {
     return *engine.find("popups/popup_notice")->getComponent<razuzo::PopupNoticeController>();

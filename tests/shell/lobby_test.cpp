@@ -12,8 +12,8 @@
 #include "platform/image_element.h"
 #include "platform/text_label.h"
 #include "shell/settings_manager.h"
-#include "table/effects/razuzo_audio_manager.h"
 #include "table/controller/razuzo_game_state.h"
+#include "table/effects/razuzo_audio_manager.h"
 #include "tests/support/lobby_scene_fixture.h"
 
 using namespace razuzo;

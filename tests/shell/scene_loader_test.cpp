@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneLoaderAlpha,
                          ::testing::Values(AlphaCase{0.1f, 0, 0.3f, 5.0f, 0.0f}, AlphaCase{0.1f, 1, 0.8f, 5.0f, 1.0f},
                                            AlphaCase{0.1f, 2, 0.4f, 5.0f, 0.4f}, AlphaCase{0.1f, 0, 0.9f, 5.0f, 0.4f},
                                            AlphaCase{0.1f, 1, 0.2f, 5.0f, 0.7f}, AlphaCase{0.25f, 0, 1.0f, 1.0f, 0.75f},
-                                           AlphaCase{0.0f, 1, 1.0f, 5.0f, 1.0f}, AlphaCase{0.1f, -1, 0.6f, 5.0f, 0.6f}));
+                                           AlphaCase{0.0f, 1, 1.0f, 5.0f, 1.0f},
+                                           AlphaCase{0.1f, -1, 0.6f, 5.0f, 0.6f}));
 
 class SceneLoaderTest : public ::testing::Test {
  protected:
@@ -111,7 +112,8 @@ TEST_F(SceneLoaderTest, theOverlayIsBlackOverEverythingAndTakesEveryPressWhileIt
   EXPECT_GE(cover->bounds.right, screen.right);
   EXPECT_LE(cover->bounds.bottom, screen.bottom);
   EXPECT_GE(cover->bounds.top, screen.top);
-  for (const platform::DrawItem& item : list.items) EXPECT_NE(item.sprite, "loader/spinner") << "the turning picture stays hidden";
+  for (const platform::DrawItem& item : list.items)
+    EXPECT_NE(item.sprite, "loader/spinner") << "the turning picture stays hidden";
   EXPECT_EQ(hitAt({0.0f, 0.0f}), nullptr);
   engine.runFrames(kFps);
   ASSERT_EQ(loaderObject(), nullptr);

@@ -6,11 +6,11 @@
 #include "platform/audio_source.h"
 #include "platform/draw_list.h"
 #include "platform/text_label.h"
-#include "table/effects/razuzo_animation_manager.h"
 #include "table/cards/razuzo_card_manager.h"
 #include "table/cards/roru_point_card_controller.h"
 #include "table/chips/razuzo_chip_manager.h"
 #include "table/chips/roru_money_bet_view_controller.h"
+#include "table/effects/razuzo_animation_manager.h"
 #include "tests/support/table_scene_fixture.h"
 
 using namespace razuzo;
@@ -315,7 +315,8 @@ TEST_F(TableRound, aFinishedHandsLabelShowsTheTotalThatCounts) {
   betSmall();
   waitForTurn();
   auto label = [](int playerId) {
-    const auto* view = RazuzoCardManager::Instance->mapPlayerPointView.at(playerId)->getComponent<RoruPointCardController>();
+    const auto* view =
+        RazuzoCardManager::Instance->mapPlayerPointView.at(playerId)->getComponent<RoruPointCardController>();
     return view->canvas1Point->activeSelf() ? view->txViewPoint01_1Point->text
                                             : view->txViewPoint01_2Point->text + "/" + view->txViewPoint02_2Point->text;
   };
@@ -435,15 +436,17 @@ TEST_P(TableInsurance, isSettledApartFromTheBet) {
   runUntil([&] { return logCount("show down") == 1; });
   EXPECT_EQ(money(0), c.moneyEnd);
   if (c.insuranceCredit > 0) {
-    EXPECT_NE(std::find(roundLog.credits.begin(), roundLog.credits.end(), std::pair<int, std::int64_t>{0, c.insuranceCredit}),
-              roundLog.credits.end());
+    EXPECT_NE(
+        std::find(roundLog.credits.begin(), roundLog.credits.end(), std::pair<int, std::int64_t>{0, c.insuranceCredit}),
+        roundLog.credits.end());
   }
   EXPECT_GT(now() - showdown, 11.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DealerAce, TableInsurance,
                          ::testing::Values(InsuranceCase{"dealerBlackjack", {"KC", "AC"}, 5000, 1500, "0", false},
-                                           InsuranceCase{"dealerWithoutBlackjack", {"7C", "AC"}, 5500, 0, "+500", true}),
+                                           InsuranceCase{
+                                               "dealerWithoutBlackjack", {"7C", "AC"}, 5500, 0, "+500", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TableRound, everySeatWithABlackjackGoesStraightToTheShowdown) {

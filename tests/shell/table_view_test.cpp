@@ -9,11 +9,11 @@
 
 #include "platform/camera.h"
 #include "platform/draw_list.h"
-#include "table/chips/chip_controller.h"
 #include "table/cards/razuzo_card_manager.h"
+#include "table/cards/stack_card_clips.h"
+#include "table/chips/chip_controller.h"
 #include "table/chips/razuzo_chip_manager.h"
 #include "table/chips/roru_money_bet_view_controller.h"
-#include "table/cards/stack_card_clips.h"
 #include "table/controller/table_layout.h"
 #include "tests/support/table_scene_fixture.h"
 
@@ -49,7 +49,8 @@ class TableView : public testing_support::TableRoundTest {
   DrawList draw() { return platform::buildDrawList(engine); }
 
   // Every drawn item of a subtree, as one rectangle.
-  static Rect boundsOf(const DrawList& list, const GameObject* root, const std::function<bool(const DrawItem&)>& keep = {}) {
+  static Rect boundsOf(const DrawList& list, const GameObject* root,
+                       const std::function<bool(const DrawItem&)>& keep = {}) {
     Rect rect;
     for (const DrawItem& item : list.items) {
       if (item.kind == DrawKind::Hit || !within(item.object, root) || (keep && !keep(item))) continue;
@@ -101,16 +102,21 @@ TEST_F(TableView, inPlayAFlyingCardDrawsOverTheHandsChipsOverTheFeltAndPanelsOve
   runUntil([&] {
     list = draw();
     flying = indicesOf(list, [](const DrawItem& item) { return item.layer == LAYER_FLYING_CARDS; });
-    return !flying.empty() && !indicesOf(list, [](const DrawItem& item) {
-                                 return isCard(item) && item.layer == LAYER_CARDS;
-                               }).empty();
+    return !flying.empty() &&
+           !indicesOf(list, [](const DrawItem& item) { return isCard(item) && item.layer == LAYER_CARDS; }).empty();
   });
-  const std::vector<int> resting = indicesOf(list, [](const DrawItem& item) { return isCard(item) && item.layer == LAYER_CARDS; });
+  const std::vector<int> resting =
+      indicesOf(list, [](const DrawItem& item) { return isCard(item) && item.layer == LAYER_CARDS; });
   const std::vector<int> chips = indicesOf(list, isChip);
-  const std::vector<int> felt = indicesOf(list, [](const DrawItem& item) { return item.sprite.starts_with("background/") || item.sprite.starts_with("felt/"); });
-  const std::vector<int> seats = indicesOf(list, [&](const DrawItem& item) { return within(item.object, engine.find("table/seats")); });
-  const std::vector<int> panels = indicesOf(list, [&](const DrawItem& item) { return within(item.object, engine.find("canvas")); });
-  const std::vector<int> popups = indicesOf(list, [&](const DrawItem& item) { return within(item.object, engine.find("popups")); });
+  const std::vector<int> felt = indicesOf(list, [](const DrawItem& item) {
+    return item.sprite.starts_with("background/") || item.sprite.starts_with("felt/");
+  });
+  const std::vector<int> seats =
+      indicesOf(list, [&](const DrawItem& item) { return within(item.object, engine.find("table/seats")); });
+  const std::vector<int> panels =
+      indicesOf(list, [&](const DrawItem& item) { return within(item.object, engine.find("canvas")); });
+  const std::vector<int> popups =
+      indicesOf(list, [&](const DrawItem& item) { return within(item.object, engine.find("popups")); });
   ASSERT_FALSE(chips.empty());
   ASSERT_FALSE(panels.empty());
 
@@ -236,8 +242,8 @@ TEST_P(TableAspect, noSeatStandsOnItsHandOrItsChipsAndAllIsOnScreen) {
     const Rect seatRect = boundsOf(list, &seat(id));
     const Rect hand = unite(fullHand(id), boundsOf(list, cardViews().mapPlayerIdCardStack.at(id)));
     const Rect points = boundsOf(list, cardViews().mapPlayerPointView.at(id));
-    const Rect chips = unite(boundsOf(list, chipViews().mapPlayerChipBet.at(id)),
-                             boundsOf(list, chipViews().mapPlayerViewBet.at(id)));
+    const Rect chips =
+        unite(boundsOf(list, chipViews().mapPlayerChipBet.at(id)), boundsOf(list, chipViews().mapPlayerViewBet.at(id)));
     EXPECT_FALSE(seatRect.overlaps(hand)) << seatRect << " on the hand " << hand;
     EXPECT_FALSE(seatRect.overlaps(points)) << seatRect << " on the points " << points;
     EXPECT_FALSE(seatRect.overlaps(chips)) << seatRect << " on the chips " << chips;

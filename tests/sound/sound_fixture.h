@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/audio_mixer.h"
 #include "content/sound_catalogue.h"
+#include "platform/sdl/audio_mixer.h"
 #include "platform/synth/sound_bank.h"
 #include "platform/synth/sound_buffer.h"
 #include "tests/support/temp_dir.h"
@@ -30,7 +30,8 @@ namespace sound_test {
 inline std::shared_ptr<platform::synth::SoundBank> sharedBank() {
   static const std::shared_ptr<platform::synth::SoundBank> bank = [] {
     const auto cache = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sound-cache";
-    auto made = std::make_shared<platform::synth::SoundBank>(razuzo::content::soundRecipes(), platform::synth::kDefaultSoundFont, cache.string());
+    auto made = std::make_shared<platform::synth::SoundBank>(razuzo::content::soundRecipes(),
+                                                             platform::synth::kDefaultSoundFont, cache.string());
     made->start();
     return made;
   }();

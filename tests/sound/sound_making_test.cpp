@@ -5,9 +5,9 @@
 #include <numbers>
 #include <string>
 
+#include "bench/mix/mix_analysis.h"
 #include "platform/synth/sound_buffer.h"
 #include "platform/synth/sound_font_render.h"
-#include "bench/mix/mix_analysis.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/pcm.h"
 

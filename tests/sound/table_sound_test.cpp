@@ -5,12 +5,12 @@
 #include <memory>
 #include <thread>
 
+#include "bench/mix/mix_analysis.h"
 #include "platform/audio_source.h"
 #include "rules/const.h"
 #include "shell/settings_manager.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/effects/razuzo_audio_manager.h"
-#include "bench/mix/mix_analysis.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/table_scene_fixture.h"
 

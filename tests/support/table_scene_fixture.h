@@ -21,10 +21,10 @@
 #include "rules/money_text.h"
 #include "rules/user.h"
 #include "shell/table_scene.h"
+#include "table/controller/razuzo_game_state.h"
 #include "table/panels/bt_money_bet_controller.h"
 #include "table/panels/bt_user_action_controller.h"
 #include "table/panels/panel_templates.h"
-#include "table/controller/razuzo_game_state.h"
 #include "tests/support/deck_arrangement.h"
 
 namespace testing_support {

@@ -73,7 +73,8 @@ TEST(ScoreRender, aLoopIsWrittenOnceFrameByFrameInPartsAndSoundsAsThePieceComing
       for (std::size_t i = frame; i < frame + count; ++i) ++writes[i];
       return true;
     };
-    const auto made = platform::synth::renderLoop(score, 3.0, sink, {}, platform::synth::kDefaultSoundFont, nullptr, parts);
+    const auto made =
+        platform::synth::renderLoop(score, 3.0, sink, {}, platform::synth::kDefaultSoundFont, nullptr, parts);
     EXPECT_TRUE(made) << made.error;
     EXPECT_EQ(made.frames, frames);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), 1), static_cast<std::ptrdiff_t>(frames))

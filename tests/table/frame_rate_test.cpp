@@ -148,7 +148,9 @@ TEST_P(FrameRate, aDrawnCardLandsOnItsPlaceWithinItsFlight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, FrameRate, ::testing::Values(24, 60, 144),
-                         [](const ::testing::TestParamInfo<int>& param) { return std::to_string(param.param) + "fps"; });
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::to_string(param.param) + "fps";
+                         });
 
 }  // namespace
 }  // namespace razuzo::cards_test
@@ -201,7 +203,9 @@ TEST_P(SeatCountPace, aCountTakesItsSixthOfASecondAtAnyFrameRateAndShowsItsValue
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, SeatCountPace, ::testing::Values(24, 60, 144),
-                         [](const ::testing::TestParamInfo<int>& param) { return std::to_string(param.param) + "fps"; });
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::to_string(param.param) + "fps";
+                         });
 
 }  // namespace
 }  // namespace razuzo::test

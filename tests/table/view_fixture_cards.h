@@ -24,12 +24,12 @@
 #include "rules/card.h"
 #include "table/cards/card_model.h"
 #include "table/cards/card_templates.h"
+#include "table/cards/razuzo_card_manager.h"
+#include "table/cards/vovudud_stack_card_controller.h"
 #include "table/chips/chip_controller.h"
 #include "table/chips/chip_templates.h"
-#include "table/effects/razuzo_audio_manager.h"
-#include "table/cards/razuzo_card_manager.h"
 #include "table/chips/razuzo_chip_manager.h"
-#include "table/cards/vovudud_stack_card_controller.h"
+#include "table/effects/razuzo_audio_manager.h"
 
 namespace razuzo::cards_test {
 
@@ -59,20 +59,26 @@ class SeatStub : public SeatView {
 };
 
 // Card, chip and seat positions of the six player ids, as a table scene lays them out.
-inline constexpr std::array<platform::Vec3, 6> kCardPlaces{{
-    {0.0f, -3.0f, 0.0f}, {-6.0f, -1.0f, 0.0f}, {-5.0f, 2.0f, 0.0f},
-    {5.0f, 2.0f, 0.0f}, {6.0f, -1.0f, 0.0f}, {0.0f, 3.5f, 0.0f}}};
-inline constexpr std::array<platform::Vec3, 6> kChipPlaces{{
-    {0.0f, -1.5f, 0.0f}, {-4.0f, -0.5f, 0.0f}, {-3.5f, 1.0f, 0.0f},
-    {3.5f, 1.0f, 0.0f}, {4.0f, -0.5f, 0.0f}, {0.0f, 2.0f, 0.0f}}};
-inline constexpr std::array<platform::Vec3, 5> kSeatPlaces{{
-    {0.0f, -4.5f, 0.0f}, {-8.0f, -1.0f, 0.0f}, {-7.0f, 3.0f, 0.0f}, {7.0f, 3.0f, 0.0f}, {8.0f, -1.0f, 0.0f}}};
+inline constexpr std::array<platform::Vec3, 6> kCardPlaces{{{0.0f, -3.0f, 0.0f},
+                                                            {-6.0f, -1.0f, 0.0f},
+                                                            {-5.0f, 2.0f, 0.0f},
+                                                            {5.0f, 2.0f, 0.0f},
+                                                            {6.0f, -1.0f, 0.0f},
+                                                            {0.0f, 3.5f, 0.0f}}};
+inline constexpr std::array<platform::Vec3, 6> kChipPlaces{{{0.0f, -1.5f, 0.0f},
+                                                            {-4.0f, -0.5f, 0.0f},
+                                                            {-3.5f, 1.0f, 0.0f},
+                                                            {3.5f, 1.0f, 0.0f},
+                                                            {4.0f, -0.5f, 0.0f},
+                                                            {0.0f, 2.0f, 0.0f}}};
+inline constexpr std::array<platform::Vec3, 5> kSeatPlaces{
+    {{0.0f, -4.5f, 0.0f}, {-8.0f, -1.0f, 0.0f}, {-7.0f, 3.0f, 0.0f}, {7.0f, 3.0f, 0.0f}, {8.0f, -1.0f, 0.0f}}};
 
 inline std::vector<platform::Vec3> cardPlaces() { return {kCardPlaces.begin(), kCardPlaces.end()}; }
 
 // Two cards for every player id 0 to 5.
 inline CardMap dealtHands() {
-  return {{0, handOf({"2C", "KH"})}, {1, handOf({"3D", "4S"})}, {2, handOf({"AS", "9C"})},
+  return {{0, handOf({"2C", "KH"})},  {1, handOf({"3D", "4S"})}, {2, handOf({"AS", "9C"})},
           {3, handOf({"10H", "JD"})}, {4, handOf({"5C", "5D"})}, {5, handOf({"QS", "7H"})}};
 }
 
@@ -121,9 +127,9 @@ class TableViewsFixture : public ::testing::Test {
   T* make(const std::string& name, std::function<void(T&)> setUp) {
     T* made = nullptr;
     engine.instantiate(platform::Template{name, [&](platform::GameObject& root) {
-                         made = &root.addComponent<T>();
-                         setUp(*made);
-                       }});
+                                            made = &root.addComponent<T>();
+                                            setUp(*made);
+                                          }});
     return made;
   }
 

@@ -97,8 +97,13 @@ TEST_F(TenRoundsHeard, theMusicSitsAtItsLoudnessAndAWinStandsWellAboveIt) {
 // The sound each kind of thing in the round's record makes.
 std::set<std::string> soundsOfRecord(const nlohmann::json& entry) {
   static const std::map<std::string, std::vector<std::string>> kEvents{
-      {"bet", {"sound/chip"}},  {"hit", {"sound/card"}},    {"dealerDraw", {"sound/card"}}, {"stand", {"sound/stand"}},
-      {"reveal", {"sound/flip"}}, {"insurance", {"sound/chip"}}, {"double", {"sound/chip", "sound/card"}},
+      {"bet", {"sound/chip"}},
+      {"hit", {"sound/card"}},
+      {"dealerDraw", {"sound/card"}},
+      {"stand", {"sound/stand"}},
+      {"reveal", {"sound/flip"}},
+      {"insurance", {"sound/chip"}},
+      {"double", {"sound/chip", "sound/card"}},
   };
   std::set<std::string> sounds;
   if (entry.value("kind", "") == "video_reward") sounds.insert("sound/gold");

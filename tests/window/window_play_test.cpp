@@ -18,14 +18,14 @@
 #include "rules/money_text.h"
 #include "rules/user_utils.h"
 #include "shell/admod_manager.h"
-#include "shell/local_ad_network.h"
 #include "shell/lobby_manager.h"
+#include "shell/local_ad_network.h"
 #include "shell/table_scene.h"
-#include "table/panels/bt_user_action_controller.h"
-#include "table/panels/bt_money_bet_controller.h"
-#include "table/panels/popup_notice_controller.h"
 #include "table/cards/razuzo_card_manager.h"
 #include "table/controller/razuzo_game_state.h"
+#include "table/panels/bt_money_bet_controller.h"
+#include "table/panels/bt_user_action_controller.h"
+#include "table/panels/popup_notice_controller.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 
@@ -166,7 +166,8 @@ class WindowRun : public ::testing::Test {
   }
   void waitForTurn() {
     ASSERT_TRUE(stepUntil([] {
-      return RazuzoManager::Instance && RazuzoManager::Instance->getGameState() == GameStates::PLAYER_DRAW_ONE_MORE_CARD &&
+      return RazuzoManager::Instance &&
+             RazuzoManager::Instance->getGameState() == GameStates::PLAYER_DRAW_ONE_MORE_CARD &&
              BtUserActionController::Instance->getComponent<platform::Animator>()->getBool("isShow");
     }));
     steps(20);  // the panel has slid in
@@ -322,11 +323,14 @@ TEST_F(WindowAdAtTable, anInterstitialLeftOpenAMinuteTakesNoStakeAndStartsNoRoun
   ASSERT_NO_FATAL_FAILURE(openTableWith(1'000'000));
   // Three rounds and a fourth, each stood on as soon as the turn comes, at 16 frames a second.
   clock->setStep(1.0 / 16.0);
-  ASSERT_TRUE(stepUntil([&] {
-    const RazuzoManager* round = RazuzoManager::Instance.get();
-    if (round && round->getGameState() == GameStates::PLAYER_DRAW_ONE_MORE_CARD) RazuzoGameState::Instance->onClickStand();
-    return network().interstitialShown();
-  }, 16 * 200));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        const RazuzoManager* round = RazuzoManager::Instance.get();
+        if (round && round->getGameState() == GameStates::PLAYER_DRAW_ONE_MORE_CARD)
+          RazuzoGameState::Instance->onClickStand();
+        return network().interstitialShown();
+      },
+      16 * 200));
   clock->setStep(platform::ManualTimeSource::kDefaultStep);
   const std::int64_t gold = PlayerManager::Instance->getUserByPlayerId(0).money;
   const std::size_t starts = runner->engine().log().count("Start game");
@@ -391,9 +395,8 @@ class WindowAds : public WindowRun {
 
 TEST_F(WindowAds, theInterstitialsFirstFrameMakesNoPicture) {
   AdmodManager& ads = *AdmodManager::Instance;
-  ASSERT_TRUE(stepUntil([&] {
-    return ads.isInterstitialLoaded() && ads.hasBanner() && runner->window().renderer().warming() == 0;
-  }));
+  ASSERT_TRUE(stepUntil(
+      [&] { return ads.isInterstitialLoaded() && ads.hasBanner() && runner->window().renderer().warming() == 0; }));
   steps(5);
   const std::size_t before = pictures();
   ads.ShowInterstitial();

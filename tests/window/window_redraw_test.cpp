@@ -144,8 +144,7 @@ TEST_P(WindowRegions, drawOnlyTheChangeAndMatchTheWholeFrame) {
 INSTANTIATE_TEST_SUITE_P(Changes, WindowRegions,
                          ::testing::Values(Move{"ringPastACorner", 0.6f, {5.0f, -3.0f}},
                                            Move{"ringNearlyEmpty", 0.05f, {5.0f, -3.0f}},
-                                           Move{"chipMoved", 1.0f, {5.5f, -2.5f}},
-                                           Move{"both", 0.3f, {-3.0f, 1.0f}}),
+                                           Move{"chipMoved", 1.0f, {5.5f, -2.5f}}, Move{"both", 0.3f, {-3.0f, 1.0f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowRedraw, aBigChangeIsDrawnWhole) {

@@ -78,21 +78,23 @@ TEST_P(RazuzoCardManagerPointViewTest, theFirstViewStandsByTheOffsetOfItsKindAnd
 }
 
 INSTANTIATE_TEST_SUITE_P(RazuzoCardManagerOffsets, RazuzoCardManagerPointViewTest,
-    ::testing::Values(
-        // Labels: the user and the dealer further out than the bots, whatever the cards.
-        PointPlace{0, kNormal, 2, -1.7f, 1.0f, 1.5f}, PointPlace{5, kNormal, 4, -1.7f, 1.0f, 1.5f},
-        PointPlace{2, kNormal, 2, -0.7f, 0.5f, 0.6f},
-        // The user's marker moves right with the cards it holds.
-        PointPlace{0, kBust, 0, 0.0f, 1.4f, 1.5f}, PointPlace{0, kBust, 1, 0.0f, 1.4f, 1.5f},
-        PointPlace{0, kBlackjack, 2, 0.4f, 1.4f, 1.5f}, PointPlace{0, kBust, 3, 0.7f, 1.4f, 1.5f},
-        PointPlace{0, kBust, 4, 1.0f, 1.4f, 1.5f}, PointPlace{0, kBust, 5, 1.3f, 1.4f, 1.5f},
-        PointPlace{0, kBust, 8, 1.3f, 1.4f, 1.5f},
-        // The dealer's by less.
-        PointPlace{5, kBlackjack, 0, 0.0f, 1.4f, 1.5f}, PointPlace{5, kBlackjack, 2, 0.1f, 1.4f, 1.5f},
-        PointPlace{5, kBust, 3, 0.3f, 1.4f, 1.5f}, PointPlace{5, kBust, 4, 0.5f, 1.4f, 1.5f},
-        PointPlace{5, kBust, 5, 0.7f, 1.4f, 1.5f}, PointPlace{5, kBust, 11, 0.7f, 1.4f, 1.5f},
-        // A bot's marker stands straight above its cards.
-        PointPlace{1, kBlackjack, 2, 0.0f, 0.7f, 0.6f}, PointPlace{4, kBust, 5, 0.0f, 0.7f, 0.6f}));
+                         ::testing::Values(
+                             // Labels: the user and the dealer further out than the bots, whatever the cards.
+                             PointPlace{0, kNormal, 2, -1.7f, 1.0f, 1.5f}, PointPlace{5, kNormal, 4, -1.7f, 1.0f, 1.5f},
+                             PointPlace{2, kNormal, 2, -0.7f, 0.5f, 0.6f},
+                             // The user's marker moves right with the cards it holds.
+                             PointPlace{0, kBust, 0, 0.0f, 1.4f, 1.5f}, PointPlace{0, kBust, 1, 0.0f, 1.4f, 1.5f},
+                             PointPlace{0, kBlackjack, 2, 0.4f, 1.4f, 1.5f}, PointPlace{0, kBust, 3, 0.7f, 1.4f, 1.5f},
+                             PointPlace{0, kBust, 4, 1.0f, 1.4f, 1.5f}, PointPlace{0, kBust, 5, 1.3f, 1.4f, 1.5f},
+                             PointPlace{0, kBust, 8, 1.3f, 1.4f, 1.5f},
+                             // The dealer's by less.
+                             PointPlace{5, kBlackjack, 0, 0.0f, 1.4f, 1.5f},
+                             PointPlace{5, kBlackjack, 2, 0.1f, 1.4f, 1.5f}, PointPlace{5, kBust, 3, 0.3f, 1.4f, 1.5f},
+                             PointPlace{5, kBust, 4, 0.5f, 1.4f, 1.5f}, PointPlace{5, kBust, 5, 0.7f, 1.4f, 1.5f},
+                             PointPlace{5, kBust, 11, 0.7f, 1.4f, 1.5f},
+                             // A bot's marker stands straight above its cards.
+                             PointPlace{1, kBlackjack, 2, 0.0f, 0.7f, 0.6f},
+                             PointPlace{4, kBust, 5, 0.0f, 0.7f, 0.6f}));
 
 class RazuzoCardManagerPointUpdateTest : public PointViewFixture {};
 

@@ -9,9 +9,9 @@
 #include "table/cards/card_flipper.h"
 #include "table/cards/card_model.h"
 #include "table/cards/card_templates.h"
-#include "table/controller/shell_views.h"
 #include "table/cards/stack_card_clips.h"
 #include "table/cards/vovudud_stack_card_controller.h"
+#include "table/controller/shell_views.h"
 
 namespace razuzo::cards_test {
 namespace {
@@ -89,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(VovududStackCardControllerCounts, VovududStackCardContr
                          ::testing::Values(FaceUpCount{0, -1, -1}, FaceUpCount{1, 5, -1}, FaceUpCount{2, 6, -1},
                                            FaceUpCount{3, 2, 2}, FaceUpCount{4, 3, 3}, FaceUpCount{5, 4, 4},
                                            FaceUpCount{6, 7, 7}, FaceUpCount{7, 8, 8}, FaceUpCount{8, 9, 9},
-                                           FaceUpCount{9, 10, 10}, FaceUpCount{10, 11, 11},
-                                           FaceUpCount{11, 12, 12}));
+                                           FaceUpCount{9, 10, 10}, FaceUpCount{10, 11, 11}, FaceUpCount{11, 12, 12}));
 
 class VovududStackCardControllerCalls : public CardViewFixture {};
 
@@ -153,8 +152,8 @@ TEST_P(VovududStackCardControllerLayout, aNewStateLaysOutItsCardsInARowFromAFixe
 
 INSTANTIATE_TEST_SUITE_P(VovududStackCardControllerStates, VovududStackCardControllerLayout,
                          ::testing::Values(StateLayout{1, 2}, StateLayout{5, 2}, StateLayout{6, 2}, StateLayout{2, 3},
-                                           StateLayout{3, 4}, StateLayout{4, 5}, StateLayout{7, 6},
-                                           StateLayout{8, 7}, StateLayout{12, 11}));
+                                           StateLayout{3, 4}, StateLayout{4, 5}, StateLayout{7, 6}, StateLayout{8, 7},
+                                           StateLayout{12, 11}));
 
 TEST_F(VovududStackCardControllerCalls, stateZeroLaysOutNothingAndShowsNoPicture) {
   GameObject& stack = makeStack();

@@ -103,9 +103,8 @@ TEST_F(ChipControllerTest, aFlightLastsOneSecondLandsExactlyAndNeverOvershoots) 
   chipObject->setPosition({0.0f, 0.0f, 0.0f});
   const Vec3 target{3.0f, -2.0f, 0.0f};
   std::vector<GameObject*> senders;
-  chip->MoveChipDone.subscribe([&](ChipController& sender, const ChipController::EventArgs&) {
-    senders.push_back(&sender.gameObject());
-  });
+  chip->MoveChipDone.subscribe(
+      [&](ChipController& sender, const ChipController::EventArgs&) { senders.push_back(&sender.gameObject()); });
   engine.queueInput([&] {
     chip->moveToDesNotDelta(target);
     EXPECT_TRUE(chip->isMove);

@@ -27,10 +27,11 @@ TEST_P(RazuzoChipManagerBreakdownTest, largestChipFirstInColumnsOfEleven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RazuzoChipManagerAmounts, RazuzoChipManagerBreakdownTest,
-    ::testing::Values(Breakdown{0, {{}}}, Breakdown{-300, {{}}}, Breakdown{50, {{0}}}, Breakdown{600, {{1, 0}}},
-                      Breakdown{12'345, {{4, 2, 2, 0, 0, 0, 0}}},
-                      Breakdown{99'999, {{5, 4, 4, 4, 4, 3, 2, 2, 2, 2, 1}, {0, 0, 0, 0, 0}}},
-                      Breakdown{30'000'000, {{11, 10}}}, Breakdown{2'000'000'000, {{14, 14, 14, 14}}}));
+                         ::testing::Values(Breakdown{0, {{}}}, Breakdown{-300, {{}}}, Breakdown{50, {{0}}},
+                                           Breakdown{600, {{1, 0}}}, Breakdown{12'345, {{4, 2, 2, 0, 0, 0, 0}}},
+                                           Breakdown{99'999, {{5, 4, 4, 4, 4, 3, 2, 2, 2, 2, 1}, {0, 0, 0, 0, 0}}},
+                                           Breakdown{30'000'000, {{11, 10}}},
+                                           Breakdown{2'000'000'000, {{14, 14, 14, 14}}}));
 
 // ---- piles and flights ---------------------------------------------------------------------
 

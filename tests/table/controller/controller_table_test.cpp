@@ -146,12 +146,12 @@ TEST_P(AfterTheDeal, theActionPanelShowsWhatTheRuleAllows) {
   EXPECT_EQ(panelShown(rig), c.flags[0] || c.flags[1] || c.flags[2] || c.flags[3]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hands, AfterTheDeal,
-    ::testing::Values(DealCase{"normal", {"10S", "6H"}, {"9D", "7C"}, {true, true, true, false}},
-                      DealCase{"dealerAce", {"10S", "6H"}, {"9D", "AC"}, {true, true, true, true}},
-                      DealCase{"blackjack", {"AS", "KH"}, {"9D", "AC"}, {false, false, false, false}}),
-    [](const ::testing::TestParamInfo<DealCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hands, AfterTheDeal,
+                         ::testing::Values(DealCase{"normal", {"10S", "6H"}, {"9D", "7C"}, {true, true, true, false}},
+                                           DealCase{"dealerAce", {"10S", "6H"}, {"9D", "AC"}, {true, true, true, true}},
+                                           DealCase{
+                                               "blackjack", {"AS", "KH"}, {"9D", "AC"}, {false, false, false, false}}),
+                         [](const ::testing::TestParamInfo<DealCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Controller, aUsersHitRefreshesThePanelAndAHitThatBustsHidesIt) {
   TableRig rig = makeTable();
@@ -274,7 +274,9 @@ TEST_P(SettingsPause, fallsAfterPointSevenSecondsOnlyWhileThePanelIsShown) {
 INSTANTIATE_TEST_SUITE_P(Closes, SettingsPause,
                          ::testing::Values(PauseCase{"leftOpen", -1.0, 0.0f}, PauseCase{"closedEarly", 0.3, 1.0f},
                                            PauseCase{"closedAfterThePause", 0.8, 1.0f}),
-                         [](const ::testing::TestParamInfo<PauseCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<PauseCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(Controller, aSecondSettingsClickRestartsThePendingPause) {
   make("settings", [](GameObject& root) { root.addComponent<FakeSettingsPanel>(); });

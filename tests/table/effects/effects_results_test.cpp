@@ -184,7 +184,8 @@ TEST_F(Sound, theManagerAndItsMusicOutliveASceneChange) {
   engine.loadSceneNow("lobby");
   GameObject& holder = engine.createObject("holder");
   RazuzoAudioManager* sound = nullptr;
-  make("sound", [&](GameObject& root) { sound = &buildAudioManager(root); }, &holder);
+  make(
+      "sound", [&](GameObject& root) { sound = &buildAudioManager(root); }, &holder);
   frames(1);
   EXPECT_EQ(sound->gameObject().parent(), nullptr) << "only a top-level object outlives its scene";
   engine.loadScene("deckRazuzo");

@@ -116,8 +116,8 @@ TEST_P(BetButtons, aPressDuringTheBettingTimePlacesItsOwnAmountAndHidesThePanel)
   TableRig rig = makeTable();
   ASSERT_TRUE(runToState(rig, GameStates::PLAYER_BET));
   seconds(0.25);  // the panel has come in
-  const std::array<GameObject*, 4> buttons{rig.bets->bt_money_small, rig.bets->bt_money_normal,
-                                           rig.bets->bt_money_big, rig.bets->bt_money_all};
+  const std::array<GameObject*, 4> buttons{rig.bets->bt_money_small, rig.bets->bt_money_normal, rig.bets->bt_money_big,
+                                           rig.bets->bt_money_all};
   EXPECT_TRUE(buttons[static_cast<std::size_t>(GetParam().type)]->getComponent<platform::Button>()->click());
   ASSERT_EQ(rig.round->mapBet.count(0), 1u);
   EXPECT_EQ(rig.round->mapBet.at(0), GetParam().taken);
@@ -158,10 +158,9 @@ TEST_F(ActionPanel, showsExactlyTheAllowedButtonsAndHidesWhenNoneIs) {
   BtUserActionController& actions = makeActionPanel();
   EXPECT_EQ(BtUserActionController::Instance.get(), &actions);
   auto* animator = actions.getComponent<platform::Animator>();
-  const std::array<GameObject*, 4> buttons{actions.bt_Hit, actions.bt_Stand, actions.bt_Double,
-                                           actions.bt_Insurance};
-  const std::vector<std::array<bool, 4>> cases{{true, true, true, false}, {true, true, false, true},
-                                               {false, false, false, true}, {true, false, false, false},
+  const std::array<GameObject*, 4> buttons{actions.bt_Hit, actions.bt_Stand, actions.bt_Double, actions.bt_Insurance};
+  const std::vector<std::array<bool, 4>> cases{{true, true, true, false},    {true, true, false, true},
+                                               {false, false, false, true},  {true, false, false, false},
                                                {false, false, false, false}, {true, true, true, true}};
   for (const auto& flags : cases) {
     SCOPED_TRACE(::testing::PrintToString(flags));

@@ -62,7 +62,8 @@ TEST_F(Popup, anActionThatSetsANewActionWhileRunningLosesIt) {
 TEST_F(Popup, theEffectsManagerOpensTheTablesPopupWithItsCallback) {
   TableRig rig = makeTable();
   int runs = 0;
-  rig.effects->onShowPopupAdReward([&runs] { ++runs; }, "You will receive 10000 gold after watching the promotional video");
+  rig.effects->onShowPopupAdReward([&runs] { ++runs; },
+                                   "You will receive 10000 gold after watching the promotional video");
   EXPECT_TRUE(rig.popup->isShown());
   EXPECT_EQ(rig.popup->tx_msg->text, "You will receive 10000 gold after watching the promotional video");
   seconds(0.25);

@@ -42,8 +42,8 @@ TEST_F(Seat, aBetCountsTheMoneyDownByTenthsAndStopsOnTheTarget) {
   seat.updateMoneyWithAnimation(800);
   EXPECT_EQ(seat.moneyCurrent, 800);
   EXPECT_EQ(countTexts(engine, moneyLabel(seat)),
-            (std::vector<std::string>{"$ 980", "$ 960", "$ 940", "$ 920", "$ 900", "$ 880", "$ 860", "$ 840",
-                                      "$ 820", "$ 800"}));
+            (std::vector<std::string>{"$ 980", "$ 960", "$ 940", "$ 920", "$ 900", "$ 880", "$ 860", "$ 840", "$ 820",
+                                      "$ 800"}));
 }
 
 TEST_F(Seat, theCountWritesOneValuePerFrameAndHoldsTheOvershootForOneFrame) {
@@ -102,11 +102,10 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 INSTANTIATE_TEST_SUITE_P(
     Changes, SeatCount,
     ::testing::Values(CountCase{"up100", 0, 100, 11}, CountCase{"down1000", 5000, 4000, 9},
-                      CountCase{"up15StepOne", 100, 115, 16}, CountCase{"up3", 10, 13, 4},
-                      CountCase{"down1", 1, 0, 0}, CountCase{"down9", 9, 0, 8},
-                      CountCase{"up30Billion", 0, 30'000'000'000, 11},
-                      CountCase{"down30Billion", 30'000'000'000, 0, 9},
-                      CountCase{"upToLargest", 0, kMax, 10}, CountCase{"downFromLargest", kMax, 0, 10}),
+                      CountCase{"up15StepOne", 100, 115, 16}, CountCase{"up3", 10, 13, 4}, CountCase{"down1", 1, 0, 0},
+                      CountCase{"down9", 9, 0, 8}, CountCase{"up30Billion", 0, 30'000'000'000, 11},
+                      CountCase{"down30Billion", 30'000'000'000, 0, 9}, CountCase{"upToLargest", 0, kMax, 10},
+                      CountCase{"downFromLargest", kMax, 0, 10}),
     [](const ::testing::TestParamInfo<CountCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Seat, twoCountsOnOneLabelLeaveTheAmountOfTheOneThatEndsLast) {
