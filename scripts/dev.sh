@@ -73,6 +73,8 @@ case "$command" in
     ;;
   test)
     failed=0
+    echo "== format"
+    bash "$root/scripts/format.sh" check || failed=1
     run_tests "$build" || failed=1
     build_sanitize
     run_sanitized_tests || failed=1
