@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -90,20 +91,36 @@ Count countLedger(const std::string& file) {
   return count;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RAZUZO_UNDER_SANITIZERS 1
+#endif
+#endif
+
+#ifdef RAZUZO_UNDER_SANITIZERS
+constexpr int kRounds = 2000;  // several times slower there; the plain build plays ten thousand
+#else
+constexpr int kRounds = 10000;
+#endif
+
+// Four standard errors of a rate p measured over the run's rounds.
+double fourErrors(double p) { return 4.0 * std::sqrt(p * (1.0 - p) / kRounds); }
+
 TEST(LedgerStatistics, tenThousandRoundsMatchAnIndependentCountAndTheRatesOfAFairDeck) {
   testing_support::TempDir folder;
   const std::string data = folder.file("data");
   // Long frames and no ads: the same rounds, played in a fraction of the time.
-  const auto run = razuzo::testing::runProgram({RAZUZO_PROGRAM, "--headless", "--autoplay", "--rounds", "10000",
-                                                "--seed", "21", "--frame-step", "0.25", "--no-ads", "--data-dir", data},
-                                               {.timeoutSeconds = 400});
+  const auto run =
+      razuzo::testing::runProgram({RAZUZO_PROGRAM, "--headless", "--autoplay", "--rounds", std::to_string(kRounds),
+                                   "--seed", "21", "--frame-step", "0.25", "--no-ads", "--data-dir", data},
+                                  {.timeoutSeconds = 400});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
 
   const Count count = countLedger(data + "/settings.db");
   const razuzo::LedgerFile ledger = razuzo::readLedgerFile(data);
   ASSERT_TRUE(ledger.failure.empty()) << ledger.failure;
   const razuzo::LedgerStatistics stats = razuzo::LedgerStatistics::of(ledger.entries);
-  EXPECT_EQ(stats.rounds, 10000);
+  EXPECT_EQ(stats.rounds, kRounds);
   EXPECT_EQ(stats.rounds, count.rounds);
   EXPECT_EQ(stats.wins, count.wins);
   EXPECT_EQ(stats.losses, count.losses);
@@ -121,11 +138,15 @@ TEST(LedgerStatistics, tenThousandRoundsMatchAnIndependentCountAndTheRatesOfAFai
   EXPECT_EQ(stats.dealerBlackjacks, count.dealerBlackjacks);
   EXPECT_EQ(stats.dealerBusts, count.dealerBusts);
   EXPECT_EQ(stats.goldAfterRound, count.gold);
-  // Four standard errors around the rates one fair deck gives: about 0.9 points for a
-  // blackjack, 1.8 for the dealer's bust over ten thousand rounds.
-  EXPECT_NEAR(stats.dealerBlackjackRate(), razuzo::LedgerStatistics::EXPECTED_BLACKJACK, 0.009);
-  EXPECT_NEAR(stats.blackjackRate(), razuzo::LedgerStatistics::EXPECTED_BLACKJACK, 0.009);
-  EXPECT_NEAR(stats.dealerBustRate(), razuzo::LedgerStatistics::EXPECTED_DEALER_BUST, 0.02);
+  // Four standard errors around the rates one fair deck gives: over ten thousand rounds about
+  // 0.9 points for a blackjack and 1.8 for the dealer's bust.
+  using razuzo::LedgerStatistics;
+  EXPECT_NEAR(stats.dealerBlackjackRate(), LedgerStatistics::EXPECTED_BLACKJACK,
+              fourErrors(LedgerStatistics::EXPECTED_BLACKJACK));
+  EXPECT_NEAR(stats.blackjackRate(), LedgerStatistics::EXPECTED_BLACKJACK,
+              fourErrors(LedgerStatistics::EXPECTED_BLACKJACK));
+  EXPECT_NEAR(stats.dealerBustRate(), LedgerStatistics::EXPECTED_DEALER_BUST,
+              fourErrors(LedgerStatistics::EXPECTED_DEALER_BUST));
   // This run's figures are the entries after the mark; a mark at the last entry leaves none.
   EXPECT_EQ(razuzo::LedgerStatistics::of(ledger.entries, ledger.entries.back().id).rounds, 0);
 }
