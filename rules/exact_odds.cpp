@@ -283,7 +283,12 @@ double ExactOdds::stand(const Unseen& unseen, const HandTally& hand) {
   return value;
 }
 
-double ExactOdds::hitValue(const Unseen& unseen, const HandTally& hand, bool canDouble) {
+namespace {
+
+// The value of taking one more card: each point the unseen cards hold, weighted by how many
+// of them there are, valued by `after` on the deck without that card.
+template <class After>
+double overNextCard(const Unseen& unseen, After after) {
   double value = 0.0;
   const double all = unseen.total;
   Unseen deck = unseen;
@@ -291,25 +296,23 @@ double ExactOdds::hitValue(const Unseen& unseen, const HandTally& hand, bool can
     const int n = unseen.of(point);
     if (n == 0) continue;
     deck.take(point);
-    const HandTally next = hand.plus(point);
-    value += (n / all) * (next.bust() ? -1.0 : best(deck, next, canDouble));
+    value += (n / all) * after(deck, point);
     deck.put(point);
   }
   return value;
 }
 
+}  // namespace
+
+double ExactOdds::hitValue(const Unseen& unseen, const HandTally& hand, bool canDouble) {
+  return overNextCard(unseen, [&](const Unseen& deck, int point) {
+    const HandTally next = hand.plus(point);
+    return next.bust() ? -1.0 : best(deck, next, canDouble);
+  });
+}
+
 double ExactOdds::doubleValue(const Unseen& unseen, const HandTally& hand) {
-  double value = 0.0;
-  const double all = unseen.total;
-  Unseen deck = unseen;
-  for (int point = 1; point <= kTen; ++point) {
-    const int n = unseen.of(point);
-    if (n == 0) continue;
-    deck.take(point);
-    value += (n / all) * 2.0 * stand(deck, hand.plus(point));
-    deck.put(point);
-  }
-  return value;
+  return overNextCard(unseen, [&](const Unseen& deck, int point) { return 2.0 * stand(deck, hand.plus(point)); });
 }
 
 MoveValues ExactOdds::values(const Unseen& unseen, const HandTally& hand, bool canDouble) {
@@ -361,17 +364,11 @@ double ExactOdds::follow(const Unseen& unseen, const HandTally& hand, Policy pol
   } else if (move == Move::DOUBLE) {
     value = doubleValue(unseen, hand);
   } else {
-    const double all = unseen.total;
-    Unseen deck = unseen;
-    for (int point = 1; point <= kTen; ++point) {
-      const int n = unseen.of(point);
-      if (n == 0) continue;
-      deck.take(point);
+    value = overNextCard(unseen, [&](const Unseen& deck, int point) {
       const HandTally next = hand.plus(point);
       // Not a blackjack: a hand of three cards or more is never one.
-      value += (n / all) * (next.bust() ? -1.0 : follow(deck, next, policy, context));
-      deck.put(point);
-    }
+      return next.bust() ? -1.0 : follow(deck, next, policy, context);
+    });
   }
   caches->followed.insert(key, value);
   return value;
