@@ -139,7 +139,7 @@ void LobbyManager::addMoneyUser(std::int64_t moneyAdd) {
 void LobbyManager::onClickAvatar() {
   const int next = userMeInfo.avatar >= 0 && userMeInfo.avatar + 1 < kUserPortraits ? userMeInfo.avatar + 1 : 0;
   userMeInfo.avatar = UserAccount(engine().settings(), engine().log()).choosePortrait(next).avatar;
-  if (img_avatar) img_avatar->sprite = {"avatar/" + std::to_string(userMeInfo.avatar)};
+  if (img_avatar) img_avatar->sprite = content::sprite(content::Art::Avatar, userMeInfo.avatar);
 }
 
 void LobbyManager::updateMoneyWithAnimation(std::int64_t newMoney) {

@@ -70,7 +70,9 @@ void buildSeat(platform::GameObject& seat, int playerId) {
   // A record's avatar picks from the seat's own list: a bot's record says 0 (its own
   // face) or, for a newcomer, 1 (the user's portrait of the same number, so no two
   // newcomers look alike).
-  const auto portrait = [&view](int index) { view.listFaceAvatar.push_back({"avatar/" + std::to_string(index)}); };
+  const auto portrait = [&view](int index) {
+    view.listFaceAvatar.push_back(content::sprite(content::Art::Avatar, index));
+  };
   if (playerId <= 0) {
     for (int index = 0; index < kUserPortraits; ++index) portrait(index);
   } else {
