@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art_catalogue.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/sprite_view.h"
@@ -41,7 +42,7 @@ inline Hand handOf(std::initializer_list<const char*> cards) {
 }
 
 inline std::string faceOf(const char* card) {
-  return "card/face/" + std::to_string(Card::fromString(card)->convertTo52Number());
+  return content::sprite(content::Art::CardFace, Card::fromString(card)->convertTo52Number()).name;
 }
 
 // A seat as the seats' manager sees it: only its object matters here.

@@ -14,6 +14,7 @@
 namespace razuzo::cards_test {
 namespace {
 
+using content::Art;
 using platform::GameObject;
 using platform::Vec3;
 
@@ -94,7 +95,7 @@ TEST_F(RazuzoCardManagerDealTest, afterTheDealEveryPlayerShowsTwoFacesAndTheDeal
   deal(hands);
   // The faces show when the stacks are laid out, not when the cards leave the deck.
   seconds(0.8);
-  EXPECT_EQ(spriteOf(0, 0).sprite.name, "card/back/0");
+  EXPECT_EQ(spriteOf(0, 0).sprite.name, content::sprite(Art::CardBack, 0).name);
   seconds(0.3);
   EXPECT_EQ(spriteOf(0, 0).sprite.name, faceOf("2C"));
   seconds(6.0);
@@ -108,7 +109,8 @@ TEST_F(RazuzoCardManagerDealTest, afterTheDealEveryPlayerShowsTwoFacesAndTheDeal
       EXPECT_EQ(card.localScale(), platform::kOne);
       EXPECT_TRUE(cardOf(id, c).isMoveDone);
       const bool hole = id == 5 && c == 0;
-      EXPECT_EQ(spriteOf(id, c).sprite.name, hole ? "card/back/0" : faceOf(hands.at(id)[c]->toString().c_str()));
+      EXPECT_EQ(spriteOf(id, c).sprite.name,
+                hole ? content::sprite(Art::CardBack, 0).name : faceOf(hands.at(id)[c]->toString().c_str()));
     }
   }
   cards->onShowCardDealer();
@@ -133,7 +135,7 @@ TEST_F(RazuzoCardManagerDealTest, aDrawnCardFliesOnAnArcLandsOnItsPlaceThenTheHa
   const platform::Ref<GameObject> flyingRef = flying->ref();
   EXPECT_LT(distance(flying->position(), cards->deckPosition()), 0.1f);
   EXPECT_EQ(flying->getComponent<CardModel>()->getSpriteRenderer()->sortingOrder, 3);
-  EXPECT_EQ(flying->getComponent<platform::SpriteView>()->sprite.name, "card/back/0");
+  EXPECT_EQ(flying->getComponent<platform::SpriteView>()->sprite.name, content::sprite(Art::CardBack, 0).name);
 
   const Vec3 deck = cards->deckPosition();
   float highestAboveLine = 0.0f;

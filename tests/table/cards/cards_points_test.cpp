@@ -12,6 +12,7 @@
 namespace razuzo::cards_test {
 namespace {
 
+using content::Art;
 using platform::GameObject;
 using platform::Vec3;
 
@@ -73,7 +74,8 @@ TEST_P(RazuzoCardManagerPointViewTest, theFirstViewStandsByTheOffsetOfItsKindAnd
     EXPECT_EQ(view->name(), row.typeCard == kBlackjack ? "blackjack" : "bust");
     EXPECT_EQ(view->parent(), trashCanvas);
     EXPECT_EQ(view->getComponent<platform::ImageElement>()->sprite.name,
-              row.typeCard == kBlackjack ? "marker/blackjack" : "marker/bust");
+              row.typeCard == kBlackjack ? content::sprite(Art::MarkerBlackjack).name
+                                         : content::sprite(Art::MarkerBust).name);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/art_catalogue.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/sprite_view.h"
@@ -16,6 +17,7 @@
 namespace razuzo::cards_test {
 namespace {
 
+using content::Art;
 using platform::GameObject;
 using platform::Sprite;
 
@@ -125,7 +127,8 @@ TEST_P(VovududStackCardControllerLayout, aNewStateLaysOutItsCardsInARowFromAFixe
   setState(stack, row.state);
   seconds(0.2);
   for (std::size_t i = 0; i < HAND_SLOTS; ++i) {
-    EXPECT_EQ(sprite(stack, i).sprite.name, "card/back/0") << "no picture changes before the row is laid out";
+    EXPECT_EQ(sprite(stack, i).sprite.name, content::sprite(Art::CardBack, 0).name)
+        << "no picture changes before the row is laid out";
   }
   seconds(0.1);
 
@@ -141,7 +144,9 @@ TEST_P(VovududStackCardControllerLayout, aNewStateLaysOutItsCardsInARowFromAFixe
   }
   for (std::size_t i = 0; i < HAND_SLOTS; ++i) {
     const bool face = i > 0 && static_cast<int>(i) < row.cards;
-    EXPECT_EQ(sprite(stack, i).sprite.name, face ? "card/face/" + std::to_string(i + 20) : "card/back/0") << i;
+    EXPECT_EQ(sprite(stack, i).sprite.name, face ? content::sprite(Art::CardFace, static_cast<int>(i) + 20).name
+                                                 : content::sprite(Art::CardBack, 0).name)
+        << i;
   }
 
   // Once: a picture changed afterwards stays changed while the state stands.
@@ -165,7 +170,7 @@ TEST_F(VovududStackCardControllerCalls, stateZeroLaysOutNothingAndShowsNoPicture
   setState(stack, 0);
   seconds(1.0);
   EXPECT_EQ(stack.child(0)->localPosition(), (platform::Vec3{-3.0f, 1.0f, 0.0f}));
-  EXPECT_EQ(sprite(stack, 0).sprite.name, "card/back/0");
+  EXPECT_EQ(sprite(stack, 0).sprite.name, content::sprite(Art::CardBack, 0).name);
 }
 
 TEST_F(VovududStackCardControllerCalls, theLayoutStandsStillWhileTheGameIsPaused) {
@@ -178,17 +183,17 @@ TEST_F(VovududStackCardControllerCalls, theLayoutStandsStillWhileTheGameIsPaused
   const platform::Vec3 before = stack.child(3)->localPosition();
   seconds(2.0);
   EXPECT_EQ(stack.child(3)->localPosition(), before);
-  EXPECT_EQ(sprite(stack, 1).sprite.name, "card/back/0");
+  EXPECT_EQ(sprite(stack, 1).sprite.name, content::sprite(Art::CardBack, 0).name);
   engine.setTimeScale(1.0f);
   seconds(0.5);
-  EXPECT_EQ(sprite(stack, 1).sprite.name, "card/face/7");
+  EXPECT_EQ(sprite(stack, 1).sprite.name, content::sprite(Art::CardFace, 7).name);
 }
 
 // ---- CardModel ------------------------------------------------------------------------------
 
 class StubBackground : public platform::Component, public CardBackSource {
  public:
-  Sprite back{"card/back/3"};
+  Sprite back = content::sprite(Art::CardBack, 2);
   Sprite getSpriteCardBack() override { return back; }
 
  protected:
@@ -207,19 +212,19 @@ TEST_F(CardModelTest, showsItsFaceOrItsBackAndACardWithoutRankShowsTheBack) {
   model.cardIndex = 51;
   model.isFaceUp = true;
   model.ToggleFace();
-  EXPECT_EQ(view.sprite.name, "card/face/51");
+  EXPECT_EQ(view.sprite.name, content::sprite(Art::CardFace, 51).name);
   model.ToggleFace(false);
-  EXPECT_EQ(view.sprite.name, "card/back/0");
+  EXPECT_EQ(view.sprite.name, content::sprite(Art::CardBack, 0).name);
   EXPECT_TRUE(model.isFaceUp) << "ToggleFace(bool) leaves the flag alone";
   model.isFaceUp = false;
   model.ToggleFace(true);
-  EXPECT_EQ(view.sprite.name, "card/face/51");
+  EXPECT_EQ(view.sprite.name, content::sprite(Art::CardFace, 51).name);
   model.ToggleFace();
-  EXPECT_EQ(view.sprite.name, "card/back/0");
+  EXPECT_EQ(view.sprite.name, content::sprite(Art::CardBack, 0).name);
 
   model.cardIndex = -1;
   model.ToggleFace(true);
-  EXPECT_EQ(view.sprite.name, "card/back/0");
+  EXPECT_EQ(view.sprite.name, content::sprite(Art::CardBack, 0).name);
 
   model.changeColorCard(true);
   EXPECT_EQ(view.colour, model.colorDark);
@@ -235,23 +240,24 @@ TEST_F(CardModelTest, showsItsFaceOrItsBackAndACardWithoutRankShowsTheBack) {
 TEST_F(CardModelTest, everyCardTakesTheBackOfTheTableBackgroundWhenItStarts) {
   engine.instantiate(platform::Template{"background", [](GameObject& root) { root.addComponent<StubBackground>(); }});
   GameObject& stack = engine.instantiate(makeCardStackTemplate());
-  EXPECT_EQ(sprite(stack, 4).sprite.name, "card/back/0") << "not before the card starts";
+  EXPECT_EQ(sprite(stack, 4).sprite.name, content::sprite(Art::CardBack, 0).name) << "not before the card starts";
   engine.frame();
   for (std::size_t i = 0; i < HAND_SLOTS; ++i) {
-    EXPECT_EQ(card(stack, i).cardBack.name, "card/back/3");
-    EXPECT_EQ(sprite(stack, i).sprite.name, "card/back/3") << "an undealt card shows the chosen back";
+    EXPECT_EQ(card(stack, i).cardBack.name, content::sprite(Art::CardBack, 2).name);
+    EXPECT_EQ(sprite(stack, i).sprite.name, content::sprite(Art::CardBack, 2).name)
+        << "an undealt card shows the chosen back";
   }
   card(stack, 2).cardIndex = 0;
   card(stack, 2).ToggleFace(false);
-  EXPECT_EQ(sprite(stack, 2).sprite.name, "card/back/3");
+  EXPECT_EQ(sprite(stack, 2).sprite.name, content::sprite(Art::CardBack, 2).name);
 }
 
 TEST_F(CardModelTest, withoutABackgroundTheTemplatesBackStays) {
   ASSERT_FALSE(CardBackSource::Instance);
   GameObject& object = engine.instantiate(makeFlyingCardTemplate());
   engine.frame();
-  EXPECT_EQ(object.getComponent<CardModel>()->cardBack.name, "card/back/0");
-  EXPECT_EQ(object.getComponent<platform::SpriteView>()->sprite.name, "card/back/0");
+  EXPECT_EQ(object.getComponent<CardModel>()->cardBack.name, content::sprite(Art::CardBack, 0).name);
+  EXPECT_EQ(object.getComponent<platform::SpriteView>()->sprite.name, content::sprite(Art::CardBack, 0).name);
 }
 
 // ---- CardFlipper ----------------------------------------------------------------------------
@@ -299,7 +305,7 @@ TEST_F(CardFlipperTest, lastsItsDurationChangesPictureOnTheStepThatReachesHalfAn
     EXPECT_EQ(model->cardIndex, 0) << "the card is set only when the flip ends";
     engine.frame();
     EXPECT_EQ(model->cardIndex, 12);
-    EXPECT_EQ(view->sprite.name, "card/face/12");
+    EXPECT_EQ(view->sprite.name, content::sprite(Art::CardFace, 12).name);
     EXPECT_GT(object->localScale().x, 0.9f) << "the last step's width stays";
   }
 }
@@ -321,11 +327,11 @@ TEST_F(CardFlipperTest, aFlipStartedWhileTheGameIsPausedTakesItsWholeDurationOnc
 
 TEST_F(CardFlipperTest, aFlipWithoutCardEndsOnTheBackWhateverItsEndImage) {
   model->cardIndex = 30;
-  flipper->FlipCard(Sprite{"card/face/1"}, Sprite{"card/face/2"}, -1);
+  flipper->FlipCard(content::sprite(Art::CardFace, 1), content::sprite(Art::CardFace, 2), -1);
   engine.runFrames(25);
-  EXPECT_EQ(view->sprite.name, "card/face/2");
+  EXPECT_EQ(view->sprite.name, content::sprite(Art::CardFace, 2).name);
   engine.frame();
-  EXPECT_EQ(view->sprite.name, "card/back/0");
+  EXPECT_EQ(view->sprite.name, content::sprite(Art::CardBack, 0).name);
   EXPECT_EQ(model->cardIndex, 30);
 }
 
@@ -344,7 +350,7 @@ TEST_F(CardFlipperTest, aNewFlipReplacesTheRunningOneAndAPausedFlipStandsStill) 
   engine.setTimeScale(1.0f);
   engine.runFrames(13);
   EXPECT_EQ(model->cardIndex, 5);
-  EXPECT_EQ(view->sprite.name, "card/face/5");
+  EXPECT_EQ(view->sprite.name, content::sprite(Art::CardFace, 5).name);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "content/art_catalogue.h"
 #include "platform/engine.h"
 #include "platform/sprite_view.h"
 #include "table/chips/chip_controller.h"
@@ -13,6 +15,7 @@
 namespace razuzo::cards_test {
 namespace {
 
+using content::Art;
 using platform::GameObject;
 using platform::Vec3;
 
@@ -33,9 +36,10 @@ class ChipControllerTest : public ::testing::Test {
 TEST_F(ChipControllerTest, showsTheFaceOfItsDenominationTheAllInFaceForMinusOneAndKeepsItsFaceOtherwise) {
   struct Row {
     int index;
-    const char* face;
+    std::string face;
   };
-  for (const Row row : {Row{0, "chip/0"}, Row{7, "chip/7"}, Row{14, "chip/14"}, Row{-1, "chip/allin"}}) {
+  for (const Row& row : {Row{0, content::sprite(Art::Chip, 0).name}, Row{7, content::sprite(Art::Chip, 7).name},
+                         Row{14, content::sprite(Art::Chip, 14).name}, Row{-1, content::sprite(Art::ChipAllIn).name}}) {
     chip->indexView = row.index;
     chip->ToggleFace();
     EXPECT_EQ(sprite->sprite.name, row.face) << row.index;

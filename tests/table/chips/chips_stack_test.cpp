@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/table/view_fixture_cards.h"
@@ -10,6 +11,7 @@
 namespace razuzo::cards_test {
 namespace {
 
+using content::Art;
 using platform::GameObject;
 using platform::Vec3;
 
@@ -76,7 +78,10 @@ TEST_F(RazuzoChipManagerStackTest, aPileHasTheLargestChipAtTheBottomEachChipHigh
   GameObject& stack = *chips->onCreateAndChip(12'345, at);
   EXPECT_EQ(stack.position(), (Vec3{}));
   EXPECT_EQ(stack.localScale(), platform::kOne);
-  const std::vector<const char*> faces{"chip/4", "chip/2", "chip/2", "chip/0", "chip/0", "chip/0", "chip/0"};
+  const std::vector<std::string> faces{content::sprite(Art::Chip, 4).name, content::sprite(Art::Chip, 2).name,
+                                       content::sprite(Art::Chip, 2).name, content::sprite(Art::Chip, 0).name,
+                                       content::sprite(Art::Chip, 0).name, content::sprite(Art::Chip, 0).name,
+                                       content::sprite(Art::Chip, 0).name};
   ASSERT_EQ(stack.childCount(), faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) {
     GameObject& chip = *stack.child(i);

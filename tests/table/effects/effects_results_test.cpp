@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art_catalogue.h"
 #include "platform/audio_source.h"
 #include "platform/button.h"
 #include "platform/image_element.h"
@@ -10,6 +11,7 @@
 namespace razuzo::test {
 namespace {
 
+using content::Art;
 using platform::GameObject;
 using platform::Vec3;
 
@@ -24,7 +26,8 @@ TEST_F(Effects, eachResultPutsItsEffectUnderTheCanvasAtTheSeatAndResetRemovesThe
   effects.startAniLose({4.0f, -5.0f, 0.0f}, {0.6f, 0.6f, 1.0f});
   effects.startAniDraw({-4.0f, -5.0f, 0.0f}, {0.6f, 0.6f, 1.0f});
   ASSERT_EQ(effects.listObjectAni.size(), 3u);
-  const std::vector<std::string> sprites{"effect/win", "effect/lose", "effect/draw"};
+  const std::vector<std::string> sprites{content::sprite(Art::EffectWin).name, content::sprite(Art::EffectLose).name,
+                                         content::sprite(Art::EffectDraw).name};
   const std::vector<Vec3> places{{0.0f, -8.0f, 0.0f}, {4.0f, -5.0f, 0.0f}, {-4.0f, -5.0f, 0.0f}};
   const std::vector<Vec3> scales{{1.0f, 1.0f, 1.0f}, {0.6f, 0.6f, 1.0f}, {0.6f, 0.6f, 1.0f}};
   std::vector<platform::Ref<GameObject>> shown;

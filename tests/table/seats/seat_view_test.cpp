@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "content/art_catalogue.h"
 #include "rules/user.h"
 #include "tests/table/view_fixture_controller.h"
 
 namespace razuzo::test {
 namespace {
 
+using content::Art;
 using Seat = ViewFixture;
 
 platform::TextLabel& moneyLabel(PlayerController& seat) {
@@ -130,7 +132,7 @@ TEST_F(Seat, aRecordShowsItsNameAndMoneyWithoutTheCurrencyMark) {
   EXPECT_EQ(seat.tx_money->text, "10,000");
   EXPECT_EQ(&moneyLabel(seat), seat.tx_money) << "the record and the counts share one label";
   EXPECT_EQ(seat.moneyCurrent, 10000);
-  EXPECT_EQ(seat.img_avatar->sprite.name, "avatar/3");
+  EXPECT_EQ(seat.img_avatar->sprite.name, content::sprite(Art::Avatar, 3).name);
   seat.updateMoneyWithAnimation(9000);
   countTexts(engine, moneyLabel(seat));
   EXPECT_EQ(seat.tx_money->text, "$ 9,000");
@@ -144,13 +146,13 @@ TEST_F(Seat, anAvatarOutsideThePicturesBecomesZeroInTheRecordItself) {
     seat.img_avatar->sprite = {};
     seat.onViewInfo(user);
     EXPECT_EQ(user.avatar, 0) << avatar;
-    EXPECT_EQ(seat.img_avatar->sprite.name, "avatar/0") << avatar;
+    EXPECT_EQ(seat.img_avatar->sprite.name, content::sprite(Art::Avatar, 0).name) << avatar;
   }
   User last;
   last.avatar = 4;
   seat.onViewInfo(last);
   EXPECT_EQ(last.avatar, 4);
-  EXPECT_EQ(seat.img_avatar->sprite.name, "avatar/4");
+  EXPECT_EQ(seat.img_avatar->sprite.name, content::sprite(Art::Avatar, 4).name);
 }
 
 TEST_F(Seat, updateMoneyWritesAtOnceAndTheNextCountStartsThere) {
