@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art_catalogue.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
@@ -15,6 +16,9 @@
 #include "tests/support/table_scene_fixture.h"
 
 namespace {
+
+namespace content = razuzo::content;
+using razuzo::content::Art;
 
 using platform::AdFormat;
 using razuzo::AdmodManager;
@@ -386,7 +390,7 @@ TEST_F(AdsAtTable, theBannerCoversNoButtonAndNotTheUsersMoney) {
     int buttons = 0;
     for (const platform::DrawItem& item : list.items) {
       if (item.hit == platform::HitKind::Button) ++buttons;
-      if (item.hit != platform::HitKind::Button && item.sprite != "seat/money_panel") continue;
+      if (item.hit != platform::HitKind::Button && item.sprite != content::sprite(Art::MoneyPanel).name) continue;
       EXPECT_FALSE(item.bounds.overlaps(banner->bounds)) << item.object->name();
     }
     EXPECT_GE(buttons, 4) << "the quick bets are not up";

@@ -2,6 +2,7 @@
 // card lying face down follow at once; a stored index out of range falls back to the first.
 #include <gtest/gtest.h>
 
+#include "content/art_catalogue.h"
 #include "platform/image_element.h"
 #include "platform/sprite_view.h"
 #include "shell/background_manager.h"
@@ -10,6 +11,7 @@
 #include "tests/support/table_scene_fixture.h"
 
 using namespace razuzo;
+using content::Art;
 
 namespace {
 
@@ -35,14 +37,16 @@ TEST_F(TableBackground, aNewTableChangesTheClothTheDeckAndTheCardsFaceDownAtOnce
   open();
   betSmall();
   waitForTurn();
-  ASSERT_EQ(holeCard(), "card/back/0");
+  ASSERT_EQ(holeCard(), content::sprite(Art::CardBack, 0).name);
   pressPreview(2);
   EXPECT_EQ(engine.settings().getInt(Const::KEY_BG_SETTING, 0), 2);
-  EXPECT_EQ(felt(), "background/2");
-  EXPECT_EQ(deckTop(), "card/back/2");
-  EXPECT_EQ(holeCard(), "card/back/2") << "the dealer's hole card turns to the new back";
+  EXPECT_EQ(felt(), content::sprite(Art::Background, 2).name);
+  EXPECT_EQ(deckTop(), content::sprite(Art::CardBack, 2).name);
+  EXPECT_EQ(holeCard(), content::sprite(Art::CardBack, 2).name) << "the dealer's hole card turns to the new back";
   platform::GameObject* stack = RazuzoCardManager::Instance->mapPlayerIdCardStack.at(0);
-  EXPECT_EQ(stack->child(1)->getComponent<platform::SpriteView>()->sprite.name.rfind("card/face/", 0), 0u)
+  EXPECT_EQ(stack->child(1)->getComponent<platform::SpriteView>()->sprite.name.rfind(
+                content::artEntry(Art::CardFace).name, 0),
+            0u)
       << "a face stays a face";
 }
 
@@ -50,11 +54,11 @@ TEST_F(TableBackground, aStoredIndexOutOfRangeShowsTheFirstBackAndKeepsTheCloth)
   engine.settings().setInt(Const::KEY_BG_SETTING, 7);
   open();
   runSeconds(0.1);
-  EXPECT_EQ(felt(), "background/0");
-  EXPECT_EQ(deckTop(), "card/back/0");
+  EXPECT_EQ(felt(), content::sprite(Art::Background, 0).name);
+  EXPECT_EQ(deckTop(), content::sprite(Art::CardBack, 0).name);
   BackgroundManager::Instance->onChangeBg(-1);
   BackgroundManager::Instance->onChangeBg(3);
-  EXPECT_EQ(felt(), "background/0") << "an unknown index changes nothing";
+  EXPECT_EQ(felt(), content::sprite(Art::Background, 0).name) << "an unknown index changes nothing";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art_catalogue.h"
 #include "platform/image_element.h"
 #include "platform/text_label.h"
 #include "shell/settings_manager.h"
@@ -17,6 +18,7 @@
 #include "tests/support/lobby_scene_fixture.h"
 
 using namespace razuzo;
+using content::Art;
 using testing_support::FakeVideo;
 
 namespace {
@@ -132,7 +134,7 @@ TEST_F(Lobby, pressingThePortraitShowsAndStoresTheNextOneAndLeavesTheGold) {
   auto stored = [&] { return User::fromStoredText(engine.settings().getString(Const::keyPlayer(0), "")); };
   for (int expected : {1, 2, 3, 4, 0, 1}) {
     press(button("canvas/profile/img_avatar"));
-    EXPECT_EQ(lobby().img_avatar->sprite.name, "avatar/" + std::to_string(expected));
+    EXPECT_EQ(lobby().img_avatar->sprite.name, content::sprite(Art::Avatar, expected).name);
     ASSERT_TRUE(stored().has_value());
     EXPECT_EQ(stored()->avatar, expected);
     EXPECT_EQ(stored()->money, 4321);
@@ -226,22 +228,22 @@ class LobbySound : public Lobby {
 
 TEST_F(LobbySound, switchesTurnedOffInTheLobbyAreStoredAndTheTableStartsWithThem) {
   open();
-  EXPECT_EQ(picture("sound"), "button/sound_on");
-  EXPECT_EQ(picture("effects"), "button/sound_on");
+  EXPECT_EQ(picture("sound"), content::sprite(Art::ButtonSoundOn).name);
+  EXPECT_EQ(picture("effects"), content::sprite(Art::ButtonSoundOn).name);
   pressSwitch("sound");
   pressSwitch("effects");
   EXPECT_EQ(stored(Const::KEY_MUSIC), Const::SWITCH_OFF);
   EXPECT_EQ(stored(RazuzoAudioManager::KEY_EFFECTS), Const::SWITCH_OFF);
-  EXPECT_EQ(picture("sound"), "button/sound_off");
-  EXPECT_EQ(picture("effects"), "button/sound_off");
+  EXPECT_EQ(picture("sound"), content::sprite(Art::ButtonSoundOff).name);
+  EXPECT_EQ(picture("effects"), content::sprite(Art::ButtonSoundOff).name);
   EXPECT_FALSE(sound().isAudioOn) << "the lobby's music stops at once";
   EXPECT_FALSE(sound().isEffectsOn);
 
   press(button("canvas/bt_play"));
   ASSERT_EQ(engine.sceneName(), kTableSceneName);
   engine.frame();
-  EXPECT_EQ(picture("sound"), "button/sound_off");
-  EXPECT_EQ(picture("effects"), "button/sound_off");
+  EXPECT_EQ(picture("sound"), content::sprite(Art::ButtonSoundOff).name);
+  EXPECT_EQ(picture("effects"), content::sprite(Art::ButtonSoundOff).name);
   EXPECT_FALSE(sound().isAudioOn) << "the table plays no music either";
   EXPECT_FALSE(sound().isEffectsOn);
 }
@@ -257,8 +259,8 @@ TEST_F(LobbySound, aSwitchTurnedAtTheTableIsWhatTheLobbyShowsAndTurnsBack) {
   engine.runUntil([&] { return engine.sceneName() == kLobbySceneName; }, kFps);
   ASSERT_TRUE(LobbyManager::Instance);
   engine.frame();
-  EXPECT_EQ(picture("sound"), "button/sound_on");
-  EXPECT_EQ(picture("effects"), "button/sound_on");
+  EXPECT_EQ(picture("sound"), content::sprite(Art::ButtonSoundOn).name);
+  EXPECT_EQ(picture("effects"), content::sprite(Art::ButtonSoundOn).name);
   EXPECT_TRUE(sound().isAudioOn);
   // And the switch and the music stay in step through a second turn.
   pressSwitch("sound");

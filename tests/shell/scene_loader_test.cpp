@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/art_catalogue.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/canvas_group.h"
@@ -13,6 +14,7 @@
 #include "shell/scene_loader.h"
 
 using namespace razuzo;
+using content::Art;
 using platform::Vec2;
 
 namespace {
@@ -113,7 +115,7 @@ TEST_F(SceneLoaderTest, theOverlayIsBlackOverEverythingAndTakesEveryPressWhileIt
   EXPECT_LE(cover->bounds.bottom, screen.bottom);
   EXPECT_GE(cover->bounds.top, screen.top);
   for (const platform::DrawItem& item : list.items)
-    EXPECT_NE(item.sprite, "loader/spinner") << "the turning picture stays hidden";
+    EXPECT_NE(item.sprite, content::sprite(Art::LoaderSpinner).name) << "the turning picture stays hidden";
   EXPECT_EQ(hitAt({0.0f, 0.0f}), nullptr);
   engine.runFrames(kFps);
   ASSERT_EQ(loaderObject(), nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art_catalogue.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "table/cards/razuzo_card_manager.h"
@@ -24,6 +25,7 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
 }  // namespace platform
 
 using namespace razuzo;
+using content::Art;
 using platform::DrawItem;
 using platform::DrawKind;
 using platform::DrawList;
@@ -109,7 +111,7 @@ TEST_F(TableView, inPlayAFlyingCardDrawsOverTheHandsChipsOverTheFeltAndPanelsOve
       indicesOf(list, [](const DrawItem& item) { return isCard(item) && item.layer == LAYER_CARDS; });
   const std::vector<int> chips = indicesOf(list, isChip);
   const std::vector<int> felt = indicesOf(list, [](const DrawItem& item) {
-    return item.sprite.starts_with("background/") || item.sprite.starts_with("felt/");
+    return item.sprite.starts_with(content::artEntry(Art::Background).name) || item.sprite.starts_with("felt/");
   });
   const std::vector<int> seats =
       indicesOf(list, [&](const DrawItem& item) { return within(item.object, engine.find("table/seats")); });
