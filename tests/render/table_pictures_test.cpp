@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/art.h"
+#include "content/art_catalogue.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/sdl/renderer.h"
@@ -16,6 +17,7 @@
 #include "tests/support/table_scene_fixture.h"
 
 using namespace razuzo;
+using content::Art;
 using platform::GameObject;
 using platform::Rect;
 using platform::Vec2;
@@ -177,8 +179,8 @@ TEST_F(TablePictures, aDealtTableShowsTheUsersFacesTheChosenBackAndRedSuitsInRed
 
   // The hole card is the dealer's first card: its left strip shows beside the up card.
   const Ink drawnHole = inkIn(strip(rectOf(card(5, 0))));
-  const Ink chosenBack = artStrip("card/back/1");
-  const Ink otherBack = artStrip("card/back/0");
+  const Ink chosenBack = artStrip(content::sprite(Art::CardBack, 1).name);
+  const Ink otherBack = artStrip(content::sprite(Art::CardBack, 0).name);
   EXPECT_LT(colourDistance(drawnHole, chosenBack), colourDistance(drawnHole, otherBack))
       << "the hole card shows the back of the chosen table";
   EXPECT_LT(drawnHole.share(drawnHole.white), 0.5);

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/art.h"
+#include "content/art_catalogue.h"
 
 using platform::Camera;
 using platform::Colour;
@@ -26,12 +28,16 @@ using platform::Viewport;
 namespace {
 
 // Pictures of known content from the game's art.
-constexpr const char* kWhiteCard = "card/face/0";  // white, its index in the top left corner
-constexpr const char* kDim = "panel/dim";          // flat black at 55 % opacity
+using razuzo::content::Art;
+
+// White, its index in the top left corner.
+const std::string kWhiteCard = razuzo::content::sprite(Art::CardFace, 0).name;
+// Flat black at 55 % opacity.
+const std::string kDim = razuzo::content::sprite(Art::PanelDim).name;
 // No art has this name: it draws the placeholder, a magenta and black checker in a white border.
 constexpr const char* kUnknown = "test/no-such-picture";
 
-bool artKnows(const char* name) { return razuzo::content::drawArt(name, 8, 8).has_value(); }
+bool artKnows(std::string_view name) { return razuzo::content::drawArt(name, 8, 8).has_value(); }
 
 struct Rgba {
   int r = 0;

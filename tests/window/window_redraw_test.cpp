@@ -9,12 +9,16 @@
 #include <memory>
 #include <vector>
 
+#include "content/art_catalogue.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
 #include "platform/sdl/window.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
+
+using razuzo::content::Art;
+using razuzo::content::sprite;
 
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new testing_support::VirtualDisplay);
 
@@ -29,10 +33,10 @@ class WindowRedraw : public ::testing::Test {
     window = std::make_unique<platform::sdl::Window>(engine, options);
     ASSERT_TRUE(window->ok()) << window->error();
     engine.setRenderer(window.get());
-    felt = &picture("felt", "background/0", {0.0f, 0.0f}, {40.0f, 20.0f});
-    ring = &picture("ring", "seat/countdown_ring", {-4.0f, 2.0f}, {2.2f, 2.2f});
+    felt = &picture("felt", sprite(Art::Background, 0), {0.0f, 0.0f}, {40.0f, 20.0f});
+    ring = &picture("ring", sprite(Art::CountdownRing), {-4.0f, 2.0f}, razuzo::content::artSize(Art::CountdownRing));
     ring->fillMethod = platform::FillMethod::Radial360;
-    chip = &picture("chip", "chip/0", {5.0f, -3.0f}, {1.0f, 1.0f});
+    chip = &picture("chip", sprite(Art::Chip, 0), {5.0f, -3.0f}, {1.0f, 1.0f});
     // The first frames are drawn whole, as the window comes up and takes its size.
     for (int settled = 0, i = 0; settled < 3 && i < 100; ++i) {
       const std::uint64_t before = window->framesShown();
@@ -45,11 +49,12 @@ class WindowRedraw : public ::testing::Test {
     window.reset();
   }
 
-  platform::ImageElement& picture(const char* name, const char* sprite, platform::Vec2 at, platform::Vec2 size) {
+  platform::ImageElement& picture(const char* name, const platform::Sprite& art, platform::Vec2 at,
+                                  platform::Vec2 size) {
     platform::GameObject& object = engine.createObject(name);
     object.setLocalPosition({at.x, at.y, 0.0f});
     auto& image = object.addComponent<platform::ImageElement>();
-    image.sprite = {sprite};
+    image.sprite = art;
     image.size = size;
     return image;
   }
