@@ -10,8 +10,10 @@
 #include <vector>
 
 using platform::paint::ArtImage;
+using razuzo::content::Art;
 using razuzo::content::drawArt;
 using razuzo::content::isFlatArt;
+using razuzo::content::sprite;
 
 namespace {
 
@@ -113,8 +115,10 @@ TEST(Art, unknownNamesGiveNothing) {
 // Pictures are drawn on worker threads; any shared state between calls shows up as
 // pictures that differ from the same ones drawn alone.
 TEST(Art, drawsTheSamePicturesOnParallelThreads) {
-  const std::vector<std::string> names = {"card/face/11", "card/back/2",      "chip/7",   "background/1",
-                                          "effect/win",   "marker/blackjack", "avatar/3", "preview/2"};
+  const std::vector<std::string> names = {sprite(Art::CardFace, 11).name, sprite(Art::CardBack, 2).name,
+                                          sprite(Art::Chip, 7).name,      sprite(Art::Background, 1).name,
+                                          sprite(Art::EffectWin).name,    sprite(Art::MarkerBlackjack).name,
+                                          sprite(Art::Avatar, 3).name,    sprite(Art::Preview, 2).name};
   std::vector<std::vector<std::uint32_t>> alone;
   for (const std::string& name : names) alone.push_back(drawArt(name, 150, 120)->pixels);
   std::vector<std::future<bool>> workers;
@@ -145,7 +149,7 @@ class CardFaceInk : public ::testing::TestWithParam<CardInk> {};
 
 // The top-left index is what shows of a covered card in a fan, so its colour must be the suit's.
 TEST_P(CardFaceInk, indexIsInkedInTheSuitColour) {
-  const auto image = drawArt("card/face/" + std::to_string(GetParam().card), 100, 140);
+  const auto image = drawArt(sprite(Art::CardFace, GetParam().card).name, 100, 140);
   ASSERT_TRUE(image.has_value());
   const int right = 30;
   const int bottom = 56;
@@ -160,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Suits, CardFaceInk,
 
 TEST(CardFace, cornersAreTransparentAndMiddleOpaque) {
   for (const auto& [width, height] : {std::pair{100, 140}, std::pair{300, 420}}) {
-    const auto image = drawArt("card/face/30", width, height);
+    const auto image = drawArt(sprite(Art::CardFace, 30).name, width, height);
     ASSERT_TRUE(image.has_value());
     for (const auto& [x, y] :
          {std::pair{0, 0}, std::pair{width - 1, 0}, std::pair{0, height - 1}, std::pair{width - 1, height - 1}}) {
@@ -174,7 +178,7 @@ TEST(CardFace, cornersAreTransparentAndMiddleOpaque) {
 // Flat art is drawn a few pixels large and stretched over the screen, which only looks the same
 // if every pixel is the same.
 TEST(FlatArt, isOneUniformColourTheDimmerBlackAtFiftyFivePercentThePlainOpaqueWhite) {
-  for (const char* name : {"panel/dim", "panel/plain"}) {
+  for (const std::string& name : {sprite(Art::PanelDim).name, sprite(Art::PanelPlain).name}) {
     ASSERT_TRUE(isFlatArt(name)) << name;
     const auto image = drawArt(name, 123, 77);
     ASSERT_TRUE(image.has_value()) << name;
@@ -182,18 +186,18 @@ TEST(FlatArt, isOneUniformColourTheDimmerBlackAtFiftyFivePercentThePlainOpaqueWh
     EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(), [first](std::uint32_t p) {
       return p == first;
     })) << name;
-    if (std::string_view(name) == "panel/dim") {
+    if (name == sprite(Art::PanelDim).name) {
       EXPECT_NEAR(static_cast<double>(alpha(first)), 0.55 * 255, 1.0);
       EXPECT_EQ(first & 0xFFFFFFu, 0u);
     } else {
       EXPECT_EQ(first, 0xFFFFFFFFu);
     }
   }
-  EXPECT_FALSE(isFlatArt("background/0"));
+  EXPECT_FALSE(isFlatArt(sprite(Art::Background, 0).name));
 }
 
 TEST(Chip, isTransparentOutsideItsCircle) {
-  const auto image = drawArt("chip/3", 84, 84);
+  const auto image = drawArt(sprite(Art::Chip, 3).name, 84, 84);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(alpha(at(*image, 0, 0)), 0u);
   EXPECT_EQ(alpha(at(*image, 83, 83)), 0u);
@@ -201,7 +205,7 @@ TEST(Chip, isTransparentOutsideItsCircle) {
 }
 
 TEST(CountdownRing, isOpenInTheMiddle) {
-  const auto image = drawArt("seat/countdown_ring", 132, 132);
+  const auto image = drawArt(sprite(Art::CountdownRing).name, 132, 132);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(alpha(at(*image, 66, 66)), 0u);
   EXPECT_EQ(alpha(at(*image, 66, 30)), 0u) << "the avatar shows through inside the band";
@@ -236,15 +240,15 @@ TEST(CardFaceLook, theFourColourDeckInksEachSuitItsOwnColourAndLargeIndicesInkMo
     int fourColour;
   } cases[] = {{5, 3, 1}, {18, 0, 2}, {30, 0, 0}, {44, 3, 3}};
   for (const auto& c : cases) {
-    const auto plain = drawArt("card/face/" + std::to_string(c.card), 100, 140);
-    const auto four = drawArt("card/face/" + std::to_string(c.card) + "/4", 100, 140);
+    const auto plain = drawArt(sprite(Art::CardFace, c.card).name, 100, 140);
+    const auto four = drawArt(sprite(Art::CardFace, c.card).name + "/4", 100, 140);
     ASSERT_TRUE(plain && four) << c.card;
     EXPECT_EQ(dominant(*plain), c.plain) << c.card;
     EXPECT_EQ(dominant(*four), c.fourColour) << c.card;
   }
   const auto inked = [](const ArtImage& image) { return darkPixels(image, 0, 0, 45, 75); };
-  const auto plain = drawArt("card/face/44", 100, 140);
-  const auto large = drawArt("card/face/44/L", 100, 140);
+  const auto plain = drawArt(sprite(Art::CardFace, 44).name, 100, 140);
+  const auto large = drawArt(sprite(Art::CardFace, 44).name + "/L", 100, 140);
   ASSERT_TRUE(plain && large);
   EXPECT_GT(inked(*large), inked(*plain) * 5 / 4) << "a larger index puts more ink in the corner";
   for (const char* bad : {"card/face/44/x", "card/face/52/4", "card/face/44/4L/"})

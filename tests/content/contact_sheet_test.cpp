@@ -13,7 +13,9 @@
 #include "content/art.h"
 
 using platform::paint::ArtImage;
+using razuzo::content::Art;
 using razuzo::content::drawArt;
+using razuzo::content::sprite;
 
 namespace {
 
@@ -103,29 +105,30 @@ TEST(ContactSheet, showsEveryFaceBackChipAvatarAndTheDealersPlaceEachItsOwn) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), image.pixels), 0) << name << " looks like another picture";
     seen.push_back(image.pixels);
   };
-  for (int card = 0; card < 52; ++card) {
-    const std::string name = "card/face/" + std::to_string(card);
+  for (int card = 0; card < razuzo::content::kCardFaces; ++card) {
+    const std::string name = sprite(Art::CardFace, card).name;
     const ArtImage face = art(name, kCardW, kCardH);
     distinct(face, name);
     sheet.put(face, gap + (card % 13) * (kCardW + gap), gap + (card / 13) * (kCardH + gap));
   }
   int y = gap + 4 * (kCardH + gap);
-  for (int back = 0; back < 3; ++back) {
-    const ArtImage image = art("card/back/" + std::to_string(back), kCardW, kCardH);
+  for (int back = 0; back < razuzo::content::kFeltKinds; ++back) {
+    const ArtImage image = art(sprite(Art::CardBack, back).name, kCardW, kCardH);
     distinct(image, "back");
     sheet.put(image, gap + back * (kCardW + gap), y);
   }
-  sheet.put(art("felt/dealer", 4 * kCardW, 94), gap + 4 * (kCardW + gap), y + 20);
+  sheet.put(art(sprite(Art::DealerPlace).name, 4 * kCardW, 94), gap + 4 * (kCardW + gap), y + 20);
   y += kCardH + gap;
-  for (int chip = 0; chip < 16; ++chip) {
-    const std::string name = chip < 15 ? "chip/" + std::to_string(chip) : "chip/allin";
+  for (int chip = 0; chip <= razuzo::content::kChipKinds; ++chip) {
+    const std::string name =
+        chip < razuzo::content::kChipKinds ? sprite(Art::Chip, chip).name : sprite(Art::ChipAllIn).name;
     const ArtImage image = art(name, 72, 72);
     distinct(image, name);
     sheet.put(image, gap + chip * 80, y);
   }
   y += 100;
-  for (int avatar = 0; avatar < 9; ++avatar) {
-    const std::string name = "avatar/" + std::to_string(avatar);
+  for (int avatar = 0; avatar < razuzo::content::kAvatarKinds; ++avatar) {
+    const std::string name = sprite(Art::Avatar, avatar).name;
     const ArtImage image = art(name, 96, 96);
     distinct(image, name);
     sheet.put(image, gap + avatar * 104, y);
@@ -140,7 +143,7 @@ class NumberCard : public ::testing::TestWithParam<int> {};
 TEST_P(NumberCard, pipsStandInTheirColumnsClearOfTheIndices) {
   const int pips = GetParam();
   for (int suit = 0; suit < 4; ++suit) {
-    const ArtImage card = art("card/face/" + std::to_string(suit * 13 + pips - 2), kCardW, kCardH);
+    const ArtImage card = art(sprite(Art::CardFace, suit * 13 + pips - 2).name, kCardW, kCardH);
     EXPECT_EQ(inkIn(card, 0.45, 0.1, 0.48, 1.1), 0) << pips << ": a pip meets the top index";
     EXPECT_EQ(inkIn(card, 1.52, 1.7, 1.55, 2.7), 0) << pips << ": a pip meets the bottom index";
     const bool sides = pips >= 4;
@@ -157,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Pips, NumberCard, ::testing::Range(2, 11));
 TEST(CourtCard, isTheSameFigureBothWaysUp) {
   for (int suit = 0; suit < 4; ++suit) {
     for (int rank : {9, 10, 11}) {
-      const ArtImage card = art("card/face/" + std::to_string(suit * 13 + rank), kCardW, kCardH);
+      const ArtImage card = art(sprite(Art::CardFace, suit * 13 + rank).name, kCardW, kCardH);
       EXPECT_GT(halfTurnLikeness(card), 0.97) << suit * 13 + rank;
       EXPECT_GT(inkIn(card, 0.6, 0.3, 1.4, 1.3), 600) << "a figure, not an empty frame";
     }
