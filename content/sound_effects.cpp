@@ -190,7 +190,7 @@ SoundBuffer flipSound() {
 
 SoundBuffer tickSound() {
   return struckSound({0x71c4u, 0.09, 1250.0, 0.8, 0.02, 2750.0, 0.35, 0.009,
-                      Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001, 0.01, -11.5});
+                      Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001, 0.01, -14.0});
 }
 
 SoundBuffer cardLandSound() {
