@@ -1,8 +1,11 @@
 #include "platform/draw_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/canvas_group.h"
 #include "platform/engine.h"
@@ -40,8 +43,70 @@ Rect boundsOf(Vec2 position, Vec2 size, Vec2 pivot, float rotation) {
   return rect;
 }
 
+// What a component's class is to the walk, found once per class: a cast for every component
+// of every object was most of the walk's cost, each frame.
+enum class Shape : std::uint8_t { None, Sprite, Image, Text };
+struct ClassRoles {
+  bool canvas = false;
+  bool group = false;
+  bool letterbox = false;
+  bool button = false;
+  bool slider = false;
+  Shape shape = Shape::None;
+};
+
+ClassRoles rolesOfClass(const Component& component) {
+  ClassRoles roles;
+  roles.canvas = dynamic_cast<const Canvas*>(&component) != nullptr;
+  roles.group = dynamic_cast<const CanvasGroup*>(&component) != nullptr;
+  roles.letterbox = dynamic_cast<const Letterbox*>(&component) != nullptr;
+  roles.button = dynamic_cast<const Button*>(&component) != nullptr;
+  roles.slider = dynamic_cast<const Slider*>(&component) != nullptr;
+  if (dynamic_cast<const SpriteView*>(&component)) {
+    roles.shape = Shape::Sprite;
+  } else if (dynamic_cast<const ImageElement*>(&component)) {
+    roles.shape = Shape::Image;
+  } else if (dynamic_cast<const TextLabel*>(&component)) {
+    roles.shape = Shape::Text;
+  }
+  return roles;
+}
+
+// Keyed by the class's type_info: every object of a class plays the same roles. A class seen
+// through two type_info objects (across shared libraries) is only looked up twice.
+class RoleCache {
+ public:
+  const ClassRoles& of(const Component& component) {
+    const std::type_info* type = &typeid(component);
+    Slot& slot = slots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % slots_.size()];
+    if (slot.type == type) return slot.roles;
+    auto found = known_.find(type);
+    if (found == known_.end()) found = known_.emplace(type, rolesOfClass(component)).first;
+    slot = {type, found->second};
+    return slot.roles;
+  }
+
+ private:
+  struct Slot {
+    const std::type_info* type = nullptr;
+    ClassRoles roles;
+  };
+  std::array<Slot, 128> slots_{};
+  std::unordered_map<const std::type_info*, ClassRoles> known_;
+};
+
+RoleCache& roleCache() {
+  thread_local RoleCache cache;
+  return cache;
+}
+
+// Items are written over those of the last build, in place: their strings keep their storage,
+// so a frame like the last allocates nothing.
 struct Walk {
-  DrawList& list;
+  std::vector<DrawItem>& items;
+  std::size_t count = 0;
+  std::string& letterbox;
+  RoleCache& roles;
   std::uint32_t nextIndex = 0;
 
   struct Inherited {
@@ -49,6 +114,14 @@ struct Walk {
     float alpha = 1.0f;
     bool hits = true;  // false below a canvas group that blocks no input
   };
+
+  DrawItem& fresh() {
+    static const DrawItem blank;
+    if (count == items.size()) items.emplace_back();
+    DrawItem& item = items[count++];
+    item = blank;  // a copy keeps the strings' storage
+    return item;
+  }
 
   void place(DrawItem& item, const GameObject& object, const Drawable& drawable, int layer, float alpha) {
     const Vec3 position = object.position();
@@ -68,87 +141,98 @@ struct Walk {
 
   void visit(const GameObject& object, Inherited inherited) {
     if (!object.activeSelf()) return;
+    const Button* button = nullptr;
+    const Slider* slider = nullptr;
+    bool draws = false;
     for (const auto& component : object.components()) {
-      if (const auto* canvas = dynamic_cast<const Canvas*>(component.get()); canvas && canvas->enabled()) {
-        inherited.layer = canvas->layer;
-      }
-      if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get()); group && group->enabled()) {
+      const ClassRoles& role = roles.of(*component);
+      const Component* c = component.get();
+      if (role.canvas && c->enabled()) inherited.layer = static_cast<const Canvas*>(c)->layer;
+      if (role.group && c->enabled()) {
+        const auto* group = static_cast<const CanvasGroup*>(c);
         inherited.alpha *= group->alpha;
         inherited.hits = inherited.hits && group->blocksInput;
       }
-      if (const auto* bars = dynamic_cast<const Letterbox*>(component.get()); bars && bars->enabled()) {
-        list.letterbox = bars->sprite.name;
-      }
+      if (role.letterbox && c->enabled()) letterbox = static_cast<const Letterbox*>(c)->sprite.name;
+      if (role.button && !button) button = static_cast<const Button*>(c);
+      if (role.slider && !slider) slider = static_cast<const Slider*>(c);
+      draws = draws || role.shape != Shape::None;
     }
-    const Button* button = object.getComponent<Button>();
-    const Slider* slider = object.getComponent<Slider>();
     std::size_t buttonFace = SIZE_MAX;
-    for (const auto& component : object.components()) {
-      const auto* drawable = dynamic_cast<const Drawable*>(component.get());
-      if (!drawable || !drawable->enabled()) continue;
-      DrawItem item;
-      if (const auto* sprite = dynamic_cast<const SpriteView*>(drawable)) {
-        item.kind = DrawKind::Sprite;
-        item.sprite = sprite->sprite.name;
-      } else if (const auto* image = dynamic_cast<const ImageElement*>(drawable)) {
-        item.kind = DrawKind::Sprite;
-        item.sprite = image->sprite.name;
-        item.fillMethod = image->fillMethod;
-        item.fillAmount = slider && image->fillMethod != FillMethod::Simple ? slider->fill() : image->fillAmount;
-        item.fillOrigin = image->fillOrigin;
-        item.fillClockwise = image->fillClockwise;
-        if (image->raycastTarget && inherited.hits) item.hit = HitKind::Block;
-      } else if (const auto* label = dynamic_cast<const TextLabel*>(drawable)) {
-        if (label->text.empty()) continue;
-        item.kind = DrawKind::Text;
-      } else {
-        continue;
+    if (draws) {
+      for (const auto& component : object.components()) {
+        const Shape shape = roles.of(*component).shape;
+        if (shape == Shape::None || !component->enabled()) continue;
+        const auto* drawable = static_cast<const Drawable*>(component.get());
+        if (shape == Shape::Text && static_cast<const TextLabel*>(drawable)->text.empty()) continue;
+        DrawItem& item = fresh();
+        if (shape == Shape::Sprite) {
+          item.kind = DrawKind::Sprite;
+          item.sprite = static_cast<const SpriteView*>(drawable)->sprite.name;
+        } else if (shape == Shape::Image) {
+          const auto* image = static_cast<const ImageElement*>(drawable);
+          item.kind = DrawKind::Sprite;
+          item.sprite = image->sprite.name;
+          item.fillMethod = image->fillMethod;
+          item.fillAmount = slider && image->fillMethod != FillMethod::Simple ? slider->fill() : image->fillAmount;
+          item.fillOrigin = image->fillOrigin;
+          item.fillClockwise = image->fillClockwise;
+          if (image->raycastTarget && inherited.hits) item.hit = HitKind::Block;
+        } else {
+          item.kind = DrawKind::Text;
+        }
+        place(item, object, *drawable, inherited.layer, inherited.alpha);
+        if (shape == Shape::Text) {
+          const auto* label = static_cast<const TextLabel*>(drawable);
+          const float scale = std::abs(object.worldScale().y);
+          item.text.text = label->text;
+          item.text.alignment = label->alignment;
+          item.text.fontSize = label->fontSize * scale;
+          item.text.bold = label->bold;
+          item.text.wrap = label->wrap;
+          item.text.outlineWidth = label->outlineWidth * scale;
+          item.text.outlineColour = label->outlineColour;
+          item.text.shadowOffset = {label->shadowOffset.x * scale, label->shadowOffset.y * scale};
+          item.text.shadowColour = label->shadowColour;
+          item.text.outlineColour.a *= inherited.alpha;
+          item.text.shadowColour.a *= inherited.alpha;
+        }
+        item.artSize = drawable->size;
+        if (button && item.kind == DrawKind::Sprite) {
+          item.look = button->look();
+          if (buttonFace == SIZE_MAX) buttonFace = count - 1;
+        }
       }
-      place(item, object, *drawable, inherited.layer, inherited.alpha);
-      if (const auto* label = dynamic_cast<const TextLabel*>(drawable)) {
-        const float scale = std::abs(object.worldScale().y);
-        item.text.text = label->text;
-        item.text.alignment = label->alignment;
-        item.text.fontSize = label->fontSize * scale;
-        item.text.bold = label->bold;
-        item.text.wrap = label->wrap;
-        item.text.outlineWidth = label->outlineWidth * scale;
-        item.text.outlineColour = label->outlineColour;
-        item.text.shadowOffset = {label->shadowOffset.x * scale, label->shadowOffset.y * scale};
-        item.text.shadowColour = label->shadowColour;
-        item.text.outlineColour.a *= inherited.alpha;
-        item.text.shadowColour.a *= inherited.alpha;
-      }
-      item.artSize = drawable->size;
-      if (button && item.kind == DrawKind::Sprite) item.look = button->look();
-      list.items.push_back(std::move(item));
-      if (button && buttonFace == SIZE_MAX && list.items.back().kind == DrawKind::Sprite)
-        buttonFace = list.items.size() - 1;
     }
     if (button && button->enabled() && inherited.hits) {
-      DrawItem hit;
-      hit.kind = DrawKind::Hit;
       if (buttonFace != SIZE_MAX) {
-        hit = list.items[buttonFace];
-        hit.kind = DrawKind::Hit;
+        DrawItem& hit = fresh();
+        hit = items[buttonFace];  // looked up after fresh(), which may move the items
         hit.sprite.clear();
         hit.treeIndex = nextIndex++;
+        hit.kind = DrawKind::Hit;
+        finishHit(hit, object, *button);
       } else {
+        DrawItem& hit = fresh();
         const Vec3 scale = object.worldScale();
         const Vec3 position = object.position();
+        hit.kind = DrawKind::Hit;
         hit.layer = inherited.layer;
         hit.treeIndex = nextIndex++;
         hit.object = &object;
         hit.position = {position.x, position.y};
         hit.size = {button->hitSize.x * scale.x, button->hitSize.y * scale.y};
         hit.bounds = boundsOf(hit.position, hit.size, hit.pivot, 0.0f);
+        finishHit(hit, object, *button);
       }
-      hit.hit = HitKind::Button;
-      hit.interactable = button->interactable;
-      hit.button = const_cast<GameObject&>(object).ref();
-      list.items.push_back(std::move(hit));
     }
     for (std::size_t index = 0; index < object.childCount(); ++index) visit(*object.child(index), inherited);
+  }
+
+  static void finishHit(DrawItem& hit, const GameObject& object, const Button& button) {
+    hit.hit = HitKind::Button;
+    hit.interactable = button.interactable;
+    hit.button = const_cast<GameObject&>(object).ref();
   }
 };
 
@@ -170,16 +254,31 @@ const DrawItem* DrawList::find(const GameObject* object, DrawKind kind) const {
   return nullptr;
 }
 
-DrawList buildDrawList(const Engine& engine) {
-  DrawList list;
-  list.items.reserve(512);
-  Walk walk{list};
+void buildDrawList(const Engine& engine, DrawList& list, DrawListScratch& scratch) {
+  list.letterbox.clear();
+  Walk walk{scratch.walked, 0, list.letterbox, roleCache()};
   for (const GameObject* root : engine.roots()) walk.visit(*root, {});
-  std::stable_sort(list.items.begin(), list.items.end(), [](const DrawItem& a, const DrawItem& b) {
+  // Sorted by key, then copied over the list's own items (whose strings keep their storage).
+  auto& order = scratch.order;
+  order.resize(walk.count);
+  for (std::size_t i = 0; i < walk.count; ++i) {
+    const DrawItem& item = scratch.walked[i];
+    order[i] = {item.layer, item.sortingOrder, item.treeIndex, static_cast<std::uint32_t>(i)};
+  }
+  // Tree indices are unique: the order is total, and a plain sort is stable enough.
+  std::sort(order.begin(), order.end(), [](const DrawListScratch::Key& a, const DrawListScratch::Key& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.treeIndex < b.treeIndex;
   });
+  list.items.resize(walk.count);
+  for (std::size_t i = 0; i < walk.count; ++i) list.items[i] = scratch.walked[order[i].index];
+}
+
+DrawList buildDrawList(const Engine& engine) {
+  DrawList list;
+  DrawListScratch scratch;
+  buildDrawList(engine, list, scratch);
   return list;
 }
 

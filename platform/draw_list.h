@@ -97,7 +97,23 @@ class DrawList {
   int indexOf(const DrawItem* item) const { return item ? static_cast<int>(item - items.data()) : -1; }
 };
 
+// What a build keeps between frames so that it need not allocate again: the items in tree
+// order, and their order once sorted.
+struct DrawListScratch {
+  struct Key {
+    int layer;
+    int sortingOrder;
+    std::uint32_t treeIndex;
+    std::uint32_t index;
+  };
+  std::vector<DrawItem> walked;
+  std::vector<Key> order;
+};
+
 // Walks every object of the scene that is active, and every enabled drawable on it.
 DrawList buildDrawList(const Engine& engine);
+// The same, written over `list` (its items' storage used again): for a loop that builds one
+// each frame.
+void buildDrawList(const Engine& engine, DrawList& list, DrawListScratch& scratch);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/input_router.h"
 
+#include <utility>
+
 #include "platform/button.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -25,6 +27,11 @@ void queueClick(Engine& engine, GameObject& button) {
 
 void InputRouter::setView(DrawList list, const Camera& camera) {
   list_ = std::move(list);
+  camera_ = camera;
+}
+
+void InputRouter::swapView(DrawList& list, const Camera& camera) {
+  std::swap(list_, list);
   camera_ = camera;
 }
 

@@ -22,6 +22,8 @@ class InputRouter {
 
   // The frame now on screen: what the pointer can reach, and where.
   void setView(DrawList list, const Camera& camera);
+  // The same, handing back the list that was on screen in `list`, for a loop to build over.
+  void swapView(DrawList& list, const Camera& camera);
   const DrawList& view() const { return list_; }
 
   void pointerMoved(Vec2 pixel);

@@ -432,7 +432,8 @@ void mergeOverlapping(std::vector<SDL_Rect>& regions) {
 
 void Window::draw(Engine& engine) {
   if (!ok()) return;
-  DrawList list = buildDrawList(engine);
+  DrawList& list = next_;
+  buildDrawList(engine, list, scratch_);
   const Change change = framesShown_ == 0 || sizeChanged_ ? Change::Whole : compare(input_.view(), list, changed_);
   // A frame like the last is not drawn again: a table waiting for its player costs little.
   textChanged_ = false;
@@ -451,7 +452,7 @@ void Window::draw(Engine& engine) {
     SDL_RenderCopy(renderer_, scaledTarget_, nullptr, nullptr);
   }
   SDL_RenderPresent(renderer_);
-  presented(std::move(list));
+  presented();
 }
 
 bool Window::drawChanges(DrawList& list) {
@@ -515,13 +516,13 @@ bool Window::drawChanges(DrawList& list) {
       list.items[item.index].fillAmount = shown.items[item.index].fillAmount;
     }
   }
-  presented(std::move(list));
+  presented();
   ++regionFrames_;
   return true;
 }
 
-void Window::presented(DrawList list) {
-  input_.setView(std::move(list), camera_);
+void Window::presented() {
+  input_.swapView(next_, camera_);  // the list shown before comes back, to be built over
   drew_ = true;
   lastShown_ = std::chrono::steady_clock::now();
   if (framesShown_++ == 0) firstShown_ = lastShown_;

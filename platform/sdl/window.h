@@ -135,7 +135,8 @@ class Window : public FrameRenderer {
   // that do not show yet, only the changed regions where the target keeps its pixels. False
   // when the whole frame must be drawn.
   bool drawChanges(DrawList& list);
-  void presented(DrawList list);
+  // The list just drawn (next_) is the one on screen.
+  void presented();
   Vec2 toPixels(float windowX, float windowY) const;
   void setActive(bool active);
 
@@ -148,6 +149,8 @@ class Window : public FrameRenderer {
   SDL_Texture* scaledTarget_ = nullptr;  // with a render scale above 1
   std::unique_ptr<Renderer> drawer_;
   InputRouter input_;
+  DrawList next_;  // the frame's list, built over the one shown before last
+  DrawListScratch scratch_;
   Camera camera_{1, 1};
   int pixelWidth_ = 1;
   int pixelHeight_ = 1;
