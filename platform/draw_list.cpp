@@ -113,6 +113,11 @@ struct Walk {
     int layer = 0;
     float alpha = 1.0f;
     bool hits = true;  // false below a canvas group that blocks no input
+    // The parent's world position and scale, carried down: asking each object for its own
+    // walks up to the root, twice over, for every drawable.
+    bool top = true;
+    Vec3 position{};
+    Vec3 scale{1.0f, 1.0f, 1.0f};
   };
 
   DrawItem& fresh() {
@@ -123,9 +128,8 @@ struct Walk {
     return item;
   }
 
-  void place(DrawItem& item, const GameObject& object, const Drawable& drawable, int layer, float alpha) {
-    const Vec3 position = object.position();
-    const Vec3 scale = object.worldScale();
+  void place(DrawItem& item, const GameObject& object, const Drawable& drawable, int layer, float alpha,
+             Vec3 position, Vec3 scale) {
     item.layer = drawable.layer == kInheritLayer ? layer : drawable.layer;
     item.sortingOrder = drawable.sortingOrder;
     item.treeIndex = nextIndex++;
@@ -141,6 +145,10 @@ struct Walk {
 
   void visit(const GameObject& object, Inherited inherited) {
     if (!object.activeSelf()) return;
+    // As GameObject::position() and worldScale() work them out, to the same bits.
+    const Vec3 position =
+        inherited.top ? object.localPosition() : inherited.position + Vec3::scale(inherited.scale, object.localPosition());
+    const Vec3 scale = inherited.top ? object.localScale() : Vec3::scale(inherited.scale, object.localScale());
     const Button* button = nullptr;
     const Slider* slider = nullptr;
     bool draws = false;
@@ -181,18 +189,18 @@ struct Walk {
         } else {
           item.kind = DrawKind::Text;
         }
-        place(item, object, *drawable, inherited.layer, inherited.alpha);
+        place(item, object, *drawable, inherited.layer, inherited.alpha, position, scale);
         if (shape == Shape::Text) {
           const auto* label = static_cast<const TextLabel*>(drawable);
-          const float scale = std::abs(object.worldScale().y);
+          const float textScale = std::abs(scale.y);
           item.text.text = label->text;
           item.text.alignment = label->alignment;
-          item.text.fontSize = label->fontSize * scale;
+          item.text.fontSize = label->fontSize * textScale;
           item.text.bold = label->bold;
           item.text.wrap = label->wrap;
-          item.text.outlineWidth = label->outlineWidth * scale;
+          item.text.outlineWidth = label->outlineWidth * textScale;
           item.text.outlineColour = label->outlineColour;
-          item.text.shadowOffset = {label->shadowOffset.x * scale, label->shadowOffset.y * scale};
+          item.text.shadowOffset = {label->shadowOffset.x * textScale, label->shadowOffset.y * textScale};
           item.text.shadowColour = label->shadowColour;
           item.text.outlineColour.a *= inherited.alpha;
           item.text.shadowColour.a *= inherited.alpha;
@@ -214,8 +222,6 @@ struct Walk {
         finishHit(hit, object, *button);
       } else {
         DrawItem& hit = fresh();
-        const Vec3 scale = object.worldScale();
-        const Vec3 position = object.position();
         hit.kind = DrawKind::Hit;
         hit.layer = inherited.layer;
         hit.treeIndex = nextIndex++;
@@ -226,6 +232,9 @@ struct Walk {
         finishHit(hit, object, *button);
       }
     }
+    inherited.top = false;
+    inherited.position = position;
+    inherited.scale = scale;
     for (std::size_t index = 0; index < object.childCount(); ++index) visit(*object.child(index), inherited);
   }
 
