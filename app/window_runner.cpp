@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -352,8 +353,26 @@ bool WindowRunner::step() {
   warmAdArt();
   if (mixer_) mixer_->update(engine());
   // On a clock of a test's own, every frame is a step of its time: nothing to sleep for.
-  window_->waitForNextFrame(wallClock_ ? engine().secondsUntilDue() : 0.0, engine().runsEachFrame());
+  double due = wallClock_ ? engine().secondsUntilDue() : 0.0;
+  if (lookedAfter()) due = std::min(due, platform::Clock::kMaxFrameDelta);
+  window_->waitForNextFrame(due, engine().runsEachFrame());
   return !session_.finished();
+}
+
+// Work that is not a task, looked at a few times a second while it goes on: the sounds being
+// made, the renderer's probe, art drawn on worker threads, sounds playing (the music ducks under
+// them); and for a while after the last frame drawn, since a sound asked for then starts on a
+// later update. Without any, an idle window sleeps until an event.
+bool WindowRunner::lookedAfter() {
+  const auto now = std::chrono::steady_clock::now();
+  if (window_->framesShown() != framesSeen_) {
+    framesSeen_ = window_->framesShown();
+    lastDrawn_ = now;
+  }
+  if (now - lastDrawn_ < std::chrono::seconds(1)) return true;
+  if (soundMaker_ > 0 || probe_ || window_->renderer().warming() > 0) return true;
+  if (!mixer_) return false;
+  return mixer_->channelsPlaying() > 0 || (mixer_->bank() && !mixer_->bank()->waitForAll(0.0));
 }
 
 int WindowRunner::run() {

@@ -3,6 +3,8 @@
 // a pause while the window is in the background, and the end of the run after the rounds
 // asked for (or when the window is closed). Sound plays when there is a device to play on.
 
+#include <chrono>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -54,6 +56,8 @@ class WindowRunner {
   void onKey(const platform::sdl::KeyPress& key);
   void onActiveChanged(bool active);
   void warmAdArt();
+  // Whether the loop is to wake a few times a second, though no task is due.
+  bool lookedAfter();
   void openSound();
   void startSound();
   void noteProbeAnswer();
@@ -79,6 +83,8 @@ class WindowRunner {
   std::string soundProgram_;
   int soundMaker_ = 0;  // the process making the sounds, while it runs
   bool soundMakerTried_ = false;
+  std::uint64_t framesSeen_ = 0;
+  std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
 }  // namespace razuzo

@@ -170,12 +170,32 @@ def share(pid, seconds):
     return cpu_ns(pid) - before, now_ns() - wall
 
 
+def sound_ns(pid):
+    """CPU time of the program's sound threads (SDL names them SDLAudio...), in nanoseconds."""
+    total = 0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return 0
+    for tid in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                if not f.read().startswith("SDLAudio"):
+                    continue
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
 def idle_cpu(game, xvfb, seconds):
-    """Percent of one core: the program's threads, the X server's."""
-    before_game, before_x, wall = cpu_ns(game.pid), cpu_ns(xvfb.pid), now_ns()
+    """Percent of one core: the program's threads, the X server's; and of the program's, its sound's."""
+    before_game, before_x, before_sound, wall = cpu_ns(game.pid), cpu_ns(xvfb.pid), sound_ns(game.pid), now_ns()
     time.sleep(seconds)
     elapsed = now_ns() - wall
-    return 100.0 * (cpu_ns(game.pid) - before_game) / elapsed, 100.0 * (cpu_ns(xvfb.pid) - before_x) / elapsed
+    return (100.0 * (cpu_ns(game.pid) - before_game) / elapsed, 100.0 * (cpu_ns(xvfb.pid) - before_x) / elapsed,
+            100.0 * (sound_ns(game.pid) - before_sound) / elapsed)
 
 
 def say(line):
@@ -222,8 +242,9 @@ def window_figures(program, xvfb):
             game.stop()
             return
         time.sleep(3.0)
-        own, server = idle_cpu(game, xvfb, 6.0)
-        say(f"idle lobby: {own + server:.2f} % of a core ({own:.2f} % the game, {server:.2f} % the X server)")
+        own, server, sound = idle_cpu(game, xvfb, 6.0)
+        say(f"idle lobby: {own + server:.2f} % of a core ({own:.2f} % the game, {server:.2f} % the X server; "
+            f"of the game's, {sound:.2f} % the sound's thread)")
         latencies, waits = [], []
         for press in range(16):
             sent = xvfb.key("123"[(press + 1) % 3])
@@ -243,10 +264,10 @@ def window_figures(program, xvfb):
             while now_ns() < betting + 700_000_000:
                 time.sleep(0.01)
             drawn = len(game.presents())
-            own, server = idle_cpu(game, xvfb, 4.5)
+            own, server, sound = idle_cpu(game, xvfb, 4.5)
             drawn = len(game.presents()) - drawn
             say(f"waiting table: {own + server:.2f} % of a core ({own:.2f} % the game, {server:.2f} % the X server; "
-                f"{drawn} frames drawn in 4.5 s)")
+                f"{drawn} frames drawn in 4.5 s; of the game's, {sound:.2f} % the sound's thread)")
         game.stop()
     finally:
         subprocess.run(["rm", "-rf", data, data + ".frame-trace"])

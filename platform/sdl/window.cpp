@@ -532,6 +532,9 @@ namespace {
 
 int queued(Uint32 first, Uint32 last) { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last); }
 
+// The longest an idle window sleeps without an event.
+constexpr double kIdleWaitSeconds = 5.0;
+
 }  // namespace
 
 void Window::waitForNextFrame(double dueInSeconds, bool eachFrame) {
@@ -550,7 +553,10 @@ void Window::waitForNextFrame(double dueInSeconds, bool eachFrame) {
   } else if (eachFrame) {
     next = std::min(next, slowDue_);
   }
-  const double due = std::clamp(next, share, Clock::kMaxFrameDelta);
+  // With nothing due at all (no deadline, nothing moving, no task going on each frame), a
+  // longer sleep loses game time that nothing waits on: the loop waits for an event, up to
+  // kIdleWaitSeconds.
+  const double due = std::clamp(next, share, std::isinf(next) ? kIdleWaitSeconds : Clock::kMaxFrameDelta);
   // A drawn frame's share is kept whatever comes meanwhile (a present that waited for the
   // screen has already used it). After a frame that drew nothing, which cost little, a press
   // is answered at once; pointer motion alone waits a quarter of the share, so that a flood

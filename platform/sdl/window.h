@@ -99,7 +99,9 @@ class Window : public FrameRenderer {
   // cap), then until an event comes or `dueInSeconds` from the frame's start, whichever is
   // first. A frame that drew motion is followed at the cap, as is one whose tasks go on each
   // frame (`eachFrame`), unless all they show is a fill that moves a pixel more slowly; an
-  // idle one sleeps, though never longer than a stall the game clock would cut short.
+  // idle one sleeps, though never longer than a stall the game clock would cut short while
+  // something is due at all (an infinite `dueInSeconds`: nothing is, and it sleeps until an
+  // event, or a few seconds).
   void waitForNextFrame(double dueInSeconds, bool eachFrame);
   // Writes the frame last drawn as a PNG; false when it cannot be read back or saved.
   bool savePng(const std::string& path);
