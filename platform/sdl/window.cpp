@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <map>
-#include <tuple>
 
 #include <SDL_image.h>
 #include <poll.h>
@@ -293,66 +291,27 @@ namespace {
 
 // How a frame's list differs from the one on screen: not at all; in some items, listed in
 // `changed` (each with whether only what changes slowly changed: a countdown's fill, a
-// counting amount), some of which may have come or gone; or throughout (the order of what
-// stayed changed).
+// counting amount); or throughout (items came or went).
 enum class Change { None, Items, Whole };
 
-// Whether an item changed as drawn, and how: 0 not at all, 1 slowly (fill or text), 2 otherwise.
-int difference(const DrawItem& a, const DrawItem& b) {
-  if (a.kind != b.kind || a.object != b.object || !(a.position == b.position) || !(a.size == b.size) ||
-      a.rotation != b.rotation || a.colour != b.colour || a.sprite != b.sprite || a.look != b.look ||
-      a.fillMethod != b.fillMethod || !(a.pivot == b.pivot) || !(a.artSize == b.artSize) ||
-      a.text.fontSize != b.text.fontSize || a.text.alignment != b.text.alignment ||
-      a.text.outlineWidth != b.text.outlineWidth || !(a.text.shadowOffset == b.text.shadowOffset) ||
-      a.text.outlineColour != b.text.outlineColour || a.text.shadowColour != b.text.shadowColour ||
-      a.text.bold != b.text.bold || a.text.wrap != b.text.wrap || a.fillOrigin != b.fillOrigin ||
-      a.fillClockwise != b.fillClockwise) {
-    return 2;
-  }
-  return a.fillAmount != b.fillAmount || a.text.text != b.text.text ? 1 : 0;
-}
-
-Change compare(const DrawList& shown, const DrawList& next, std::vector<ChangedItem>& changed,
-               std::vector<std::size_t>& matched) {
+Change compare(const DrawList& shown, const DrawList& next, std::vector<ChangedItem>& changed) {
   changed.clear();
-  const auto same = [](const DrawItem& a, const DrawItem& b) { return a.object == b.object && a.kind == b.kind; };
-  bool aligned = shown.items.size() == next.items.size();
-  for (std::size_t i = 0; aligned && i < next.items.size(); ++i) aligned = same(shown.items[i], next.items[i]);
-  if (aligned) {
-    for (std::size_t i = 0; i < next.items.size(); ++i) {
-      if (const int d = difference(shown.items[i], next.items[i]); d > 0) changed.push_back({i, i, d == 1});
-    }
-    return changed.empty() ? Change::None : Change::Items;
-  }
-  // Items came or went (a chip thrown in, a card dealt): the others are found by their object
-  // and kind, the n-th of them in order, and must keep their order among themselves.
-  using Key = std::tuple<const GameObject*, DrawKind, std::size_t>;
-  std::map<Key, std::size_t> where;
-  std::map<std::pair<const GameObject*, DrawKind>, std::size_t> seen;
-  for (std::size_t j = 0; j < shown.items.size(); ++j) {
-    const DrawItem& item = shown.items[j];
-    where.emplace(Key{item.object, item.kind, seen[{item.object, item.kind}]++}, j);
-  }
-  seen.clear();
-  matched.assign(shown.items.size(), ChangedItem::kNone);
-  std::size_t last = 0;
-  bool first = true;
+  if (shown.items.size() != next.items.size()) return Change::Whole;
   for (std::size_t i = 0; i < next.items.size(); ++i) {
-    const DrawItem& item = next.items[i];
-    const auto found = where.find(Key{item.object, item.kind, seen[{item.object, item.kind}]++});
-    if (found == where.end()) {
-      changed.push_back({i, ChangedItem::kNone, false});
-      continue;
+    const DrawItem& a = shown.items[i];
+    const DrawItem& b = next.items[i];
+    if (a.kind != b.kind || a.object != b.object || !(a.position == b.position) || !(a.size == b.size) ||
+        a.rotation != b.rotation || a.colour != b.colour || a.sprite != b.sprite || a.look != b.look ||
+        a.fillMethod != b.fillMethod || !(a.pivot == b.pivot) || !(a.artSize == b.artSize) ||
+        a.text.fontSize != b.text.fontSize || a.text.alignment != b.text.alignment ||
+        a.text.outlineWidth != b.text.outlineWidth || !(a.text.shadowOffset == b.text.shadowOffset) ||
+        a.text.outlineColour != b.text.outlineColour || a.text.shadowColour != b.text.shadowColour ||
+        a.text.bold != b.text.bold || a.text.wrap != b.text.wrap || a.fillOrigin != b.fillOrigin ||
+        a.fillClockwise != b.fillClockwise) {
+      changed.push_back({i, false});
+    } else if (a.fillAmount != b.fillAmount || a.text.text != b.text.text) {
+      changed.push_back({i, true});
     }
-    const std::size_t j = found->second;
-    if (!first && j < last) return Change::Whole;
-    first = false;
-    last = j;
-    matched[j] = i;
-    if (const int d = difference(shown.items[j], item); d > 0) changed.push_back({i, j, d == 1});
-  }
-  for (std::size_t j = 0; j < shown.items.size(); ++j) {
-    if (matched[j] == ChangedItem::kNone) changed.push_back({ChangedItem::kNone, j, false});
   }
   return changed.empty() ? Change::None : Change::Items;
 }
@@ -475,7 +434,7 @@ void Window::draw(Engine& engine) {
   if (!ok()) return;
   DrawList& list = next_;
   buildDrawList(engine, list, scratch_);
-  const Change change = framesShown_ == 0 || sizeChanged_ ? Change::Whole : compare(input_.view(), list, changed_, matched_);
+  const Change change = framesShown_ == 0 || sizeChanged_ ? Change::Whole : compare(input_.view(), list, changed_);
   // A frame like the last is not drawn again: a table waiting for its player costs little.
   textChanged_ = false;
   slowDue_ = 0.0;
@@ -508,23 +467,10 @@ bool Window::drawChanges(DrawList& list) {
   // frame before, so one frame's step says little.
   const double now =
       static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
-  bool paced = fills_.size() == list.items.size() && now > fillsTime_;
-  for (const ChangedItem& item : changed_) paced = paced && item.index == item.before;
+  const bool paced = fills_.size() == list.items.size() && now > fillsTime_;
   double fastest = 0.0;
   for (const ChangedItem& item : changed_) {
-    if (item.index == ChangedItem::kNone || item.before == ChangedItem::kNone) {
-      // An item that came or went: all of its pixels.
-      SDL_Rect all{};
-      if (!pixelsOf(item.index == ChangedItem::kNone ? shown.items[item.before] : list.items[item.index], camera_,
-                    all)) {
-        whole = true;
-      }
-      moving = true;
-      area += static_cast<long long>(all.w) * all.h;
-      regions_.push_back(all);
-      continue;
-    }
-    const DrawItem& before = shown.items[item.before];
+    const DrawItem& before = shown.items[item.index];
     const DrawItem& after = list.items[item.index];
     const bool fillOnly = item.slow && before.text.text == after.text.text;
     if (item.slow && !fillOnly) textChanged_ = true;
@@ -566,8 +512,8 @@ bool Window::drawChanges(DrawList& list) {
   SDL_UpdateWindowSurfaceRects(window_, regions_.data(), static_cast<int>(regions_.size()));
   // A fill that moved less than a pixel stays on the list as drawn, so that its moves add up.
   for (const ChangedItem& item : changed_) {
-    if (item.slow && !shows(shown.items[item.before], list.items[item.index], ppu)) {
-      list.items[item.index].fillAmount = shown.items[item.before].fillAmount;
+    if (item.slow && !shows(shown.items[item.index], list.items[item.index], ppu)) {
+      list.items[item.index].fillAmount = shown.items[item.index].fillAmount;
     }
   }
   presented();

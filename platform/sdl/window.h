@@ -69,13 +69,10 @@ struct KeyPress {
   std::string key;  // "1", "a", "escape"...
 };
 
-// An item of a frame's draw list that differs from the one on screen: its index in the new
-// list and in the one shown (kNone for an item that came or went); slow when only its fill or
-// its text changed.
+// An item of a frame's draw list that differs from the one on screen; slow when only its
+// fill or its text changed.
 struct ChangedItem {
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t index = 0;
-  std::size_t before = 0;
   bool slow = false;
 };
 
@@ -166,7 +163,6 @@ class Window : public FrameRenderer {
   bool drew_ = false;                 // a frame was presented since the last wait
   bool softwareTarget_ = false;       // drawn on the window's own pixels: regions may be drawn alone
   std::vector<ChangedItem> changed_;  // the items the frame changed
-  std::vector<std::size_t> matched_;  // for each item of the shown list, its index in the new one
   bool textChanged_ = false;          // a text changed: counting goes on at the frame cap
   double slowDue_ = 0.0;              // seconds until a slow fill shows again; 0: not known
   std::vector<float> fills_;          // the last frame's fills, and when it was drawn (seconds)

@@ -152,40 +152,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, WindowRegions,
                                            Move{"chipMoved", 1.0f, {5.5f, -2.5f}}, Move{"both", 0.3f, {-3.0f, 1.0f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A chip thrown in or taken away changes the list's length: only its place is drawn again,
-// beside whatever else changed in the frame.
-TEST_F(WindowRedraw, anItemThatComesOrGoesIsDrawnInItsPlace) {
-  const std::uint64_t regions = window->regionFramesShown();
-  chip->gameObject().setActive(false);
-  frame();
-  EXPECT_EQ(window->regionFramesShown(), regions + 1);
-  expectSameAsWholeFrame();
-  chip->gameObject().setActive(true);
-  ring->fillAmount = 0.7f;
-  frame();
-  EXPECT_EQ(window->regionFramesShown(), regions + 2);
-  expectSameAsWholeFrame();
-  picture("thrown", sprite(Art::Chip, 1), {-4.2f, 2.3f}, {1.0f, 1.0f});
-  ring->fillAmount = 0.4f;
-  frame();
-  EXPECT_EQ(window->regionFramesShown(), regions + 3);
-  expectSameAsWholeFrame();
-}
-
-// Items that stay but change places in the draw order are drawn whole.
-TEST_F(WindowRedraw, aChangeOfOrderIsDrawnWhole) {
-  chip->gameObject().setLocalPosition({-4.0f, 2.0f, 0.0f});
-  frame();
-  const std::uint64_t regions = window->regionFramesShown();
-  const std::uint64_t shown = window->framesShown();
-  chip->sortingOrder = -1;
-  felt->sortingOrder = -2;
-  frame();
-  EXPECT_EQ(window->framesShown(), shown + 1);
-  EXPECT_EQ(window->regionFramesShown(), regions);
-  expectSameAsWholeFrame();
-}
-
 TEST_F(WindowRedraw, aBigChangeIsDrawnWhole) {
   const std::uint64_t regions = window->regionFramesShown();
   const std::uint64_t shown = window->framesShown();
