@@ -30,6 +30,14 @@ BlendSetup detectBlendSetup(SDL_Renderer* renderer) {
   return setup;
 }
 
+std::uint32_t storedPixel(const BlendSetup& blend, std::uint32_t p) {
+  if (blend.premultiplied) return p;
+  const std::uint32_t a = p >> 24;
+  if (a == 0 || a == 255) return a == 0 ? 0u : p;
+  auto unmul = [a](std::uint32_t c) { return std::min<std::uint32_t>(255u, (c * 255u + a / 2) / a); };
+  return (a << 24) | (unmul((p >> 16) & 0xFFu) << 16) | (unmul((p >> 8) & 0xFFu) << 8) | unmul(p & 0xFFu);
+}
+
 SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels,
                                  int width, int height) {
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
@@ -38,16 +46,7 @@ SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const BlendSetup& blend
     SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
   } else {
     std::vector<std::uint32_t> straight(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < straight.size(); ++i) {
-      const std::uint32_t p = pixels[i];
-      const std::uint32_t a = p >> 24;
-      if (a == 0 || a == 255) {
-        straight[i] = a == 0 ? 0u : p;
-        continue;
-      }
-      auto unmul = [a](std::uint32_t c) { return std::min<std::uint32_t>(255u, (c * 255u + a / 2) / a); };
-      straight[i] = (a << 24) | (unmul((p >> 16) & 0xFFu) << 16) | (unmul((p >> 8) & 0xFFu) << 8) | unmul(p & 0xFFu);
-    }
+    for (std::size_t i = 0; i < straight.size(); ++i) straight[i] = storedPixel(blend, pixels[i]);
     SDL_UpdateTexture(texture, nullptr, straight.data(), width * 4);
   }
   SDL_SetTextureBlendMode(texture, blend.mode);

@@ -23,6 +23,9 @@ BlendSetup detectBlendSetup(SDL_Renderer* renderer);
 SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels,
                                  int width, int height);
 
+// A pixel as such a texture holds it: premultiplied, or made straight for the software renderer.
+std::uint32_t storedPixel(const BlendSetup& blend, std::uint32_t premultiplied);
+
 // The vertex colour of a tint for that blending.
 SDL_Color vertexColour(const BlendSetup& blend, Colour tint);
 

@@ -143,6 +143,11 @@ const ArtTexture* TextureCache::install(std::string_view base, std::string_view 
   entry.art.height = height;
   entry.art.opaque =
       std::all_of(made.pixels.begin(), made.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
+  if (made.known && pictures_->isFlat(base)) {
+    const std::uint32_t first = made.pixels.front();
+    entry.art.flat = std::all_of(made.pixels.begin(), made.pixels.end(), [first](std::uint32_t p) { return p == first; });
+    entry.art.flatPixel = storedPixel(blend_, first);
+  }
   entry.art.texture = uploadPremultiplied(renderer_, blend_, made.pixels.data(), width, height);
   auto [it, inserted] = entries_.emplace(Key{std::string(full), width, height}, entry);
   if (!inserted && entry.art.texture) SDL_DestroyTexture(entry.art.texture);  // the picture was there already

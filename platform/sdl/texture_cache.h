@@ -25,6 +25,10 @@ struct ArtTexture {
   int width = 0;
   int height = 0;
   bool opaque = false;  // every pixel fully covered: the software renderer may copy it unblended
+  // One colour throughout, as the texture holds it (storedPixel): a rectangle filled with it
+  // draws the same picture.
+  bool flat = false;
+  std::uint32_t flatPixel = 0;
 };
 
 struct ArtRequest {
