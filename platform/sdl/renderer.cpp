@@ -263,12 +263,8 @@ struct Renderer::Impl {
   }
 
   // The software renderer fills a rectangle many times faster than it stretches a flat
-  // picture's few pixels over it, and blends both alike, except a translucent picture left
-  // untinted, which its copy blends with another rounding.
-  static bool fillsAlike(const ArtTexture& picture, SDL_Color colour) {
-    return picture.opaque || colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255;
-  }
-
+  // picture's few pixels over it, and blends both alike (a translucent picture left untinted
+  // within a unit of rounding: its copy rounds another way).
   void fillFlat(const ArtTexture& picture, const DrawItem& item, SDL_Color colour) {
     flush();
     batchTexture = nullptr;
@@ -300,7 +296,7 @@ struct Renderer::Impl {
     const ArtTexture* picture = art.get(item.sprite, item.look, texW, texH);
     if (!picture) return;
     const SDL_Color colour = vertexColour(blend, item.colour);
-    if (software && picture->flat && !radial && item.rotation == 0.0f && fillsAlike(*picture, colour)) {
+    if (software && picture->flat && !radial && item.rotation == 0.0f) {
       fillFlat(*picture, item, colour);
       return;
     }
