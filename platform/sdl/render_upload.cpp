@@ -38,20 +38,27 @@ std::uint32_t storedPixel(const BlendSetup& blend, std::uint32_t p) {
   return (a << 24) | (unmul((p >> 16) & 0xFFu) << 16) | (unmul((p >> 8) & 0xFFu) << 8) | unmul(p & 0xFFu);
 }
 
-SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels,
-                                 int width, int height) {
+void storePixels(const BlendSetup& blend, std::uint32_t* pixels, std::size_t count) {
+  if (blend.premultiplied) return;
+  for (std::size_t i = 0; i < count; ++i) pixels[i] = storedPixel(blend, pixels[i]);
+}
+
+SDL_Texture* uploadStored(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels, int width,
+                          int height) {
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!texture) return nullptr;
-  if (blend.premultiplied) {
-    SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
-  } else {
-    std::vector<std::uint32_t> straight(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < straight.size(); ++i) straight[i] = storedPixel(blend, pixels[i]);
-    SDL_UpdateTexture(texture, nullptr, straight.data(), width * 4);
-  }
+  SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
   SDL_SetTextureBlendMode(texture, blend.mode);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return texture;
+}
+
+SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels,
+                                 int width, int height) {
+  if (blend.premultiplied) return uploadStored(renderer, blend, pixels, width, height);
+  std::vector<std::uint32_t> straight(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  storePixels(blend, straight.data(), straight.size());
+  return uploadStored(renderer, blend, straight.data(), width, height);
 }
 
 SDL_Color vertexColour(const BlendSetup& blend, Colour tint) {

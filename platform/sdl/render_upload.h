@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/geometry.h"
@@ -25,6 +26,12 @@ SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const BlendSetup& blend
 
 // A pixel as such a texture holds it: premultiplied, or made straight for the software renderer.
 std::uint32_t storedPixel(const BlendSetup& blend, std::uint32_t premultiplied);
+// Pixels made so in place: work a worker thread can do, leaving the upload alone to the
+// renderer's thread.
+void storePixels(const BlendSetup& blend, std::uint32_t* pixels, std::size_t count);
+// Pixels already in that form; nullptr when the renderer refuses.
+SDL_Texture* uploadStored(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels, int width,
+                          int height);
 
 // The vertex colour of a tint for that blending.
 SDL_Color vertexColour(const BlendSetup& blend, Colour tint);
