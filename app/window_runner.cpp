@@ -27,6 +27,7 @@
 #include "shell/lobby_key_map.h"
 #include "shell/lobby_manager.h"
 #include "shell/local_ad_network.h"
+#include "shell/table_scene.h"
 #include "table/controller/shell_views.h"
 #include "table/effects/razuzo_animation_manager.h"
 #include "table/panels/popup_notice_controller.h"
@@ -315,6 +316,17 @@ void WindowRunner::warmAdArt() {
   window_->renderer().warm(network->overlayArt(), window_->camera());
 }
 
+// While the lobby shows, the table's pictures are drawn ahead the same way, so that entering
+// the table makes none.
+void WindowRunner::warmTableArt() {
+  if (window_->framesShown() == 0 || !LobbyManager::Instance) return;
+  const platform::Viewport& view = window_->camera().viewport();
+  if (view.width == tableWarmedWidth_ && view.height == tableWarmedHeight_) return;
+  tableWarmedWidth_ = view.width;
+  tableWarmedHeight_ = view.height;
+  window_->renderer().warm(tableSceneArt(engine()), window_->camera());
+}
+
 // Trouble with the stored gold is told in the scene's notice popup, once one is free to show it.
 void WindowRunner::showNotice() {
   if (notice_.empty()) return;
@@ -350,6 +362,7 @@ bool WindowRunner::step() {
   if (probe_) noteProbeAnswer();
   showNotice();
   warmAdArt();
+  warmTableArt();
   if (mixer_) mixer_->update(engine());
   // On a clock of a test's own, every frame is a step of its time: nothing to sleep for.
   window_->waitForNextFrame(wallClock_ ? engine().secondsUntilDue() : 0.0, engine().runsEachFrame());

@@ -54,6 +54,7 @@ class WindowRunner {
   void onKey(const platform::sdl::KeyPress& key);
   void onActiveChanged(bool active);
   void warmAdArt();
+  void warmTableArt();
   void openSound();
   void startSound();
   void noteProbeAnswer();
@@ -71,6 +72,8 @@ class WindowRunner {
   std::string notice_;   // to be shown in the scene's notice popup
   int warmedWidth_ = 0;  // the view the ads' art was last drawn ahead for
   int warmedHeight_ = 0;
+  int tableWarmedWidth_ = 0;  // the view the table's art was last drawn ahead for, in the lobby
+  int tableWarmedHeight_ = 0;
   // With RAZUZO_FRAME_TRACE set: each frame's time and cost, for the benchmark that runs the
   // game as a player starts it.
   std::unique_ptr<FrameTrace> trace_;
