@@ -314,7 +314,7 @@ platform::DrawList tableSceneArt(platform::Engine& engine) {
   }
   // The pills behind points, badges, stamps and the notes printed on the cloth, at their sizes.
   for (Vec2 size : {TableSizes::pointPanel, TableSizes::pointPanelWide, Vec2{0.62f, 0.5f}, Vec2{2.8f, 0.85f},
-                    Vec2{7.0f, 2.2f}, Vec2{6.6f, 1.9f}}) {
+                    Vec2{7.0f, 2.2f}, Vec2{6.2f, 1.9f}}) {
     add(content::sprite(Art::PanelPoint).name, size);
   }
   add(content::sprite(Art::KeyCap).name, {0.9f, TableSizes::keyCap.y});
