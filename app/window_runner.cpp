@@ -317,13 +317,13 @@ void WindowRunner::warmAdArt() {
 }
 
 // While the lobby shows, the table's pictures are drawn ahead the same way, so that entering
-// the table makes none.
+// the table makes none; asked again twice a second, for a cloth or a card look chosen meanwhile
+// (what is made already is not made again).
 void WindowRunner::warmTableArt() {
   if (window_->framesShown() == 0 || !LobbyManager::Instance) return;
-  const platform::Viewport& view = window_->camera().viewport();
-  if (view.width == tableWarmedWidth_ && view.height == tableWarmedHeight_) return;
-  tableWarmedWidth_ = view.width;
-  tableWarmedHeight_ = view.height;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < tableWarmedAt_ + std::chrono::milliseconds(500)) return;
+  tableWarmedAt_ = now;
   window_->renderer().warm(tableSceneArt(engine()), window_->camera());
 }
 

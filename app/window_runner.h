@@ -3,6 +3,7 @@
 // a pause while the window is in the background, and the end of the run after the rounds
 // asked for (or when the window is closed). Sound plays when there is a device to play on.
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -72,8 +73,7 @@ class WindowRunner {
   std::string notice_;   // to be shown in the scene's notice popup
   int warmedWidth_ = 0;  // the view the ads' art was last drawn ahead for
   int warmedHeight_ = 0;
-  int tableWarmedWidth_ = 0;  // the view the table's art was last drawn ahead for, in the lobby
-  int tableWarmedHeight_ = 0;
+  std::chrono::steady_clock::time_point tableWarmedAt_{};  // when the lobby last drew the table's art ahead
   // With RAZUZO_FRAME_TRACE set: each frame's time and cost, for the benchmark that runs the
   // game as a player starts it.
   std::unique_ptr<FrameTrace> trace_;

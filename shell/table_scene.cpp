@@ -303,6 +303,7 @@ platform::DrawList tableSceneArt(platform::Engine& engine) {
   add(chosen.background.name, layout.background);
   for (const platform::Sprite& face : cardFaceSprites(engine.settings())) add(face.name, TableSizes::card);
   add(chosen.cardBack.name, TableSizes::card);
+  add(cardBackSprite().name, TableSizes::card);  // the back a card is made with, before it takes the cloth's
   addArt(Art::Chip, TableSizes::chip);
   addArt(Art::ChipAllIn, TableSizes::chip);
   addArt(Art::Avatar, TableSizes::avatar);

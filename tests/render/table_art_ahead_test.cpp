@@ -13,15 +13,20 @@
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/sdl/renderer.h"
+#include "round/comfort_settings.h"
+#include "rules/const.h"
 #include "shell/table_scene.h"
 #include "table/controller/razuzo_game_state.h"
 #include "tests/support/table_scene_fixture.h"
 
 namespace {
 
+// A screen, and the user's choices the pictures follow: the cloth, a four-colour deck.
 struct Screen {
   int width;
   int height;
+  int cloth = 0;
+  bool fourColour = false;
 };
 
 class TableArtAhead : public testing_support::TableSceneTest, public ::testing::WithParamInterface<Screen> {};
@@ -35,8 +40,10 @@ Key keyOf(const platform::DrawItem& item) {
 }
 
 TEST_P(TableArtAhead, enteringAndPlayingTheTableMakesNoPictureOfItsOwn) {
-  const auto [width, height] = GetParam();
+  const auto [width, height, cloth, fourColour] = GetParam();
   engine.setScreenSize(width, height);
+  engine.settings().setInt(razuzo::Const::KEY_BG_SETTING, cloth);
+  engine.settings().setInt(razuzo::ComfortSettings::KEY_FOUR_COLOUR, fourColour ? 1 : 0);
   platform::sdl::OffscreenTarget target{width, height};
   const platform::Camera camera{width, height};
   platform::sdl::Renderer renderer{target.renderer(), &engine.log(), &razuzo::content::artPictures()};
@@ -83,7 +90,7 @@ TEST_P(TableArtAhead, enteringAndPlayingTheTableMakesNoPictureOfItsOwn) {
   EXPECT_EQ(renderer.cacheSizes().pictures, warmed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TableArtAhead, ::testing::Values(Screen{1280, 720}, Screen{1024, 768}),
+INSTANTIATE_TEST_SUITE_P(Screens, TableArtAhead, ::testing::Values(Screen{1280, 720}, Screen{1024, 768, 2, true}),
                          [](const ::testing::TestParamInfo<Screen>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
