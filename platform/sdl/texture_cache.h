@@ -118,7 +118,7 @@ class TextureCache {
   struct Job {
     std::string base;
     std::string full;
-    ButtonLook look;
+    ButtonLook look = ButtonLook::Normal;
     int width;
     int height;
     std::atomic<JobState> state{JobState::Waiting};  // Made is set under the workers' mutex
