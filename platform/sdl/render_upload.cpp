@@ -27,6 +27,14 @@ BlendSetup detectBlendSetup(SDL_Renderer* renderer) {
     setup.mode = premultipliedMode();
   }
   if (probe) SDL_DestroyTexture(probe);
+  // The window's pixels have no alpha of their own (XRGB): a picture without transparency
+  // copies onto them row by row when it is stored the same way.
+  SDL_RendererInfo info{};
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  if (!setup.premultiplied && window && SDL_GetRendererInfo(renderer, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0 && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888) {
+    setup.opaqueFormat = SDL_PIXELFORMAT_RGB888;
+  }
   return setup;
 }
 
@@ -44,8 +52,9 @@ void storePixels(const BlendSetup& blend, std::uint32_t* pixels, std::size_t cou
 }
 
 SDL_Texture* uploadStored(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels, int width,
-                          int height) {
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+                          int height, bool opaque) {
+  const Uint32 format = opaque ? blend.opaqueFormat : SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!texture) return nullptr;
   SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
   SDL_SetTextureBlendMode(texture, blend.mode);

@@ -181,7 +181,7 @@ const ArtTexture* TextureCache::install(std::string_view base, std::string_view 
   entry.art.opaque = made.opaque;
   entry.art.flat = made.flat;
   entry.art.flatPixel = made.flat ? made.pixels.front() : 0u;
-  entry.art.texture = uploadStored(renderer_, blend_, made.pixels.data(), width, height);
+  entry.art.texture = uploadStored(renderer_, blend_, made.pixels.data(), width, height, made.opaque);
   auto [it, inserted] = entries_.emplace(Key{std::string(full), width, height}, entry);
   if (!inserted && entry.art.texture) SDL_DestroyTexture(entry.art.texture);  // the picture was there already
   return &it->second.art;
