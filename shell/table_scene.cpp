@@ -309,8 +309,7 @@ platform::DrawList tableSceneArt(platform::Engine& engine) {
   addArt(Art::Avatar, TableSizes::avatar);
   for (Art art : {Art::CountdownRing, Art::MoneyPanel, Art::TurnGlow, Art::ChipSpot, Art::InsuranceSpot,
                   Art::DealerPlace, Art::MarkerBlackjack, Art::MarkerBust, Art::EffectWin, Art::EffectLose,
-                  Art::EffectDraw, Art::EffectRays, Art::KeyCap, Art::PanelSetting, Art::PopupNotice,
-                  Art::PanelDim}) {
+                  Art::EffectDraw, Art::EffectRays, Art::KeyCap, Art::PanelSetting, Art::PopupNotice, Art::PanelDim}) {
     addArt(art, content::artSize(art));
   }
   // The pills behind points, badges, stamps and the notes printed on the cloth, at their sizes.

@@ -65,7 +65,8 @@ SDL_Texture* uploadStored(SDL_Renderer* renderer, const BlendSetup& blend, const
 SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const BlendSetup& blend, const std::uint32_t* pixels,
                                  int width, int height) {
   if (blend.premultiplied) return uploadStored(renderer, blend, pixels, width, height);
-  std::vector<std::uint32_t> straight(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<std::uint32_t> straight(pixels,
+                                      pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   storePixels(blend, straight.data(), straight.size());
   return uploadStored(renderer, blend, straight.data(), width, height);
 }

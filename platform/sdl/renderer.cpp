@@ -280,7 +280,9 @@ struct Renderer::Impl {
     const SDL_FPoint b = frame.map(left + size.x, bottom);
     const SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     // As the copy modulates the texture's own pixel by the tint.
-    const auto mod = [](std::uint32_t channel, Uint8 tint) { return static_cast<Uint8>((channel & 0xFFu) * tint / 255u); };
+    const auto mod = [](std::uint32_t channel, Uint8 tint) {
+      return static_cast<Uint8>((channel & 0xFFu) * tint / 255u);
+    };
     const std::uint32_t p = picture.flatPixel;
     const Uint8 alpha = mod(p >> 24, colour.a);
     SDL_SetRenderDrawBlendMode(sdl, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -153,8 +153,7 @@ TextureCache::Made TextureCache::make(std::string_view base, std::string_view fu
   }
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (!made.known || made.pixels.size() != count) return made;
-  made.opaque =
-      std::all_of(made.pixels.begin(), made.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
+  made.opaque = std::all_of(made.pixels.begin(), made.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
   if (pictures_->isFlat(base)) {
     const std::uint32_t first = made.pixels.front();
     made.flat = std::all_of(made.pixels.begin(), made.pixels.end(), [first](std::uint32_t p) { return p == first; });
@@ -334,8 +333,8 @@ void TextureCache::adoptWarmed(bool wait) {
   for (auto it = warming_.begin(); it != warming_.end();) {
     Job& job = **it;
     if (!wait) {
-      if (adopted && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
-                         kAdoptSecondsPerFrame) {
+      if (adopted &&
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kAdoptSecondsPerFrame) {
         return;
       }
       if (job.state.load() != JobState::Made) {

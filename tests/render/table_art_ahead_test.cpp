@@ -85,7 +85,8 @@ TEST_P(TableArtAhead, enteringAndPlayingTheTableMakesNoPictureOfItsOwn) {
     }
   }
   std::ostringstream names;
-  for (const auto& [sprite, buttonLook, w, h] : missing) names << " " << sprite << ":" << buttonLook << " " << w << "x" << h << ";";
+  for (const auto& [sprite, buttonLook, w, h] : missing)
+    names << " " << sprite << ":" << buttonLook << " " << w << "x" << h << ";";
   EXPECT_TRUE(missing.empty()) << "drawn at the table but not ahead (add them to tableSceneArt):" << names.str();
   EXPECT_EQ(renderer.cacheSizes().pictures, warmed);
 }

@@ -22,7 +22,8 @@ class Pictures : public platform::paint::PictureSource {
  public:
   Pictures(std::uint32_t colour, bool flat) : colour_(colour), flat_(flat) {}
   std::optional<platform::paint::ArtImage> paint(std::string_view name, int width, int height) const override {
-    platform::paint::ArtImage image{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
+    platform::paint::ArtImage image{width, height,
+                                    std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const auto r = static_cast<std::uint32_t>(x * 255 / width);
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{0xFFFFFFFFu, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f}, {80.0f, 40.0f}, 0},
                       Case{0x8C000000u, {1.0f, 1.0f, 1.0f, 0.6f}, {1.3f, -0.7f}, {7.3f, 4.1f}, 0},  // a shade
                       Case{0xFF336699u, {0.8f, 0.5f, 0.2f, 0.3f}, {-5.05f, 2.33f}, {3.21f, 9.87f}, 0},
-                      Case{0xFF336699u, {1.0f, 1.0f, 1.0f, 1.0f}, {2.0f, 1.0f}, {-3.0f, 2.5f}, 0},  // mirrored
+                      Case{0xFF336699u, {1.0f, 1.0f, 1.0f, 1.0f}, {2.0f, 1.0f}, {-3.0f, 2.5f}, 0},     // mirrored
                       Case{0x8C000000u, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f}, {80.0f, 40.0f}, 1}));  // a dimmer
 
 }  // namespace
