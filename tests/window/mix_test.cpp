@@ -32,6 +32,7 @@ struct Heard {
   mix_check::Capture capture;
   std::vector<std::int16_t> pcm;
   std::vector<SoundEvent> events;
+  mix_check::MusicTracks tracks;
   mix_check::MixFigures figures;
   std::vector<nlohmann::json> rounds;
 };
@@ -56,7 +57,8 @@ const Heard& heard() {
     if (!h.capture.ok) return h;
     h.pcm = mix_check::readCapture(h.capture.audio);
     h.events = mix_check::readSoundLog(h.capture.soundLog);
-    h.figures = mix_check::measureMix(h.pcm, h.events);
+    h.tracks = mix_check::musicIn(h.capture.sounds);
+    h.figures = mix_check::measureMix(h.pcm, h.events, h.tracks);
     std::ifstream rounds(h.capture.roundLog);
     for (std::string line; std::getline(rounds, line);) h.rounds.push_back(nlohmann::json::parse(line, nullptr, false));
     return h;
@@ -85,13 +87,25 @@ TEST_F(TenRoundsHeard, theMusicSitsAtItsLoudnessAndAWinStandsWellAboveIt) {
     const SoundEvent& event = heard().events[i];
     if (event.kind != "shot" || (event.name != "sound/win" && event.name != "sound/blackjack")) continue;
     ++stings;
-    EXPECT_GE(mix_check::effectOverMusic(heard().pcm, heard().events, i), 6.0) << event.name << " at " << event.frame;
+    EXPECT_GE(mix_check::effectOverMusic(heard().pcm, heard().events, i, heard().tracks), 6.0) << event.name << " at " << event.frame;
   }
   EXPECT_GT(stings, 0) << "ten rounds with seed 2 have a win";
   const auto& effects = figures().effects;
   ASSERT_TRUE(effects.contains("sound/lose"));
   EXPECT_LT(effects.at("sound/lose").meanLu, effects.at("sound/win").meanLu) << "a loss is heard under a win";
   EXPECT_GT(effects.at("sound/lose").meanLu, 3.0) << "and still over the music";
+}
+
+TEST_F(TenRoundsHeard, chipsAndTheTickStandALittleAboveTheMusicUnderThem) {
+  for (const char* name : {"sound/chip", "sound/tick"}) {
+    ASSERT_TRUE(figures().effects.contains(name)) << name;
+    const mix_check::EffectLevel& level = figures().effects.at(name);
+    // Measured alone, the music's file taken away under them: otherwise the figure is the
+    // music's ups and downs as much as theirs.
+    ASSERT_GT(level.alone, 0) << name << "\n" << mix_check::report(figures());
+    EXPECT_GE(level.meanLu, 3.0) << name;
+    EXPECT_LE(level.meanLu, 6.0) << name;
+  }
 }
 
 // The sound each kind of thing in the round's record makes.
