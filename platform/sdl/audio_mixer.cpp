@@ -90,9 +90,27 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options)
   Mix_HookMusic(&MusicStream::mix, &music_);
   Mix_SetPostMix(&AudioMixer::postMix, this);
   channelSerials_.assign(static_cast<std::size_t>(Mix_AllocateChannels(options_.channels)), 0);
-  bank_ = options_.bank
-              ? options_.bank
-              : std::make_shared<synth::SoundBank>(options_.sounds, synth::kDefaultSoundFont, options_.cacheDir);
+  if (options_.bank) {
+    bank_ = options_.bank;
+    return;
+  }
+  std::vector<synth::SoundRecipe> madeHere;
+  for (const synth::SoundRecipe& recipe : options_.sounds) {
+    if (options_.soundFontElsewhere && recipe.kind != synth::SoundRecipe::Kind::Synthesised) {
+      madeElsewhere_.insert(recipe.name);
+    } else {
+      madeHere.push_back(recipe);
+    }
+  }
+  bank_ = std::make_shared<synth::SoundBank>(std::move(madeHere), synth::kDefaultSoundFont, options_.cacheDir);
+}
+
+void AudioMixer::soundsMadeElsewhere() {
+  if (madeElsewhere_.empty()) return;
+  madeElsewhere_.clear();
+  // What the first bank made stays loaded; the new one finds the rest in the folder.
+  bank_ = std::make_shared<synth::SoundBank>(options_.sounds, synth::kDefaultSoundFont, options_.cacheDir);
+  problemsReported_ = 0;
 }
 
 AudioMixer::~AudioMixer() {
@@ -278,7 +296,7 @@ AudioMixer::Loaded* AudioMixer::loaded(const std::string& name) {
   auto found = loaded_.find(name);
   if (found != loaded_.end()) return &found->second;
   if (!bank_->knows(name)) {
-    reportOnce("sound: no sound named " + name);
+    if (!madeElsewhere_.contains(name)) reportOnce("sound: no sound named " + name);
     return nullptr;
   }
   std::shared_ptr<const synth::BankSound> sound = bank_->find(name);
@@ -412,7 +430,6 @@ void AudioMixer::note(const std::string& line) {
   eventLog_.flush();
 }
 
-// Every stretch of output, once mixed, on the device's thread.
 // Every stretch of output, once mixed, on the device's thread: held under the ceiling.
 void AudioMixer::postMix(void* self, Uint8* stream, int bytes) {
   auto* mixer = static_cast<AudioMixer*>(self);

@@ -229,4 +229,26 @@ TEST_F(WindowSound, pausesWhileTheWindowIsInTheBackgroundAndGoesOnWithIt) {
   EXPECT_GT(mixedOver(150), 0u);
 }
 
+// A first start: the music and the stings are made by a child process, which here takes its
+// time; the effects do not wait for it.
+TEST_F(WindowSound, theEffectsAreHeardWhileAnotherProcessStillMakesTheMusic) {
+  const std::filesystem::path maker = dir.path / "maker.sh";
+  std::ofstream(maker) << "#!/bin/sh\nexec sleep 60\n";
+  std::filesystem::permissions(maker, std::filesystem::perms::owner_all);
+  razuzo::AppOptions options;
+  options.seed = 3;
+  options.dataDir = (dir.path / "data").string();
+  options.maxFramesPerSecond = 1000;
+  runner = std::make_unique<razuzo::WindowRunner>(options, out, std::make_unique<platform::ManualTimeSource>());
+  runner->makeSoundsApart(maker.string());
+  ASSERT_TRUE(runner->openWindow()) << out.str();
+  for (int i = 0; i < 3; ++i) runner->step();
+  ASSERT_TRUE(runner->mixer() && runner->mixer()->isOpen()) << "the sound opens with the first frame";
+  EXPECT_TRUE(runner->mixer()->bank()->waitFor("sound/click", 5.0));
+  EXPECT_TRUE(runner->mixer()->bank()->waitFor("sound/chip", 5.0));
+  for (int i = 0; i < 3; ++i) runner->step();
+  EXPECT_EQ(runner->mixer()->bank()->find("music/lobby"), nullptr) << "the music is the other process's to make";
+  EXPECT_EQ(runner->mixer()->streamedMusic(), "");
+}
+
 }  // namespace
