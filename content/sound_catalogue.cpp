@@ -105,7 +105,7 @@ std::vector<SoundRecipe> soundRecipes() {
       sting(Sound::Win, Sting::Win, -17.3, -2.5, kResultDuckDb),
       sting(Sound::Lose, Sting::Lose, -21.1, -3.0, kResultDuckDb),
       sting(Sound::Draw, Sting::Draw, -19.0, -3.0, kResultDuckDb),
-      sting(Sound::Blackjack, Sting::Blackjack, -13.3, -2.1, kResultDuckDb),
+      sting(Sound::Blackjack, Sting::Blackjack, -12.6, -2.1, kResultDuckDb),
       one(Sound::Card, cardLandSound),
       one(Sound::Stand, standSound),
       one(Sound::Gold, goldSound),

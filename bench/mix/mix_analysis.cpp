@@ -145,8 +145,8 @@ double heardMeanSquare(const std::vector<std::int16_t>& pcm, std::size_t from, s
 constexpr double kMusicFadeInSeconds = 0.3;
 constexpr double kMusicFadeOutSeconds = 0.4;
 constexpr std::size_t kJoinFrames = kRate / 4;
-// A piece is placed in what was heard to the frame, within this much of where the log puts it.
-// The log's frames may be a few device buffers from where a sound is heard.
+// A piece is placed in what was heard to the frame, within this much of where the log puts it:
+// the log's frames may be a few device buffers from where a sound is heard.
 constexpr long kAlignFrames = 8 * 1024 + 256;
 constexpr long kCoarseStepFrames = 16;
 constexpr double kCoarseSeconds = 0.5;
@@ -176,7 +176,9 @@ std::vector<SoundEvent> asHeard(std::vector<SoundEvent> events, const std::vecto
   if (music.empty() || music.front().late == 0) return events;
   const long late = music.front().late;
   for (SoundEvent& event : events) {
-    event.frame = late < 0 && event.frame < static_cast<std::uint64_t>(-late) ? 0 : event.frame + static_cast<std::uint64_t>(late);
+    event.frame = late < 0 && event.frame < static_cast<std::uint64_t>(-late)
+                      ? 0
+                      : event.frame + static_cast<std::uint64_t>(late);
   }
   return events;
 }
@@ -265,7 +267,7 @@ std::vector<Placed> placeMusic(const std::vector<std::int16_t>& pcm, const Timel
         }
         return found;
       };
-      // Coarsely over a second, then to the frame over longer.
+      // Coarsely over half a second, then to the frame over longer.
       const auto coarse = search(guess, kAlignFrames, kCoarseStepFrames, kCoarseSeconds);
       const auto [start, how] = search(coarse.first, kCoarseStepFrames, 1, kAlignSeconds);
       if (how > bestMatch) {
@@ -346,7 +348,8 @@ std::optional<double> energyAlone(const std::vector<std::int16_t>& pcm, const Ti
   for (std::size_t at = 0; at < to - from; at += stretch) {
     const std::size_t count = std::min(stretch, to - from - at);
     ebur128_add_frames_double(state.get(), alone.data() + 2 * at, count);
-    const auto windowMs = static_cast<unsigned long>(std::max<long long>(1, std::llround(static_cast<double>(count) * 1000.0 / kRate)));
+    const auto windowMs =
+        static_cast<unsigned long>(std::max<long long>(1, std::llround(static_cast<double>(count) * 1000.0 / kRate)));
     double lufs = -200.0;
     if (ebur128_loudness_window(state.get(), windowMs, &lufs) != EBUR128_SUCCESS) return std::nullopt;
     if (std::isfinite(lufs)) energy += meanSquare(lufs) * static_cast<double>(windowMs) / 1000.0;
@@ -384,7 +387,8 @@ Measured measureSpan(const std::vector<std::int16_t>& pcm, const Timeline& timel
   if (const auto alone = energyAlone(pcm, timeline, music, from, to)) return {true, true, *alone, level * own};
   // Without the music's file: a short sound is heard over a longer stretch, so that the
   // music's own ups and downs from one moment to the next weigh less against it.
-  const std::size_t until = std::min(frames, std::max(ownTo, from + framesFor(kShortestWindowSeconds)));
+  const std::size_t until = std::min(
+      {frames, std::max(ownTo, from + framesFor(kShortestWindowSeconds)), from + framesFor(kLongestWindowSeconds)});
   const double window = static_cast<double>(until - from) / kRate;
   return {true, false, (heardMeanSquare(pcm, from, until) - level) * window, level * own};
 }
@@ -649,9 +653,10 @@ std::string report(const MixFigures& f) {
       out += fmt::format("mix: effect {} buried under the music ({} heard over it, {} not heard{})\n", name,
                          level.count, level.buried, each);
     } else {
-      out += fmt::format("mix: effect {} {:+.1f} LU over the music ({} heard over it, {} not heard, {} alone, {} with "
-                         "the music taken away{})\n",
-                         name, level.meanLu, level.count, level.buried, level.alone, level.exact, each);
+      out += fmt::format(
+          "mix: effect {} {:+.1f} LU over the music ({} heard over it, {} not heard, {} alone, {} with "
+          "the music taken away{})\n",
+          name, level.meanLu, level.count, level.buried, level.alone, level.exact, each);
     }
   }
   out += fmt::format("mix: peak {:.2f} dBFS, true peak {:.2f} dBTP, {} samples clipped, {} at or above -1 dBFS\n",

@@ -87,7 +87,8 @@ TEST_F(TenRoundsHeard, theMusicSitsAtItsLoudnessAndAWinStandsWellAboveIt) {
     const SoundEvent& event = heard().events[i];
     if (event.kind != "shot" || (event.name != "sound/win" && event.name != "sound/blackjack")) continue;
     ++stings;
-    EXPECT_GE(mix_check::effectOverMusic(heard().pcm, heard().events, i, heard().tracks), 6.0) << event.name << " at " << event.frame;
+    EXPECT_GE(mix_check::effectOverMusic(heard().pcm, heard().events, i, heard().tracks), 6.0)
+        << event.name << " at " << event.frame;
   }
   EXPECT_GT(stings, 0) << "ten rounds with seed 2 have a win";
   const auto& effects = figures().effects;
