@@ -239,7 +239,9 @@ std::vector<Placed> placeMusic(const std::vector<std::int16_t>& pcm, const Timel
     playing.clear();
     leftAt = at;
   };
+  std::optional<std::size_t> sceneAt;  // when the scene that asks for a piece came
   for (const SoundEvent& event : events) {
+    if (event.kind == "scene") sceneAt = static_cast<std::size_t>(event.frame);
     if (!event.name.starts_with("music/")) continue;
     const auto at = static_cast<std::size_t>(event.frame);
     if (event.kind == "stop" && event.name == playing) leave(at);
@@ -248,14 +250,24 @@ std::vector<Placed> placeMusic(const std::vector<std::int16_t>& pcm, const Timel
     playing = event.name;
     auto found = tracks.find(event.name);
     if (found == tracks.end() || found->second.pcm.empty()) continue;
-    std::vector<std::size_t> starts{at};
-    if (leftAt && at < *leftAt + fadeOut) starts.push_back(*leftAt + fadeOut);
     const MusicTrack& track = found->second;
+    // Its frame 0 heard at `start`, sounding from `heard` on: at once, once the piece before
+    // has faded, or (made too late for its scene) on the bar it had reached by then.
+    struct Guess {
+      std::size_t start;
+      std::size_t heard;
+    };
+    std::vector<Guess> guesses{{at, at}};
+    if (leftAt && at < *leftAt + fadeOut) guesses.push_back({*leftAt + fadeOut, *leftAt + fadeOut});
+    if (sceneAt && track.barFrames > 0 && *sceneAt < at) {
+      const std::size_t bars = (at - *sceneAt + track.barFrames - 1) / track.barFrames;
+      guesses.push_back({*sceneAt, *sceneAt + bars * track.barFrames});
+    }
     std::size_t best = at;
-    std::size_t bestGuess = at;
+    Guess bestGuess = guesses.front();
     double bestMatch = 0.0;
-    for (std::size_t guess : starts) {
-      const std::size_t from = guess + framesFor(kMusicFadeInSeconds);
+    for (const Guess& guess : guesses) {
+      const std::size_t from = guess.heard + framesFor(kMusicFadeInSeconds);
       const auto search = [&](std::size_t around, long reach, long step, double seconds) {
         const std::size_t to = std::min(frames, from + framesFor(seconds));
         std::pair<std::size_t, double> found{around, -1.0};
@@ -268,7 +280,7 @@ std::vector<Placed> placeMusic(const std::vector<std::int16_t>& pcm, const Timel
         return found;
       };
       // Coarsely over half a second, then to the frame over longer.
-      const auto coarse = search(guess, kAlignFrames, kCoarseStepFrames, kCoarseSeconds);
+      const auto coarse = search(guess.start, kAlignFrames, kCoarseStepFrames, kCoarseSeconds);
       const auto [start, how] = search(coarse.first, kCoarseStepFrames, 1, kAlignSeconds);
       if (how > bestMatch) {
         bestMatch = how;
@@ -276,11 +288,12 @@ std::vector<Placed> placeMusic(const std::vector<std::int16_t>& pcm, const Timel
         bestGuess = guess;
       }
     }
-    // A piece that came in late, on a later bar, is not where either puts it: not known.
     if (bestMatch < kLeastMatch) continue;
+    const long late = static_cast<long>(best) - static_cast<long>(bestGuess.start);
     open = placed.size();
-    placed.push_back({&track, best, best + framesFor(kMusicFadeInSeconds), frames,
-                      static_cast<long>(best) - static_cast<long>(bestGuess)});
+    placed.push_back({&track, best,
+                      bestGuess.heard + static_cast<std::size_t>(std::max(0L, late)) + framesFor(kMusicFadeInSeconds),
+                      frames, late});
   }
   return placed;
 }

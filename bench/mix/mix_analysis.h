@@ -35,11 +35,12 @@ struct SoundEvent {
   bool loop = false;     // a play's
 };
 
-// A piece of music as its file holds it: interleaved 16-bit stereo, and where its repeat goes
-// back to.
+// A piece of music as its file holds it: interleaved 16-bit stereo, where its repeat goes
+// back to, and the length of its bar (a piece made too late comes in on a bar line).
 struct MusicTrack {
   std::vector<std::int16_t> pcm;
   std::size_t loopStart = 0;
+  std::size_t barFrames = 0;
 };
 using MusicTracks = std::map<std::string, MusicTrack>;
 

@@ -278,8 +278,11 @@ MusicTracks musicIn(const std::string& sounds) {
     }
     if (newest.empty()) continue;
     const platform::synth::Score score = recipe.compose();
-    MusicTrack track{platform::synth::readWav(newest.string()),
-                     static_cast<std::size_t>(std::llround(score.secondsAt(recipe.loopStartBeats) * kRate))};
+    const auto framesAt = [&score](double beat) {
+      return static_cast<std::size_t>(std::llround(score.secondsAt(beat) * kRate));
+    };
+    MusicTrack track{platform::synth::readWav(newest.string()), framesAt(recipe.loopStartBeats),
+                     framesAt(recipe.barBeats)};
     if (!track.pcm.empty()) tracks.emplace(recipe.name, std::move(track));
   }
   return tracks;
