@@ -195,7 +195,7 @@ void WindowRunner::noteProbeAnswer() {
 // Once the first frame is on screen. The sounds the sound font makes take a few seconds and
 // tens of megabytes: at a start that has not made them before, a child process makes them
 // and gives that memory back when it ends; the effects are heard meanwhile, and the music
-// and the stings join when it has.
+// and the stings as it makes them.
 void WindowRunner::startSound() {
   if (soundMaker_ > 0) {
     int status = 0;

@@ -29,7 +29,7 @@ class WindowRunner {
   void useRendererProbe(std::unique_ptr<platform::sdl::RendererProbe> probe) { probe_ = std::move(probe); }
   // The sounds that the sound font makes are made by this program run again (`program
   // make-sound FOLDER`), where their memory goes back with the process; the effects are
-  // made here meanwhile, and the music and the stings join once they are in the folder.
+  // made here meanwhile, and the music and the stings join as each is in the folder.
   // Without this they are all made here.
   void makeSoundsApart(std::string program) { soundProgram_ = std::move(program); }
   // What that child does: makes every sound into the folder; 0 once all are there.

@@ -22,6 +22,7 @@
 #include "app/window_runner.h"
 #include "bench/mix/mix_analysis.h"
 #include "bench/mix/mix_capture.h"
+#include "content/sound_catalogue.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -250,6 +251,22 @@ TEST_F(WindowSound, theEffectsAreHeardWhileAnotherProcessStillMakesTheMusic) {
   for (int i = 0; i < 3; ++i) runner->step();
   EXPECT_EQ(runner->mixer()->bank()->find("music/lobby"), nullptr) << "the music is the other process's to make";
   EXPECT_EQ(runner->mixer()->streamedMusic(), "");
+
+  // The lobby's piece is made (here, as the other process would) while that process goes on:
+  // it is heard without waiting for the rest.
+  std::vector<platform::synth::SoundRecipe> lobby;
+  for (const auto& recipe : razuzo::content::soundRecipes()) {
+    if (recipe.name == "music/lobby") lobby.push_back(recipe);
+  }
+  platform::synth::SoundBank elsewhere(lobby, platform::synth::kDefaultSoundFont,
+                                       (dir.path / "data" / "sound").string());
+  elsewhere.start();
+  ASSERT_TRUE(elsewhere.waitFor("music/lobby", 120.0));
+  for (int i = 0; i < 100 && runner->mixer()->streamedMusic().empty(); ++i) {
+    SDL_Delay(20);
+    runner->step();
+  }
+  EXPECT_EQ(runner->mixer()->streamedMusic(), "music/lobby");
 }
 
 }  // namespace
