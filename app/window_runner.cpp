@@ -195,13 +195,14 @@ void WindowRunner::noteProbeAnswer() {
 
 // Once the first frame is on screen. The sounds the sound font makes take a few seconds and
 // tens of megabytes: at a start that has not made them before, a child process makes them
-// and gives that memory back when it ends, and the sound starts when it has.
+// and gives that memory back when it ends; the effects are heard meanwhile, and the music
+// and the stings as it makes them.
 void WindowRunner::startSound() {
   if (soundMaker_ > 0) {
     int status = 0;
     if (waitpid(soundMaker_, &status, WNOHANG) == 0) return;
     soundMaker_ = 0;
-    openSound();
+    if (mixer_) mixer_->soundsMadeElsewhere();
     return;
   }
   if (!soundProgram_.empty() && !soundMakerTried_ && !soundsMadeBefore()) {
@@ -219,6 +220,8 @@ void WindowRunner::startSound() {
     posix_spawn_file_actions_destroy(&actions);
     if (failed == 0) {
       soundMaker_ = child;
+      // The effects are made here meanwhile, in milliseconds: heard from the first press.
+      openSound(true);
       return;
     }
     engine().log().write("sound: made here, no process could be started to make it (" +
@@ -265,8 +268,9 @@ bool WindowRunner::openWindow() {
 
 // Once the first frame is on screen: finding and opening an audio device can take a tenth of a
 // second (longer where there is none to find), and the sounds are then made on worker threads.
-void WindowRunner::openSound() {
+void WindowRunner::openSound(bool soundFontElsewhere) {
   platform::sdl::MixerOptions sound;
+  sound.soundFontElsewhere = soundFontElsewhere;
   sound.cacheDir = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
   sound.sounds = content::soundRecipes();
   sound.eventLog = options_.soundLog;
@@ -358,7 +362,7 @@ bool WindowRunner::step() {
   if (trace_) trace_->beginFrame();
   engine().frame();
   if (trace_) trace_->endFrame(engine(), *window_);
-  if (!mixer_) startSound();
+  if (!mixer_ || soundMaker_ > 0) startSound();
   if (probe_) noteProbeAnswer();
   showNotice();
   warmAdArt();

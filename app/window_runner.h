@@ -29,8 +29,9 @@ class WindowRunner {
   static std::unique_ptr<platform::sdl::RendererProbe> probeAhead(const AppOptions& options);
   void useRendererProbe(std::unique_ptr<platform::sdl::RendererProbe> probe) { probe_ = std::move(probe); }
   // The sounds that the sound font makes are made by this program run again (`program
-  // make-sound FOLDER`), where their memory goes back with the process; the sound begins
-  // once they are in the folder. Without this they are made here.
+  // make-sound FOLDER`), where their memory goes back with the process; the effects are
+  // made here meanwhile, and the music and the stings join as each is in the folder.
+  // Without this they are all made here.
   void makeSoundsApart(std::string program) { soundProgram_ = std::move(program); }
   // What that child does: makes every sound into the folder; 0 once all are there.
   static int makeSounds(const std::string& folder);
@@ -56,7 +57,7 @@ class WindowRunner {
   void onActiveChanged(bool active);
   void warmAdArt();
   void warmTableArt();
-  void openSound();
+  void openSound(bool soundFontElsewhere = false);
   void startSound();
   void noteProbeAnswer();
   bool soundsMadeBefore() const;
