@@ -33,10 +33,13 @@ struct LedgerRow {
 };
 
 // Writes that land together or not at all: texts set (a value) or removed (nothing), and a
-// ledger row appended when there is one (its id is given by the store).
+// ledger row appended when there is one (its id is given by the store). Then texts added to
+// the end of a key's text (the key made when absent), so that a record that only grows is
+// written as its news, never again whole.
 struct StoreChange {
   std::vector<std::pair<std::string, std::optional<std::string>>> texts;
   std::optional<LedgerRow> ledger;
+  std::vector<std::pair<std::string, std::string>> appends = {};
 };
 
 class SettingsStore {

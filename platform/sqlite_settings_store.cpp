@@ -101,6 +101,10 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
     prepare("INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
             upsert_);
     prepare("DELETE FROM settings WHERE key = ?1", erase_);
+    prepare(
+        "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = value || "
+        "excluded.value",
+        appendText_);
     prepare("INSERT INTO ledger (money_start, money_end, record) VALUES (?1, ?2, ?3)", appendLedger_);
     prepare("SELECT id, money_start, money_end, record FROM ledger WHERE id > ?1 ORDER BY id LIMIT ?2", readLedger_);
     prepare("SELECT id, money_start, money_end, record FROM ledger ORDER BY id DESC LIMIT 1", lastLedger_);
@@ -162,7 +166,8 @@ bool SqliteSettingsStore::checked(bool wait) {
 }
 
 void SqliteSettingsStore::close() {
-  for (sqlite3_stmt* statement : {select_, upsert_, erase_, appendLedger_, readLedger_, lastLedger_, lastLedgerId_}) {
+  for (sqlite3_stmt* statement :
+       {select_, upsert_, erase_, appendText_, appendLedger_, readLedger_, lastLedger_, lastLedgerId_}) {
     sqlite3_finalize(statement);
   }
   sqlite3_close(db_);
@@ -208,6 +213,16 @@ SqliteSettingsStore::Found SqliteSettingsStore::find(const std::string& key) {
     if (const auto* text = std::get_if<std::string>(&*held->second)) return {Found::Kind::Text, *text, 0};
     return {Found::Kind::Integer, "", std::get<std::int64_t>(*held->second)};
   }
+  Found found = findStored(key);
+  if (auto tail = heldAppends_.find(key); tail != heldAppends_.end()) {
+    if (found.kind == Found::Kind::Integer) found.text = std::to_string(found.number);
+    found.kind = Found::Kind::Text;
+    found.text += tail->second;
+  }
+  return found;
+}
+
+SqliteSettingsStore::Found SqliteSettingsStore::findStored(const std::string& key) {
   Statement query(select_, key);
   sqlite3_stmt* row = query.get();
   const int rc = sqlite3_step(row);
@@ -320,12 +335,26 @@ void SqliteSettingsStore::setInt64(const std::string& key, std::int64_t value) {
 
 void SqliteSettingsStore::set(const std::string& key, Value value) {
   held_[key] = std::move(value);
+  heldAppends_.erase(key);
   flush();
 }
 
 bool SqliteSettingsStore::commit(const StoreChange& change) {
   for (const auto& [key, value] : change.texts) {
     held_[key] = value ? std::optional<Value>(*value) : std::nullopt;
+    heldAppends_.erase(key);
+  }
+  for (const auto& [key, tail] : change.appends) {
+    const auto held = held_.find(key);
+    if (held == held_.end()) {
+      heldAppends_[key] += tail;
+    } else if (!held->second) {
+      held->second = Value(tail);
+    } else if (auto* text = std::get_if<std::string>(&*held->second)) {
+      *text += tail;
+    } else {
+      held->second = Value(std::to_string(std::get<std::int64_t>(*held->second)) + tail);
+    }
   }
   if (change.ledger) heldLedger_.push_back(*change.ledger);
   return flush();
@@ -343,6 +372,7 @@ bool SqliteSettingsStore::flush() {
   }
   held_.clear();
   heldLedger_.clear();
+  heldAppends_.clear();
   if (failing_) {
     failing_ = false;
     sqlite3_busy_timeout(db_, lockWaitMs_);
@@ -364,6 +394,11 @@ std::optional<std::string> SqliteSettingsStore::writeHeld() {
         sqlite3_bind_int64(write.get(), 2, static_cast<sqlite3_int64>(std::get<std::int64_t>(*value)));
       }
     }
+    written = sqlite3_step(write.get()) == SQLITE_DONE;
+  }
+  for (auto entry = heldAppends_.begin(); written && entry != heldAppends_.end(); ++entry) {
+    Statement write(appendText_, entry->first);
+    bindText(write.get(), 2, entry->second);
     written = sqlite3_step(write.get()) == SQLITE_DONE;
   }
   for (auto row = heldLedger_.begin(); written && row != heldLedger_.end(); ++row) {

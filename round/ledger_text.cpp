@@ -231,6 +231,17 @@ Json decode(const Json& value, int depth) {
 
 }  // namespace
 
+std::string cardCode(const Card& card) {
+  std::string text = card.toString();
+  return text.size() == 3 ? "T" + text.substr(2) : text;
+}
+
+std::optional<Card> cardFromCode(std::string_view code) {
+  if (code.size() != 2) return std::nullopt;
+  const std::string text = (code[0] == 'T' ? std::string("10") : std::string(1, code[0])) + code[1];
+  return Card::fromString(text);
+}
+
 std::string compact(const Json& entry) { return encode(entry).dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Json expanded(const std::string& text) {
