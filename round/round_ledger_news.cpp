@@ -187,7 +187,8 @@ std::string recordNews(const RoundRecord& before, const RoundRecord& now) {
   mapNews(out, 'H', before.hands, now.hands, handCodes);
   // The deck only loses cards from its front once it is dealt from.
   const std::size_t taken = before.deck.size() - std::min(before.deck.size(), now.deck.size());
-  if (now.deck.size() <= before.deck.size() && std::equal(now.deck.begin(), now.deck.end(), before.deck.begin() + taken)) {
+  if (now.deck.size() <= before.deck.size() &&
+      std::equal(now.deck.begin(), now.deck.end(), before.deck.begin() + taken)) {
     if (taken > 0) out += "T" + std::to_string(taken) + " ";
   } else {
     out += "D";

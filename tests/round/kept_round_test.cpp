@@ -147,13 +147,13 @@ TEST_F(KeptRound, afterEveryWriteTheNewsReadsBackAsTheRoundStoodAndSettlesAsTheW
 TEST(KeptRoundText, aLineCutShortOrAnItemNoWriterMakesIsNotARound) {
   RoundRecord round;
   round.bets = {{0, 1500}, {1, 500}};
-  const Json head{{"round", 3},
-                  {"visit", 1},
-                  {"moneyReq", 500},
-                  {"shuffle", Json::object()},
-                  {"seats", Json::array({Json::array({"vipPlayer", 10000}), Json::array({"bot", 10000}),
-                                         Json::array({"bot", 10000}), Json::array({"bot", 10000}),
-                                         Json::array({"bot", 10000})})}};
+  const Json head{
+      {"round", 3},
+      {"visit", 1},
+      {"moneyReq", 500},
+      {"shuffle", Json::object()},
+      {"seats", Json::array({Json::array({"vipPlayer", 10000}), Json::array({"bot", 10000}),
+                             Json::array({"bot", 10000}), Json::array({"bot", 10000}), Json::array({"bot", 10000})})}};
   const std::string begun = kept_round::headLine(head) + "b0,1500,0 b1,500,1 t1766700000 " +
                             kept_round::recordNews(RoundRecord{}, round) + "\n";
   const Json whole = kept_round::read(begun);
