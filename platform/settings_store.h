@@ -55,6 +55,9 @@ class SettingsStore {
   virtual std::optional<std::int64_t> getInt64(const std::string& key, std::int64_t defaultValue) = 0;
   virtual void setInt64(const std::string& key, std::int64_t value) = 0;
   virtual bool hasKey(const std::string& key) = 0;
+  // For a setting read often (for each card, or each frame) that only this program changes
+  // while it runs: read once, then kept until it is written through this store.
+  virtual int getIntKept(const std::string& key, int defaultValue) { return getInt(key, defaultValue); }
 
   // Absent, text, or a value of another type, told apart.
   virtual StoredText readText(const std::string& key) = 0;

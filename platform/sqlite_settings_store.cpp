@@ -101,6 +101,9 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
     prepare("INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
             upsert_);
     prepare("DELETE FROM settings WHERE key = ?1", erase_);
+    prepare("BEGIN IMMEDIATE", begin_);
+    prepare("COMMIT", commit_);
+    prepare("ROLLBACK", rollback_);
     prepare(
         "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = value || "
         "excluded.value",
@@ -248,12 +251,22 @@ std::string SqliteSettingsStore::getString(const std::string& key, const std::st
   return found.kind == Found::Kind::Text ? std::move(found.text) : defaultValue;
 }
 
-int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) {
-  const std::optional<std::int64_t> number = getInt64(key, defaultValue);
-  if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) {
+int SqliteSettingsStore::intOf(const Found& found, int defaultValue) {
+  if (found.kind != Found::Kind::Integer || found.number < std::numeric_limits<int>::min() ||
+      found.number > std::numeric_limits<int>::max()) {
     return defaultValue;
   }
-  return static_cast<int>(*number);
+  return static_cast<int>(found.number);
+}
+
+int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) { return intOf(find(key), defaultValue); }
+
+int SqliteSettingsStore::getIntKept(const std::string& key, int defaultValue) {
+  if (const auto kept = kept_.find(key); kept != kept_.end()) return intOf(kept->second, defaultValue);
+  Found found = find(key);
+  // What a failed read took for absent is not kept.
+  if (readFailure_.empty()) kept_.emplace(key, found);
+  return intOf(found, defaultValue);
 }
 
 std::optional<std::int64_t> SqliteSettingsStore::getInt64(const std::string& key, std::int64_t defaultValue) {
@@ -334,6 +347,7 @@ void SqliteSettingsStore::setInt(const std::string& key, int value) { set(key, s
 void SqliteSettingsStore::setInt64(const std::string& key, std::int64_t value) { set(key, value); }
 
 void SqliteSettingsStore::set(const std::string& key, Value value) {
+  kept_.erase(key);
   held_[key] = std::move(value);
   heldAppends_.erase(key);
   flush();
@@ -341,10 +355,12 @@ void SqliteSettingsStore::set(const std::string& key, Value value) {
 
 bool SqliteSettingsStore::commit(const StoreChange& change) {
   for (const auto& [key, value] : change.texts) {
+    kept_.erase(key);
     held_[key] = value ? std::optional<Value>(*value) : std::nullopt;
     heldAppends_.erase(key);
   }
   for (const auto& [key, tail] : change.appends) {
+    kept_.erase(key);
     const auto held = held_.find(key);
     if (held == held_.end()) {
       heldAppends_[key] += tail;
@@ -382,7 +398,12 @@ bool SqliteSettingsStore::flush() {
 }
 
 std::optional<std::string> SqliteSettingsStore::writeHeld() {
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db_);
+  // Prepared once: parsing "BEGIN" and "COMMIT" anew cost a good part of a small write.
+  const auto run = [](sqlite3_stmt* statement) {
+    Statement step(statement);
+    return sqlite3_step(step.get()) == SQLITE_DONE;
+  };
+  if (!run(begin_)) return sqlite3_errmsg(db_);
   bool written = true;
   for (auto entry = held_.begin(); written && entry != held_.end(); ++entry) {
     const auto& [key, value] = *entry;
@@ -408,9 +429,9 @@ std::optional<std::string> SqliteSettingsStore::writeHeld() {
     bindText(append.get(), 3, row->record);
     written = sqlite3_step(append.get()) == SQLITE_DONE;
   }
-  if (written && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return std::nullopt;
+  if (written && run(commit_)) return std::nullopt;
   std::string reason = sqlite3_errmsg(db_);
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  run(rollback_);
   return reason;
 }
 

@@ -565,7 +565,9 @@ Json decode(const Json& value, int depth) {
       object[std::string(kObjects[n][k])] = decode((*known)[k + 1], depth);
   }
   for (const auto& [key, member] : value.items()) {
-    if (key != kObjectKey) object[unescaped(key)] = decode(member, depth);
+    // The entry's own mark, read by expanded.
+    if (key == kObjectKey || (depth == 1 && key == kDerivedKey)) continue;
+    object[unescaped(key)] = decode(member, depth);
   }
   return object;
 }
@@ -583,12 +585,31 @@ std::optional<Card> cardFromCode(std::string_view code) {
   return Card::fromString(text);
 }
 
+namespace {
+
+// The last entry made short, and its text: the hand history reads back each row the moment
+// it is written, and the row's own entry is what reading it gives.
+struct LastCompacted {
+  std::string text;
+  Json entry;
+};
+thread_local LastCompacted lastCompacted;
+
+}  // namespace
+
 std::string compact(const Json& entry) {
   Json marked = entry;
   const bool derived = derive(marked);
   Json encoded = encode(marked);
   if (derived) encoded[kDerivedKey] = 1;
-  return encoded.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string text = encoded.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (entry.is_object()) lastCompacted = {text, entry};
+  return text;
+}
+
+Json recentOrExpanded(const std::string& text) {
+  if (!lastCompacted.text.empty() && text == lastCompacted.text) return lastCompacted.entry;
+  return expanded(text);
 }
 
 Json expanded(const std::string& text) {
@@ -597,9 +618,7 @@ Json expanded(const std::string& text) {
   try {
     // The writer's mark as stored: an entry's own key of that name is stored escaped.
     const bool derived = stored.contains(kDerivedKey);
-    Json unmarked = stored;
-    unmarked.erase(kDerivedKey);
-    Json entry = decode(unmarked, 0);
+    Json entry = decode(stored, 0);
     if (!entry.is_object()) return Json::object();
     if (derived) underive(entry);
     unmark(entry, derived);

@@ -25,5 +25,8 @@ std::string compact(const nlohmann::ordered_json& entry);
 // The entry a stored text holds: a compact one expanded, a plain one as it is (older rows),
 // an empty object for text that is not JSON.
 nlohmann::ordered_json expanded(const std::string& text);
+// As expanded, but the entry this thread last made short comes back without its text being
+// read again: a reader that follows the writer (the hand history) reads each row as it lands.
+nlohmann::ordered_json recentOrExpanded(const std::string& text);
 
 }  // namespace razuzo::ledger_text
