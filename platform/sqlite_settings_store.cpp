@@ -169,8 +169,8 @@ bool SqliteSettingsStore::checked(bool wait) {
 }
 
 void SqliteSettingsStore::close() {
-  for (sqlite3_stmt* statement :
-       {select_, upsert_, erase_, appendText_, appendLedger_, readLedger_, lastLedger_, lastLedgerId_}) {
+  for (sqlite3_stmt* statement : {select_, upsert_, erase_, begin_, commit_, rollback_, appendText_, appendLedger_,
+                                  readLedger_, lastLedger_, lastLedgerId_}) {
     sqlite3_finalize(statement);
   }
   sqlite3_close(db_);
