@@ -209,7 +209,8 @@ Json RoundJournal::seatEntries(const Table& table, const CardUtils::ResultMap* b
   return seats;
 }
 
-Json RoundJournal::entryOf(const Table& table) const {
+Json RoundJournal::entryOf(const Table& table, const CardUtils::ResultMap* bets,
+                           const CardUtils::ResultMap* insurances) const {
   Json record = Json::object();
   record["round"] = roundNumber();
   record["visit"] = visit;
@@ -217,7 +218,7 @@ Json RoundJournal::entryOf(const Table& table) const {
   record["deck"] = deck_;
   if (!table.shuffle.empty()) record["shuffle"] = table.shuffle;
   record["events"] = events_;
-  record["seats"] = seatEntries(table, nullptr, nullptr);
+  record["seats"] = seatEntries(table, bets, insurances);
   record["dealer"] = {{"cards", handText(*table.hands, 5)}};
   record["time"] = table.time;
   return record;
@@ -420,9 +421,7 @@ bool RoundJournal::balances(const Json& entry) {
 }
 
 void RoundJournal::onSettled(const CardUtils::ResultMap& bets, const CardUtils::ResultMap& insurances) {
-  const Table now = table();
-  Json record = entryOf(now);
-  record["seats"] = seatEntries(now, &bets, &insurances);
+  Json record = entryOf(table(), &bets, &insurances);
   ++round_;
   finished_ = std::move(record);
 }

@@ -94,7 +94,8 @@ class RoundJournal : public RoundObserver {
     std::string time;
   };
   Table table() const;
-  nlohmann::ordered_json entryOf(const Table& table) const;
+  nlohmann::ordered_json entryOf(const Table& table, const CardUtils::ResultMap* bets = nullptr,
+                                 const CardUtils::ResultMap* insurances = nullptr) const;
   void addEvent(const char* type, int playerId, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
   void stake(int playerId, std::int64_t amount);
   void tell(std::string_view item);
