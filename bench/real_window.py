@@ -4,7 +4,8 @@ own (Xvfb), and measured from outside: peak memory of a first start (empty data 
 a later one, the first frame from exec, the costliest frame of all (the first ones included),
 CPU of an idle lobby and of a waiting table (the program's threads and the X server's), and
 input-to-frame latency (a key pushed through the X server, to the frame that shows it).
-Headless: speed in multiples of real time and the ledger's bytes per round.
+Headless: speed in multiples of real time, the ledger's bytes per round, and its share of the
+headless CPU (sampled with perf, when there is one).
 
     bench/real_window.py BUILD/app/razuzo
 
@@ -14,6 +15,7 @@ file named by RAZUZO_FRAME_TRACE, on the monotonic clock this script reads as we
 import ctypes
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -290,9 +292,48 @@ def headless_figures(program):
         subprocess.run(["rm", "-rf", data])
 
 
+# A sample is the ledger's when its stack holds the store, SQLite, the round's ledger writes,
+# the journal, the account, the hand history or the ledger's text.
+LEDGER_FRAMES = re.compile(r"SqliteSettingsStore|MemorySettingsStore|RoundLedger|RoundJournal|UserAccount|"
+                           r"HandHistory|HistoryReader|ledger_text|kept_round|RoundShuffle::open|LedgerAudit|sqlite3")
+
+
+def ledger_cpu(program):
+    if not shutil.which("perf"):
+        return
+    data = tempfile.mkdtemp(prefix="razuzo-real-ledger-", dir="/var/tmp")
+    try:
+        base = ["--headless", "--autoplay", "--data-dir", data, "--seed", "7"]
+        subprocess.run([program, *base, "--rounds", "20"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        samples = os.path.join(data, "perf.data")
+        rounds = 500
+        recorded = subprocess.run(["perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf,16384", "-o", samples,
+                                   program, *base, "--rounds", str(rounds)], capture_output=True, text=True)
+        if recorded.returncode != 0:
+            return
+        script = subprocess.run(["perf", "script", "-i", samples, "-F", "comm,ip,sym"], capture_output=True,
+                                text=True).stdout
+        total = ledger = 0
+        stack = []
+        for line in script.splitlines() + [""]:
+            if line.startswith("\t"):
+                stack.append(line)
+                continue
+            if stack:
+                total += 1
+                ledger += any(LEDGER_FRAMES.search(frame) for frame in stack)
+            stack = []
+        if total:
+            say(f"ledger cpu: {100.0 * ledger / total:.1f} % of headless CPU ({ledger} of {total} samples, "
+                f"{rounds} rounds)")
+    finally:
+        subprocess.run(["rm", "-rf", data])
+
+
 def main():
     program = sys.argv[1]
     headless_figures(program)
+    ledger_cpu(program)
     xvfb = Xvfb()
     try:
         window_figures(program, xvfb)
