@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/audio_source.h"
@@ -175,8 +176,8 @@ void Engine::runUpdates() {
   if (anyDead) std::erase_if(updates_, [](const Tracked& tracked) { return !tracked.alive(); });
 }
 
-void Engine::runDelayedDestroys() {
-  if (delayedDestroys_.empty()) return;
+bool Engine::runDelayedDestroys() {
+  if (delayedDestroys_.empty()) return false;
   const double now = clock_.gameTime();
   std::vector<GameObject*> due;
   std::erase_if(delayedDestroys_, [&](const DelayedDestroy& entry) {
@@ -186,9 +187,13 @@ void Engine::runDelayedDestroys() {
     due.push_back(object);
     return true;
   });
+  bool any = false;
   for (GameObject* object : due) {
-    if (!object->destroyed()) destroy(*object);
+    if (object->destroyed()) continue;
+    destroy(*object);
+    any = true;
   }
+  return any;
 }
 
 void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
@@ -281,7 +286,7 @@ void Engine::frame() {
   runPendingStarts();
   runUpdates();
   // 5. Timed tasks.
-  runDelayedDestroys();
+  if (runDelayedDestroys()) news_ = true;
   scheduler_.resumeFrame();
   // 6. Drawing.
   if (renderer_) renderer_->draw(*this);
@@ -313,6 +318,36 @@ double Engine::secondsUntilDue() const {
     due = std::min(due, (game - clock_.gameTime()) / static_cast<double>(clock_.timeScale()));
   }
   return std::max(due, 0.0);
+}
+
+std::uint64_t Engine::passQuietFrames(double realLimit) {
+  const double step = time_->steadyStep();
+  // A renderer draws every frame.
+  if (step <= 0.0 || renderer_ || runsEachFrame() || secondsUntilDue() == 0.0) return 0;
+  const double realDue = scheduler_.earliestRealDeadline();
+  double gameDue = scheduler_.earliestGameDeadline();
+  for (const DelayedDestroy& entry : delayedDestroys_) gameDue = std::min(gameDue, entry.gameDeadline);
+  if (clock_.timeScale() <= 0.0f) gameDue = std::numeric_limits<double>::infinity();
+  // Nothing will ever be due: the caller has nothing to pass the frames for.
+  if (std::isinf(realDue) && std::isinf(gameDue) && std::isinf(realLimit)) return 0;
+  // The margins the deadlines are met with.
+  constexpr double kEpsilon = 1e-9;
+  std::uint64_t passed = 0;
+  while (true) {
+    Clock next = clock_;
+    const double gameDelta = next.advance(step);
+    if (next.realTime() >= realLimit || next.realTime() + kEpsilon >= realDue ||
+        next.gameTime() + kEpsilon >= gameDue) {
+      break;
+    }
+    clock_ = next;
+    // No task waits for a fixed tick while game time runs (it would run each frame): the
+    // ticks pass with nothing to resume.
+    fixedAccumulator_ += gameDelta;
+    while (fixedAccumulator_ + kEpsilon >= Clock::kFixedStep) fixedAccumulator_ -= Clock::kFixedStep;
+    ++passed;
+  }
+  return passed;
 }
 
 void Engine::runFrames(std::uint64_t count) {

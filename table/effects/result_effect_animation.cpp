@@ -22,6 +22,11 @@ void ResultEffectAnimation::start() {
   update();
 }
 
+bool ResultEffectAnimation::animating() const {
+  if (engine().timeScale() <= 0.0f) return false;
+  return elapsed_ < POP_SECONDS || gameObject().findChild("rays") != nullptr;
+}
+
 void ResultEffectAnimation::update() {
   elapsed_ += static_cast<float>(engine().clock().deltaTime());
   const float k = popAt(elapsed_);

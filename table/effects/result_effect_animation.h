@@ -25,6 +25,8 @@ class ResultEffectAnimation : public platform::Component {
  protected:
   void start() override;
   void update() override;
+  // The pop, then a win's rays for as long as they show.
+  bool animating() const override;
 
  private:
   platform::Vec3 settled_ = platform::kOne;
