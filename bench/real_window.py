@@ -4,7 +4,7 @@ own (Xvfb), and measured from outside: peak memory of a first start (empty data 
 a later one, the first frame from exec, the costliest frame of all (the first ones included),
 CPU of an idle lobby and of a waiting table (the program's threads and the X server's), and
 input-to-frame latency (a key pushed through the X server, to the frame that shows it).
-Headless: speed in multiples of real time and the ledger's bytes per round.
+Headless: speed in multiples of real time, the ledger's bytes per round and its share of the CPU.
 
     bench/real_window.py BUILD/app/razuzo
 
@@ -14,6 +14,7 @@ file named by RAZUZO_FRAME_TRACE, on the monotonic clock this script reads as we
 import ctypes
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -265,8 +266,48 @@ def headless_figures(program):
         if m:
             say(f"headless: {m[2]}x real time over {m[1]} rounds")
             say(f"ledger: {(size() - before) / int(m[1]):.0f} bytes a round (settings.db growth over {m[1]} rounds)")
+        ledger_share(program, base)
     finally:
         subprocess.run(["rm", "-rf", data])
+
+
+# A stack that passes through any of these is the ledger's: the round's journal and its
+# ledger rows, the settings store and SQLite under it, and the hand history reading them back.
+LEDGER_FRAMES = re.compile(r"sqlite3|SettingsStore|RoundJournal|RoundLedger|Ledger|keepRound|UserAccount|HandHistory")
+
+
+def ledger_share(program, base, rounds=300):
+    """The share of the CPU samples of a headless run (perf, with call stacks) that fall in the
+    ledger's code or below it; the rest is the table's frames."""
+    if not shutil.which("perf"):
+        return
+    work = tempfile.mkdtemp(prefix="razuzo-real-perf-", dir="/var/tmp")
+    try:
+        record = os.path.join(work, "perf.data")
+        recorded = subprocess.run(["perf", "record", "-q", "-F", "2000", "--call-graph", "dwarf,16384", "-o", record,
+                                   program, *base, "--rounds", str(rounds)], capture_output=True, text=True)
+        if recorded.returncode != 0:
+            return
+        script = subprocess.Popen(["perf", "script", "-i", record, "-F", "comm,ip,sym"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True)
+        samples = ledger = 0
+        in_ledger = False
+        for line in script.stdout:
+            if not line.strip():
+                continue
+            if not line[0].isspace():  # a sample's first line: the command
+                samples += 1
+                in_ledger = False
+                continue
+            if not in_ledger and LEDGER_FRAMES.search(line):
+                in_ledger = True
+                ledger += 1
+        script.wait()
+        if samples:
+            say(f"ledger share: {100.0 * ledger / samples:.1f} % of headless CPU ({ledger} of {samples} samples, "
+                f"{rounds} rounds)")
+    finally:
+        subprocess.run(["rm", "-rf", work])
 
 
 def main():

@@ -28,6 +28,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& created = *object;
   created.parent_ = parent;
+  created.hierarchyActive_ = !parent || parent->hierarchyActive_;
   (parent ? parent->children_ : roots_).push_back(std::move(object));
   return created;
 }

@@ -6,6 +6,10 @@
 #include "platform/component.h"
 #include "platform/geometry.h"
 
+namespace platform {
+class CanvasGroup;
+}
+
 namespace razuzo {
 
 class ResultEffectAnimation : public platform::Component {
@@ -31,6 +35,7 @@ class ResultEffectAnimation : public platform::Component {
  private:
   platform::Vec3 settled_ = platform::kOne;
   float elapsed_ = 0.0f;
+  platform::CanvasGroup* group_ = nullptr;  // found once: it stays on the object
 };
 
 }  // namespace razuzo
