@@ -14,7 +14,7 @@ namespace {
 
 // Lines of 0.42 read at 800x600 (12 px); a secret too long for one line takes two.
 constexpr platform::Vec2 kRulesCard{7.0f, 2.2f};
-constexpr platform::Vec2 kSeal{6.6f, 1.9f};
+constexpr platform::Vec2 kSeal{6.2f, 1.9f};
 constexpr float kNoteTextSize = 0.42f;
 // From the corners of the screen, in world units, clear of the seats and the settings button.
 constexpr float kRulesTop = 0.45f;

@@ -21,6 +21,10 @@ struct LobbySizes {
   static constexpr float edgeMargin = 0.7f;
   static constexpr float topRowY = 8.4f;
   static constexpr platform::Vec2 avatar{1.9f, 1.9f};
+  // A tag across the portrait's foot says it can be pressed; it lies inside the portrait's
+  // own press.
+  static constexpr platform::Vec2 portraitTag{1.7f, 0.5f};
+  static constexpr float portraitTagTextSize = 0.42f;
   static constexpr platform::Vec2 profilePanel{7.4f, 2.3f};
   static constexpr float nameTextSize = 0.5f;
   static constexpr float moneyTextSize = 0.62f;

@@ -87,6 +87,13 @@ GameObject& buildProfile(platform::Engine& engine, GameObject& canvas, LobbyMana
   GameObject& avatar = place(engine, profile, "img_avatar", {left + 0.25f + S::avatar.x * 0.5f, 0.0f, 0.0f});
   lobby.img_avatar = &addImage(avatar, content::sprite(Art::Avatar, 0), S::avatar);
   // A press on the portrait shows the next one the user can sit down with.
+  GameObject& tag =
+      place(engine, avatar, "portrait_tag", {0.0f, (S::portraitTag.y - S::avatar.y) * 0.5f + 0.02f, 0.0f});
+  // A small gold button, as the free gold's, so that it reads as one to press.
+  addImage(tag, content::sprite(Art::ButtonBet), S::portraitTag);
+  addText(engine, tag, "tx_portrait_tag", {}, "Change", S::portraitTagTextSize,
+          {S::portraitTag.x - 0.16f, S::portraitTag.y - 0.04f}, 0.0f)
+      .colour = kDarkGold;
   auto& pick = avatar.addComponent<platform::Button>();
   pick.hitSize = S::avatar;
   pick.onClick = call(lobby, &LobbyManager::onClickAvatar);

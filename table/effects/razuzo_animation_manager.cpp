@@ -7,6 +7,7 @@
 #include "platform/text_label.h"
 #include "rules/money_text.h"
 #include "rules/player_ids.h"
+#include "table/controller/table_layout.h"
 #include "table/effects/rising_amount.h"
 #include "table/panels/popup_notice_controller.h"
 
@@ -44,15 +45,19 @@ void RazuzoAnimationManager::startEffect(const platform::Template& effect, platf
 
 namespace {
 
-// The user's amount is a tag on the right end of their stamp, below the banner's middle; a
-// bot's rises above its name.
-constexpr platform::Vec3 kStampTagPlace{3.0f, -0.6f, 0.0f};
-constexpr platform::Vec3 kStampTagRise{0.0f, -0.7f, 0.0f};  // it comes up from this far below
+// The user's amount is a tag beside their stamp, clear of its picture, level with the lower
+// half of its word; a bot's rises above its name.
 constexpr platform::Vec2 kStampTagSize{2.8f, 0.85f};
+constexpr float kStampTagGap = 0.15f;
+constexpr platform::Vec3 kStampTagPlace{TableSizes::effect.x * 0.5f + kStampTagGap + kStampTagSize.x * 0.5f, -0.25f,
+                                        0.0f};
+constexpr platform::Vec3 kStampTagRise{0.0f, -0.7f, 0.0f};  // it comes up from this far below
 constexpr platform::Vec3 kSeatAmountRise{0.0f, 2.1f, 0.0f};
 constexpr platform::Vec2 kSeatAmountBox{3.0f, 0.6f};
 constexpr float kStampAmountSize = 0.58f;
 constexpr float kSeatAmountSize = 0.5f;
+// A round that ends level moves no gold: the tag says what became of the stake, not "0".
+constexpr const char* kLevelText = "Bet back";
 
 platform::Colour amountColour(std::int64_t net) {
   if (net > 0) return {0.55f, 1.0f, 0.45f, 1.0f};
@@ -62,7 +67,7 @@ platform::Colour amountColour(std::int64_t net) {
 
 platform::TextLabel& addAmount(platform::GameObject& object, std::int64_t net, float fontSize, platform::Vec2 box) {
   auto& label = object.addComponent<platform::TextLabel>();
-  label.text = MoneyText::change(net);
+  label.text = net == 0 ? kLevelText : MoneyText::change(net);
   label.bold = true;
   label.colour = amountColour(net);
   label.outlineWidth = 0.05f;

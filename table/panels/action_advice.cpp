@@ -45,10 +45,6 @@ std::int64_t gold(double perStake, std::int64_t stake) {
   return static_cast<std::int64_t>(std::llround(perStake * static_cast<double>(stake)));
 }
 
-std::string signedGold(std::int64_t amount) {
-  return (amount < 0 ? "-" : amount > 0 ? "+" : "") + MoneyText::full(amount < 0 ? -amount : amount);
-}
-
 }  // namespace
 
 AdviceMode ActionAdvice::mode(platform::Engine& engine) {
@@ -166,10 +162,7 @@ platform::TextLabel* ActionAdvice::captionOf(std::size_t index) const {
 void ActionAdvice::clear() {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i]) lines[i]->text.clear();
-    if (platform::TextLabel* caption = captionOf(i)) {
-      caption->gameObject().setLocalPosition({});
-      caption->colour = kPlainCaption;
-    }
+    if (platform::TextLabel* caption = captionOf(i)) caption->colour = kPlainCaption;
   }
   shownValid = false;
 }
@@ -189,19 +182,14 @@ void ActionAdvice::show(const Worked& worked) {
     const std::optional<double> value = worked.look.flags[index] ? valueOf(worked.advice, action) : std::nullopt;
     if (!value) {
       line->text.clear();
-      if (platform::TextLabel* caption = captionOf(index)) {
-        caption->gameObject().setLocalPosition({});
-        caption->colour = kPlainCaption;
-      }
+      if (platform::TextLabel* caption = captionOf(index)) caption->colour = kPlainCaption;
       continue;
     }
-    line->text = fmt::format("{:+.0f} % · {}", *value * 100.0, signedGold(gold(*value, worked.look.stake)));
+    // The share of the bet alone: a gold figure beside it would not read at 800x600 on a button.
+    line->text = fmt::format("{:+.0f} %", *value * 100.0);
     const bool marked = action == best || (action == 3 && *value > 0.0);
     line->colour = marked ? kBest : kPlain;
-    if (platform::TextLabel* caption = captionOf(index)) {
-      caption->gameObject().setLocalPosition({0.0f, 0.17f, 0.0f});
-      caption->colour = marked ? kBest : kPlainCaption;
-    }
+    if (platform::TextLabel* caption = captionOf(index)) caption->colour = marked ? kBest : kPlainCaption;
   }
 }
 

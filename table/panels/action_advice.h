@@ -1,6 +1,6 @@
 #pragma once
 // The advice on the action panel: the expected value of each allowed action for the user's
-// hand, in % of the bet and in gold, the best one marked, and the gold that choices other
+// hand, in % of the bet, the best one marked, and the gold that choices other
 // than the best cost on average. The values are worked out on a thread of their own when
 // the cards change, and shown when ready; a frame never waits for them.
 
@@ -37,7 +37,7 @@ class ActionAdvice : public platform::Component {
   static void setMode(platform::Engine& engine, AdviceMode mode);
   static std::string modeText(AdviceMode mode);  // "Advice: exact"
 
-  // Hit, Stand, Double, Insurance: each button and the line under its caption.
+  // Hit, Stand, Double, Insurance: each button and the value line under it.
   std::array<platform::GameObject*, 4> buttons{};
   std::array<platform::TextLabel*, 4> lines{};
   // Shown at the showdown when a choice of the round cost gold: "That hit cost 340 on average".

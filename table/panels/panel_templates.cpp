@@ -45,7 +45,11 @@ constexpr Vec3 kPopupClosePlace{0.0f, -2.1f, 0.0f};
 // Wider than any screen: the dim behind a popup takes every press meant for the table.
 constexpr Vec2 kDimSize{80.0f, 40.0f};
 constexpr Vec3 kAllInCaptionPlace{0.0f, 0.25f, 0.0f};
-constexpr float kAdviceTextSize = 0.34f;
+// A button's value line stands on the cloth just under it, clear of its caption and key
+// cap, and above the screen's bottom edge: 12 px lines at 800x600.
+constexpr float kAdviceTextSize = 0.42f;
+constexpr Vec3 kAdviceLineDrop{0.0f, -TableSizes::button.y * 0.5f - 0.24f, 0.0f};
+constexpr Vec2 kAdviceLineBox{TableSizes::button.x, 0.5f};
 constexpr float kMistakeTextSize = 0.42f;
 constexpr Vec3 kMistakeLineOffset{0.0f, 0.2f, 0.0f};
 
@@ -149,14 +153,17 @@ BtUserActionController& buildActionPanel(GameObject& panel, RazuzoGameState& con
       &addButton(panel, "bt_Insurance", Art::ButtonInsurance, rowPlace(3), "Insurance", TableKeys::INSURANCE, [ref] {
         if (ref) ref->onClickInsurance();
       });
-  // Each button's value line sits under its caption, which moves up while advice shows.
   auto& advice = panel.addComponent<ActionAdvice>();
   const std::array<GameObject*, 4> buttons{actions.bt_Hit, actions.bt_Stand, actions.bt_Double, actions.bt_Insurance};
   for (std::size_t index = 0; index < buttons.size(); ++index) {
     advice.buttons[index] = buttons[index];
-    platform::TextLabel& line = addCaption(*buttons[index], "tx_advice", "", {0.0f, -0.25f, 0.0f}, kAdviceTextSize);
-    line.size = {TableSizes::button.x - 0.16f, 0.4f};
-    line.outlineWidth = 0.035f;
+    GameObject& object = panel.engine().createObject("tx_advice", &panel);
+    object.setLocalPosition(rowPlace(index) + kAdviceLineDrop);
+    auto& line = object.addComponent<platform::TextLabel>();
+    line.fontSize = kAdviceTextSize;
+    line.size = kAdviceLineBox;
+    line.bold = true;
+    line.outlineWidth = 0.04f;
     advice.lines[index] = &line;
   }
   // The showdown's word on the round's mistakes, where the panel stood: it has left by then.

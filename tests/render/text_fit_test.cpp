@@ -3,6 +3,8 @@
 // large enough to read, at the four screens players use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,9 +12,16 @@
 #include "content/art.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
+#include "platform/drawable.h"
 #include "platform/game_object.h"
+#include "platform/image_element.h"
 #include "platform/sdl/renderer.h"
+#include "platform/text_label.h"
 #include "round/player_manager.h"
+#include "rules/money_text.h"
+#include "table/controller/table_layout.h"
+#include "table/panels/action_advice.h"
+#include "table/seats/player_controller.h"
 #include "tests/support/lobby_scene_fixture.h"
 #include "tests/support/table_scene_fixture.h"
 
@@ -39,6 +48,23 @@ constexpr float kSmallestLinePixels = 12.0f;
 // Rounding of the layout to whole pixels and of the outline's width.
 constexpr float kSlack = 0.03f;
 
+// A change of a colour channel this large is paint; below it, the faint end of a glow or a
+// shadow.
+constexpr int kPaintedStep = 24;
+
+// Two rectangles share more than the rounding of their edges.
+bool meet(const Rect& a, const Rect& b) {
+  return a.left < b.right - kSlack && b.left < a.right - kSlack && a.bottom < b.top - kSlack &&
+         b.bottom < a.top - kSlack;
+}
+
+bool descends(const GameObject* object, const GameObject* ancestor) {
+  for (const GameObject* up = object; up; up = up->parent()) {
+    if (up == ancestor) return true;
+  }
+  return false;
+}
+
 // Draws frames of a scene off-screen and checks every line of text in them.
 class TextChecker {
  public:
@@ -55,14 +81,23 @@ class TextChecker {
   // Draws the frame and checks every line of it; returns how many lines there were.
   int check(const std::string& moment) {
     SCOPED_TRACE(moment);
-    const platform::DrawList list = platform::buildDrawList(engine_);
+    list_ = platform::buildDrawList(engine_);
+    const platform::DrawList& list = list_;
     renderer_.draw(list, camera_);
     const Rect screen = camera_.worldBounds();
     int lines = 0;
-    for (const platform::sdl::Renderer::DrawnText& drawn : renderer_.drawnText()) {
+    const auto& all = renderer_.drawnText();
+    for (const platform::sdl::Renderer::DrawnText& drawn : all) {
       ++lines;
-      const platform::DrawItem* item = list.find(drawn.object, platform::DrawKind::Text);
-      const std::string what = drawn.object->name() + " \"" + (item ? item->text.text : "") + "\"";
+      const std::string what = describe(list, drawn.object);
+      // Two lines on one another read as neither, unless a picture drawn between them (a
+      // popup's panel or its dimmer) covers where they meet.
+      for (const platform::sdl::Renderer::DrawnText& other : all) {
+        if (&other == &drawn) break;
+        EXPECT_FALSE(meet(drawn.bounds, other.bounds) && !coveredBetween(list, drawn.object, other.object))
+            << what << " at " << text(drawn.bounds) << " lies on " << describe(list, other.object) << " at "
+            << text(other.bounds);
+      }
       const platform::DrawItem* under = backing(list, drawn.object);
       const Rect box = under ? under->bounds : screen;
       EXPECT_TRUE(inside(drawn.bounds, box)) << what << " at " << text(drawn.bounds) << " leaves "
@@ -74,6 +109,45 @@ class TextChecker {
                     std::to_string(screen_.height) + "_" + moment + ".png");
     return lines;
   }
+  // The frame of the last check.
+  const platform::DrawList& drawn() const { return list_; }
+
+  // The pixels that two sets of pictures both paint where their boxes meet: each is drawn
+  // without the other, and paints a pixel where it changes what lies beneath.
+  int sharedPixels(const std::vector<platform::Drawable*>& a, const std::vector<platform::Drawable*>& b,
+                   const Rect& where) {
+    const auto frameWith = [&](bool withA, bool withB) {
+      for (platform::Drawable* d : a) d->setEnabled(withA);
+      for (platform::Drawable* d : b) d->setEnabled(withB);
+      renderer_.draw(platform::buildDrawList(engine_), camera_);
+      const platform::Vec2 topLeft = camera_.worldToScreen({where.left, where.top});
+      const platform::Vec2 bottomRight = camera_.worldToScreen({where.right, where.bottom});
+      std::vector<std::uint32_t> pixels;
+      for (int y = std::max(0, static_cast<int>(topLeft.y));
+           y < std::min(screen_.height, static_cast<int>(bottomRight.y) + 1); ++y) {
+        for (int x = std::max(0, static_cast<int>(topLeft.x));
+             x < std::min(screen_.width, static_cast<int>(bottomRight.x) + 1); ++x)
+          pixels.push_back(target_.pixel(x, y));
+      }
+      return pixels;
+    };
+    const std::vector<std::uint32_t> neither = frameWith(false, false);
+    const std::vector<std::uint32_t> onlyA = frameWith(true, false);
+    const std::vector<std::uint32_t> onlyB = frameWith(false, true);
+    frameWith(true, true);
+    const auto paints = [](std::uint32_t over, std::uint32_t under) {
+      for (int shift = 8; shift < 32; shift += 8) {
+        const int change = static_cast<int>((over >> shift) & 0xFF) - static_cast<int>((under >> shift) & 0xFF);
+        if (std::abs(change) > kPaintedStep) return true;
+      }
+      return false;
+    };
+    int shared = 0;
+    for (std::size_t i = 0; i < neither.size(); ++i) {
+      if (paints(onlyA[i], neither[i]) && paints(onlyB[i], neither[i])) ++shared;
+    }
+    return shared;
+  }
 
  private:
   // The picture a text is written on: the nearest object above it that draws one.
@@ -82,6 +156,23 @@ class TextChecker {
       if (const platform::DrawItem* item = list.find(up, platform::DrawKind::Sprite)) return item;
     }
     return nullptr;
+  }
+  static bool coveredBetween(const platform::DrawList& list, const GameObject* a, const GameObject* b) {
+    const platform::DrawItem* first = list.find(a, platform::DrawKind::Text);
+    const platform::DrawItem* second = list.find(b, platform::DrawKind::Text);
+    if (!first || !second) return false;
+    if (second < first) std::swap(first, second);
+    const Rect where{
+        std::max(first->bounds.left, second->bounds.left), std::max(first->bounds.bottom, second->bounds.bottom),
+        std::min(first->bounds.right, second->bounds.right), std::min(first->bounds.top, second->bounds.top)};
+    for (const platform::DrawItem* item = first + 1; item < second; ++item) {
+      if (item->kind == platform::DrawKind::Sprite && inside(where, item->bounds)) return true;
+    }
+    return false;
+  }
+  static std::string describe(const platform::DrawList& list, const GameObject* object) {
+    const platform::DrawItem* item = list.find(object, platform::DrawKind::Text);
+    return object->name() + " \"" + (item ? item->text.text : "") + "\"";
   }
   static bool inside(const Rect& inner, const Rect& outer) {
     return inner.left >= outer.left - kSlack && inner.right <= outer.right + kSlack &&
@@ -94,6 +185,7 @@ class TextChecker {
   platform::sdl::OffscreenTarget target_;
   platform::Camera camera_;
   platform::sdl::Renderer renderer_;
+  platform::DrawList list_;
 };
 
 const auto kScreens = ::testing::Values(Screen{1280, 720}, Screen{1024, 768}, Screen{2560, 1080}, Screen{800, 600});
@@ -108,8 +200,10 @@ class TextFit : public testing_support::TableRoundTest, public ::testing::WithPa
 };
 
 // Bots with the longest names the game gives them, the user's soft hand ("8/18") with the
-// insurance offered, a double after the insurance, and the showdown's amounts.
+// insurance offered and the advice on every button, a double after the insurance, and the
+// showdown's amounts.
 TEST_P(TextFit, noTextLeavesItsBoxAndAllOfItReads) {
+  engine.settings().setInt(ActionAdvice::KEY_ADVICE, static_cast<int>(AdviceMode::EXACT));
   arrange({"AS", "7H"}, {"9C", "AD"}, {"3C"});
   open();
   for (int bot = 1; bot <= 4; ++bot) seats().onChangeInfoBot(bot);
@@ -118,6 +212,13 @@ TEST_P(TextFit, noTextLeavesItsBoxAndAllOfItReads) {
   press(betPanel().bt_money_small);
   waitForTurn();
   EXPECT_GT(check("soft_hand"), 10);
+  int adviceLines = 0;
+  for (const platform::DrawItem& item : checker.drawn().items) {
+    if (item.kind == platform::DrawKind::Text && item.object->name() == "tx_advice" && !item.text.text.empty() &&
+        descends(item.object, &actionPanel().gameObject()))
+      ++adviceLines;
+  }
+  EXPECT_EQ(adviceLines, 4) << "hit, stand, double and insurance each show their value";
   press(actionPanel().bt_Insurance);
   runSeconds(1.2);
   press(actionPanel().bt_Double);
@@ -126,6 +227,78 @@ TEST_P(TextFit, noTextLeavesItsBoxAndAllOfItReads) {
   runUntilState(GameStates::SHOWDOWN);
   runSeconds(1.0);
   check("showdown");
+}
+
+// The user's stamp and the tag with its amount, each clear of the other and of every other
+// picture but the felt's print and the user's own seat, after a loss and after a round that
+// ends level.
+TEST_P(TextFit, theUsersAmountStandsBesideItsStampAndALevelRoundSaysSo) {
+  open();
+  const auto standAndLook = [&](const char* moment, bool level) {
+    SCOPED_TRACE(moment);
+    waitForBetting();
+    press(betPanel().bt_money_small);
+    waitForTurn();
+    press(actionPanel().bt_Stand);
+    runUntilState(GameStates::SHOWDOWN);
+    runSeconds(2.0);
+    check(moment);
+    const platform::DrawList& frame = checker.drawn();
+    const platform::DrawItem* tag = nullptr;
+    for (const platform::DrawItem& item : frame.items) {
+      if (item.object->name() == "amount_tag" && item.kind == platform::DrawKind::Sprite) tag = &item;
+    }
+    ASSERT_NE(tag, nullptr);
+    const platform::DrawItem* amount = frame.find(tag->object->findChild("tx_result_amount"), platform::DrawKind::Text);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->text.text, level ? "Bet back" : MoneyText::change(-round().mapBet.at(0)));
+    const GameObject* userSeat = &dynamic_cast<PlayerController*>(seats().listGamePlayer[0])->gameObject();
+    GameObject* tagObject = const_cast<GameObject*>(tag->object);
+    GameObject* stampObject = tagObject->parent();
+    const platform::DrawItem* stamp = frame.find(stampObject);
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_FALSE(meet(tag->bounds, stamp->bounds)) << "the tag stands beside its stamp, not on it";
+    // Each of them against every picture whose box it meets, but the felt and the user's seat.
+    const std::vector<std::pair<std::vector<platform::Drawable*>, const platform::DrawItem*>> mine{
+        {{stampObject->getComponent<platform::ImageElement>()}, stamp},
+        {{tagObject->getComponent<platform::ImageElement>(),
+          tagObject->findChild("tx_result_amount")->getComponent<platform::TextLabel>()},
+         tag}};
+    struct Meeting {
+      std::vector<platform::Drawable*> picture;
+      const platform::DrawItem* item;
+      std::vector<platform::Drawable*> other;
+      std::string what;
+      Rect where;
+    };
+    std::vector<Meeting> meetings;
+    for (const auto& [picture, item] : mine) {
+      for (const platform::DrawItem& other : frame.items) {
+        if (other.kind != platform::DrawKind::Sprite || other.layer == LAYER_FELT || other.object == item->object ||
+            descends(other.object, stampObject) || descends(other.object, userSeat) ||
+            !meet(item->bounds, other.bounds))
+          continue;
+        const Rect where{
+            std::max(item->bounds.left, other.bounds.left), std::max(item->bounds.bottom, other.bounds.bottom),
+            std::min(item->bounds.right, other.bounds.right), std::min(item->bounds.top, other.bounds.top)};
+        meetings.push_back({picture,
+                            item,
+                            {other.object->getComponent<platform::ImageElement>()},
+                            other.sprite + " of " + other.object->name(),
+                            where});
+      }
+    }
+    for (const Meeting& meeting : meetings) {
+      if (!meeting.other.front()) continue;
+      EXPECT_EQ(checker.sharedPixels(meeting.picture, meeting.other, meeting.where), 0)
+          << meeting.item->object->name() << " lies on " << meeting.what;
+    }
+    runUntilState(GameStates::GAME_START);
+  };
+  arrange({"10S", "6H"}, {"9C", "8D"});
+  standAndLook("lose", false);
+  arrange({"10S", "8H"}, {"10C", "8D"});
+  standAndLook("level", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextFit, kScreens, screenName);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/art_catalogue.h"
+#include "platform/draw_list.h"
 #include "platform/image_element.h"
 #include "platform/text_label.h"
 #include "shell/settings_manager.h"
@@ -127,13 +128,20 @@ TEST_F(Lobby, pressingATableLightsItAloneAndStoresIt) {
 
 // The portrait is the user's to choose: each press shows the next of the five and keeps it in
 // the record, which the table's seat then shows; the gold and its ledger stay as they were.
+// Its "Change" tag says so, and a press on the tag is a press on the portrait.
 TEST_F(Lobby, pressingThePortraitShowsAndStoresTheNextOneAndLeavesTheGold) {
   storeUserMoney(4321);
   open();
   const std::optional<platform::LedgerRow> ledger = engine.settings().lastLedgerRow();
   auto stored = [&] { return User::fromStoredText(engine.settings().getString(Const::keyPlayer(0), "")); };
+  platform::GameObject* portrait = button("canvas/profile/img_avatar");
+  platform::GameObject* tag = button("canvas/profile/img_avatar/portrait_tag");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->findChild("tx_portrait_tag")->getComponent<platform::TextLabel>()->text, "Change");
+  const platform::Vec3 onTag = tag->position();
+  EXPECT_EQ(platform::buildDrawList(engine).hitTest({onTag.x, onTag.y}), portrait);
   for (int expected : {1, 2, 3, 4, 0, 1}) {
-    press(button("canvas/profile/img_avatar"));
+    press(portrait);
     EXPECT_EQ(lobby().img_avatar->sprite.name, content::sprite(Art::Avatar, expected).name);
     ASSERT_TRUE(stored().has_value());
     EXPECT_EQ(stored()->avatar, expected);

@@ -443,11 +443,11 @@ TEST_P(TableInsurance, isSettledApartFromTheBet) {
   EXPECT_GT(now() - showdown, 11.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(DealerAce, TableInsurance,
-                         ::testing::Values(InsuranceCase{"dealerBlackjack", {"KC", "AC"}, 5000, 1500, "0", false},
-                                           InsuranceCase{
-                                               "dealerWithoutBlackjack", {"7C", "AC"}, 5500, 0, "+500", true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    DealerAce, TableInsurance,
+    ::testing::Values(InsuranceCase{"dealerBlackjack", {"KC", "AC"}, 5000, 1500, "Bet back", false},
+                      InsuranceCase{"dealerWithoutBlackjack", {"7C", "AC"}, 5500, 0, "+500", true}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TableRound, everySeatWithABlackjackGoesStraightToTheShowdown) {
   open();
