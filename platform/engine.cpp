@@ -166,12 +166,13 @@ void Engine::runUpdates() {
   const std::size_t count = updates_.size();
   bool anyDead = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Tracked tracked = updates_[i];
-    if (!tracked.alive()) {
+    // By index, not by reference: an update may add components, and the list moves. The
+    // entry keeps its life until the list is swept after the loop.
+    if (!updates_[i].alive()) {
       anyDead = true;
       continue;
     }
-    Component& component = *tracked.component;
+    Component& component = *updates_[i].component;
     if (component.started_ && component.isActiveAndEnabled()) component.update();
   }
   if (anyDead) std::erase_if(updates_, [](const Tracked& tracked) { return !tracked.alive(); });

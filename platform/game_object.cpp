@@ -4,16 +4,10 @@
 
 namespace platform {
 
-Engine& Component::engine() const { return gameObject_->engine(); }
-
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (gameObject_) gameObject_->engine().componentEnabledChanged(*this);
-}
-
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && gameObject_ && !gameObject_->destroyed() && gameObject_->activeInHierarchy();
 }
 
 TaskRef Component::startTask(Task task, const char* name) { return gameObject_->tasks().start(std::move(task), name); }

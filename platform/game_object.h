@@ -128,6 +128,13 @@ T* GameObject::getComponentInChildren() const {
   return nullptr;
 }
 
+// Inline: every per-frame call asks them.
+inline Engine& Component::engine() const { return gameObject_->engine(); }
+
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && gameObject_ && !gameObject_->destroyed() && gameObject_->activeInHierarchy();
+}
+
 template <class T>
 T* Component::getComponent() const {
   return gameObject_->getComponent<T>();
