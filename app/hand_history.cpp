@@ -16,7 +16,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json parsedEntry(const std::string& record) { return ledger_text::expanded(record); }
+Json parsedEntry(const std::string& record) { return ledger_text::recentOrExpanded(record); }
 
 // The ledger entry the file's last whole line holds, after taking off a last line that a kill
 // cut short; nothing for an empty file or a line that names no entry.

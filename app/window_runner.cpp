@@ -27,6 +27,7 @@
 #include "shell/lobby_key_map.h"
 #include "shell/lobby_manager.h"
 #include "shell/local_ad_network.h"
+#include "shell/table_scene.h"
 #include "table/controller/shell_views.h"
 #include "table/effects/razuzo_animation_manager.h"
 #include "table/panels/popup_notice_controller.h"
@@ -194,13 +195,14 @@ void WindowRunner::noteProbeAnswer() {
 
 // Once the first frame is on screen. The sounds the sound font makes take a few seconds and
 // tens of megabytes: at a start that has not made them before, a child process makes them
-// and gives that memory back when it ends, and the sound starts when it has.
+// and gives that memory back when it ends; the effects are heard meanwhile, and the music
+// and the stings as it makes them.
 void WindowRunner::startSound() {
   if (soundMaker_ > 0) {
     int status = 0;
     if (waitpid(soundMaker_, &status, WNOHANG) == 0) return;
     soundMaker_ = 0;
-    openSound();
+    if (mixer_) mixer_->soundsMadeElsewhere();
     return;
   }
   if (!soundProgram_.empty() && !soundMakerTried_ && !soundsMadeBefore()) {
@@ -218,6 +220,8 @@ void WindowRunner::startSound() {
     posix_spawn_file_actions_destroy(&actions);
     if (failed == 0) {
       soundMaker_ = child;
+      // The effects are made here meanwhile, in milliseconds: heard from the first press.
+      openSound(true);
       return;
     }
     engine().log().write("sound: made here, no process could be started to make it (" +
@@ -264,8 +268,9 @@ bool WindowRunner::openWindow() {
 
 // Once the first frame is on screen: finding and opening an audio device can take a tenth of a
 // second (longer where there is none to find), and the sounds are then made on worker threads.
-void WindowRunner::openSound() {
+void WindowRunner::openSound(bool soundFontElsewhere) {
   platform::sdl::MixerOptions sound;
+  sound.soundFontElsewhere = soundFontElsewhere;
   sound.cacheDir = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
   sound.sounds = content::soundRecipes();
   sound.eventLog = options_.soundLog;
@@ -315,6 +320,17 @@ void WindowRunner::warmAdArt() {
   window_->renderer().warm(network->overlayArt(), window_->camera());
 }
 
+// While the lobby shows, the table's pictures are drawn ahead the same way, so that entering
+// the table makes none; asked again twice a second, for a cloth or a card look chosen meanwhile
+// (what is made already is not made again).
+void WindowRunner::warmTableArt() {
+  if (window_->framesShown() == 0 || !LobbyManager::Instance) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < tableWarmedAt_ + std::chrono::milliseconds(500)) return;
+  tableWarmedAt_ = now;
+  window_->renderer().warm(tableSceneArt(engine()), window_->camera());
+}
+
 // Trouble with the stored gold is told in the scene's notice popup, once one is free to show it.
 void WindowRunner::showNotice() {
   if (notice_.empty()) return;
@@ -346,10 +362,11 @@ bool WindowRunner::step() {
   if (trace_) trace_->beginFrame();
   engine().frame();
   if (trace_) trace_->endFrame(engine(), *window_);
-  if (!mixer_) startSound();
+  if (!mixer_ || soundMaker_ > 0) startSound();
   if (probe_) noteProbeAnswer();
   showNotice();
   warmAdArt();
+  warmTableArt();
   if (mixer_) mixer_->update(engine());
   // On a clock of a test's own, every frame is a step of its time: nothing to sleep for.
   window_->waitForNextFrame(wallClock_ ? engine().secondsUntilDue() : 0.0, engine().runsEachFrame());

@@ -3,6 +3,7 @@
 // a pause while the window is in the background, and the end of the run after the rounds
 // asked for (or when the window is closed). Sound plays when there is a device to play on.
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -28,8 +29,9 @@ class WindowRunner {
   static std::unique_ptr<platform::sdl::RendererProbe> probeAhead(const AppOptions& options);
   void useRendererProbe(std::unique_ptr<platform::sdl::RendererProbe> probe) { probe_ = std::move(probe); }
   // The sounds that the sound font makes are made by this program run again (`program
-  // make-sound FOLDER`), where their memory goes back with the process; the sound begins
-  // once they are in the folder. Without this they are made here.
+  // make-sound FOLDER`), where their memory goes back with the process; the effects are
+  // made here meanwhile, and the music and the stings join as each is in the folder.
+  // Without this they are all made here.
   void makeSoundsApart(std::string program) { soundProgram_ = std::move(program); }
   // What that child does: makes every sound into the folder; 0 once all are there.
   static int makeSounds(const std::string& folder);
@@ -54,7 +56,8 @@ class WindowRunner {
   void onKey(const platform::sdl::KeyPress& key);
   void onActiveChanged(bool active);
   void warmAdArt();
-  void openSound();
+  void warmTableArt();
+  void openSound(bool soundFontElsewhere = false);
   void startSound();
   void noteProbeAnswer();
   bool soundsMadeBefore() const;
@@ -71,6 +74,7 @@ class WindowRunner {
   std::string notice_;   // to be shown in the scene's notice popup
   int warmedWidth_ = 0;  // the view the ads' art was last drawn ahead for
   int warmedHeight_ = 0;
+  std::chrono::steady_clock::time_point tableWarmedAt_{};  // when the lobby last drew the table's art ahead
   // With RAZUZO_FRAME_TRACE set: each frame's time and cost, for the benchmark that runs the
   // game as a player starts it.
   std::unique_ptr<FrameTrace> trace_;

@@ -17,10 +17,13 @@ int main(int argc, char** argv) {
   CLI::App cli{"Measures the mix of a window run of the game"};
   std::string capture;
   std::string soundLog;
+  std::string sounds;
   mix_check::CaptureOptions options;
   options.folder = (std::filesystem::temp_directory_path() / "razuzo-mix-measure").string();
   cli.add_option("--capture", capture, "Raw 16-bit stereo at 44.1 kHz, as the disk audio driver writes it");
   cli.add_option("--sound-log", soundLog, "The game's sound log of the same run");
+  cli.add_option("--sounds", sounds,
+                 "The sounds that run made (its data folder's sound/): the music under each effect is taken away");
   cli.add_option("--folder", options.folder, "Where a run of its own is kept (its made music is kept for the next)");
   cli.add_option("--rounds", options.rounds, "Rounds of a run of its own");
   cli.add_option("--seed", options.seed, "Seed of a run of its own");
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
                              made.wallSeconds, options.seed);
     capture = made.audio;
     soundLog = made.soundLog;
+    sounds = made.sounds;
   }
   const auto pcm = mix_check::readCapture(capture);
   const auto events = mix_check::readSoundLog(soundLog);
@@ -47,6 +51,6 @@ int main(int argc, char** argv) {
     std::cerr << "mix_measure: nothing was heard in " << capture << "\n";
     return 1;
   }
-  std::cout << mix_check::report(mix_check::measureMix(pcm, events));
+  std::cout << mix_check::report(mix_check::measureMix(pcm, events, mix_check::musicIn(sounds)));
   return 0;
 }

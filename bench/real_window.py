@@ -4,7 +4,8 @@ own (Xvfb), and measured from outside: peak memory of a first start (empty data 
 a later one, the first frame from exec, the costliest frame of all (the first ones included),
 CPU of an idle lobby and of a waiting table (the program's threads and the X server's), and
 input-to-frame latency (a key pushed through the X server, to the frame that shows it).
-Headless: speed in multiples of real time, the ledger's bytes per round and its share of the CPU.
+Headless: speed in multiples of real time, the ledger's bytes per round, and its share of the
+headless CPU (sampled with perf, when there is one).
 
     bench/real_window.py BUILD/app/razuzo
 
@@ -266,53 +267,52 @@ def headless_figures(program):
         if m:
             say(f"headless: {m[2]}x real time over {m[1]} rounds")
             say(f"ledger: {(size() - before) / int(m[1]):.0f} bytes a round (settings.db growth over {m[1]} rounds)")
-        ledger_share(program, base)
     finally:
         subprocess.run(["rm", "-rf", data])
 
 
-# A stack that passes through any of these is the ledger's: the round's journal and its
-# ledger rows, the settings store and SQLite under it, and the hand history reading them back.
-LEDGER_FRAMES = re.compile(r"sqlite3|SettingsStore|RoundJournal|RoundLedger|Ledger|keepRound|UserAccount|HandHistory")
+# A sample is the ledger's when its stack holds the store, SQLite, the round's ledger writes,
+# the journal, the account, the hand history or the ledger's text.
+LEDGER_FRAMES = re.compile(r"SqliteSettingsStore|MemorySettingsStore|RoundLedger|RoundJournal|UserAccount|"
+                           r"HandHistory|HistoryReader|ledger_text|kept_round|RoundShuffle::open|LedgerAudit|sqlite3")
 
 
-def ledger_share(program, base, rounds=300):
-    """The share of the CPU samples of a headless run (perf, with call stacks) that fall in the
-    ledger's code or below it; the rest is the table's frames."""
+def ledger_cpu(program):
     if not shutil.which("perf"):
         return
-    work = tempfile.mkdtemp(prefix="razuzo-real-perf-", dir="/var/tmp")
+    data = tempfile.mkdtemp(prefix="razuzo-real-ledger-", dir="/var/tmp")
     try:
-        record = os.path.join(work, "perf.data")
-        recorded = subprocess.run(["perf", "record", "-q", "-F", "2000", "--call-graph", "dwarf,16384", "-o", record,
+        base = ["--headless", "--autoplay", "--data-dir", data, "--seed", "7"]
+        subprocess.run([program, *base, "--rounds", "20"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        samples = os.path.join(data, "perf.data")
+        rounds = 500
+        recorded = subprocess.run(["perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf,16384", "-o", samples,
                                    program, *base, "--rounds", str(rounds)], capture_output=True, text=True)
         if recorded.returncode != 0:
             return
-        script = subprocess.Popen(["perf", "script", "-i", record, "-F", "comm,ip,sym"], stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True)
-        samples = ledger = 0
-        in_ledger = False
-        for line in script.stdout:
-            if not line.strip():
+        script = subprocess.run(["perf", "script", "-i", samples, "-F", "comm,ip,sym"], capture_output=True,
+                                text=True).stdout
+        total = ledger = 0
+        stack = []
+        for line in script.splitlines() + [""]:
+            if line.startswith("\t"):
+                stack.append(line)
                 continue
-            if not line[0].isspace():  # a sample's first line: the command
-                samples += 1
-                in_ledger = False
-                continue
-            if not in_ledger and LEDGER_FRAMES.search(line):
-                in_ledger = True
-                ledger += 1
-        script.wait()
-        if samples:
-            say(f"ledger share: {100.0 * ledger / samples:.1f} % of headless CPU ({ledger} of {samples} samples, "
+            if stack:
+                total += 1
+                ledger += any(LEDGER_FRAMES.search(frame) for frame in stack)
+            stack = []
+        if total:
+            say(f"ledger cpu: {100.0 * ledger / total:.1f} % of headless CPU ({ledger} of {total} samples, "
                 f"{rounds} rounds)")
     finally:
-        subprocess.run(["rm", "-rf", work])
+        subprocess.run(["rm", "-rf", data])
 
 
 def main():
     program = sys.argv[1]
     headless_figures(program)
+    ledger_cpu(program)
     xvfb = Xvfb()
     try:
         window_figures(program, xvfb)

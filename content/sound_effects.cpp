@@ -15,6 +15,14 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
+// The chips and the countdown's tick are set by their loudness (RMS over the whole sound), so
+// that every take sits the same height over the music, about 4.5 LU over it at -23 LUFS; the
+// ceiling keeps a take with a sharp first strike from peaking above the rest.
+constexpr double kChipRmsDb = -25.8;
+constexpr double kChipCeilingDb = -3.0;
+constexpr double kTickRmsDb = -23.9;
+constexpr double kTickCeilingDb = -6.0;
+
 double noise(ScoreRandom& random) { return random.unit() * 2.0 - 1.0; }
 
 std::size_t framesFor(double seconds) { return static_cast<std::size_t>(std::llround(seconds * kSampleRate)); }
@@ -132,7 +140,7 @@ std::vector<SoundBuffer> chipSounds(int takes) {
     }
     fadeOut(mono, 0.01);
     SoundBuffer sound = stereo(mono, (random.unit() - 0.5) * 0.3);
-    sound.normalisePeak(-4.5);
+    sound.normalise(kChipRmsDb, kChipCeilingDb);
     sounds.push_back(std::move(sound));
   }
   return sounds;
@@ -189,8 +197,10 @@ SoundBuffer flipSound() {
 }
 
 SoundBuffer tickSound() {
-  return struckSound({0x71c4u, 0.09, 1250.0, 0.8, 0.02, 2750.0, 0.35, 0.009,
-                      Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001, 0.01, -14.0});
+  SoundBuffer tick = struckSound({0x71c4u, 0.09, 1250.0, 0.8, 0.02, 2750.0, 0.35, 0.009,
+                                  Biquad(Biquad::Shape::BandPass, 3500.0, 1.0), 0.4, 0.001, 0.01, -14.0});
+  tick.normalise(kTickRmsDb, kTickCeilingDb);
+  return tick;
 }
 
 SoundBuffer cardLandSound() {
@@ -199,7 +209,7 @@ SoundBuffer cardLandSound() {
   addCardSnap(mono, 0, random, 1.05, 1.0);
   fadeOut(mono, 0.01);
   SoundBuffer sound = stereo(mono, 0.05);
-  sound.normalisePeak(-9.0);
+  sound.normalisePeak(-6.0);
   return sound;
 }
 

@@ -31,6 +31,15 @@ file(RENAME ${data}/settings.db ${OUT}/settings_store/after_one_round.db)
 file(REMOVE_RECURSE ${data})
 
 # Kept rounds as the game writes them, and the shapes that once ended the game.
+# The round in play as the game keeps it now: a head, then each write's news.
+file(WRITE ${OUT}/round_in_play/news_not_dealt.txt [=[#2 {"round":3,"visit":1,"moneyReq":500,"shuffle":{},"seats":[["vipPlayer",10000],["a",10000],["b",10000],["c",10000],["d",10000]]}
+b0,1000,0 t1766700000 B0,1000 
+]=])
+file(WRITE ${OUT}/round_in_play/news_dealt.txt [=[#2 {"round":3,"visit":1,"moneyReq":500,"shuffle":{},"seats":[["vipPlayer",10000],["a",10000],["b",10000],["c",10000],["d",10000]]}
+b0,1000,0 t1766700000 B0,1000 
+b1,1000,1 b2,1000,1 b3,1000,1 b4,1000,1 t1766700001 B1,1000 B2,1000 B3,1000 B4,1000 H0,TSQS H1,THKH H2,JHQH H3,JCQC H4,JDQD H5,TD7C DKC2S9D 
+h1,KC t1766700002 H1,THKHKC T1 
+]=])
 file(WRITE ${OUT}/round_in_play/dealt.json [=[{"round":{"bets":{"0":1000,"1":1000,"2":1000,"3":1000,"4":1000},"insurances":{},"insured":[],"hands":{"0":["10S","QS"],"1":["10H","KH"],"2":["JH","QH"],"3":["JC","QC"],"4":["JD","QD"],"5":["10D","7C"]},"deck":["KC","2S","9D"],"dealerDone":false,"paidBets":[],"paidInsurances":[]},"entry":{"round":3,"visit":1,"seats":[{"playerId":0,"name":"vipPlayer","moneyStart":10000,"staked":1000,"credited":0,"moneyEnd":9000}]}}]=])
 file(WRITE ${OUT}/round_in_play/not_dealt.json [=[{"round":{"bets":{"0":1000},"insurances":{},"insured":[],"hands":{},"deck":[],"dealerDone":false,"paidBets":[],"paidInsurances":[]},"entry":{"round":3,"visit":1,"seats":[{"playerId":0,"name":"vipPlayer","moneyStart":10000,"staked":1000,"credited":0,"moneyEnd":9000}]}}]=])
 file(WRITE ${OUT}/round_in_play/insured.json [=[{"round":{"bets":{"0":750,"1":1000,"2":1000,"3":1000,"4":1000},"insurances":{"0":250},"insured":[0],"hands":{"0":["10S","QS"],"1":["10H","KH"],"2":["JH","QH"],"3":["JC","QC"],"4":["JD","QD"],"5":["AD","KD"]},"deck":["KC","2S","9D"],"dealerDone":false,"paidBets":[],"paidInsurances":[]},"entry":{"round":3,"visit":1,"seats":[{"playerId":0,"name":"vipPlayer","moneyStart":10000,"staked":1000,"credited":0,"moneyEnd":9000}]}}]=])

@@ -49,6 +49,15 @@ bool MemorySettingsStore::commit(const StoreChange& change) {
       values_.erase(key);
     }
   }
+  for (const auto& [key, tail] : change.appends) {
+    auto& value = values_[key];
+    if (auto* text = std::get_if<std::string>(&value)) {
+      *text += tail;
+    } else {
+      // A number followed by text reads as text, as SQLite joins them.
+      value = std::to_string(std::get<std::int64_t>(value)) + tail;
+    }
+  }
   if (change.ledger) {
     LedgerRow row = *change.ledger;
     row.id = ledger_.empty() ? 1 : ledger_.back().id + 1;

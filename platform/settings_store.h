@@ -33,10 +33,13 @@ struct LedgerRow {
 };
 
 // Writes that land together or not at all: texts set (a value) or removed (nothing), and a
-// ledger row appended when there is one (its id is given by the store).
+// ledger row appended when there is one (its id is given by the store). Then texts added to
+// the end of a key's text (the key made when absent), so that a record that only grows is
+// written as its news, never again whole.
 struct StoreChange {
   std::vector<std::pair<std::string, std::optional<std::string>>> texts;
   std::optional<LedgerRow> ledger;
+  std::vector<std::pair<std::string, std::string>> appends = {};
 };
 
 class SettingsStore {
@@ -52,6 +55,9 @@ class SettingsStore {
   virtual std::optional<std::int64_t> getInt64(const std::string& key, std::int64_t defaultValue) = 0;
   virtual void setInt64(const std::string& key, std::int64_t value) = 0;
   virtual bool hasKey(const std::string& key) = 0;
+  // For a setting read often (for each card, or each frame) that only this program changes
+  // while it runs: read once, then kept until it is written through this store.
+  virtual int getIntKept(const std::string& key, int defaultValue) { return getInt(key, defaultValue); }
 
   // Absent, text, or a value of another type, told apart.
   virtual StoredText readText(const std::string& key) = 0;

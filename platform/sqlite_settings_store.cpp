@@ -101,6 +101,13 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
     prepare("INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
             upsert_);
     prepare("DELETE FROM settings WHERE key = ?1", erase_);
+    prepare("BEGIN IMMEDIATE", begin_);
+    prepare("COMMIT", commit_);
+    prepare("ROLLBACK", rollback_);
+    prepare(
+        "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = value || "
+        "excluded.value",
+        appendText_);
     prepare("INSERT INTO ledger (money_start, money_end, record) VALUES (?1, ?2, ?3)", appendLedger_);
     prepare("SELECT id, money_start, money_end, record FROM ledger WHERE id > ?1 ORDER BY id LIMIT ?2", readLedger_);
     prepare("SELECT id, money_start, money_end, record FROM ledger ORDER BY id DESC LIMIT 1", lastLedger_);
@@ -162,7 +169,8 @@ bool SqliteSettingsStore::checked(bool wait) {
 }
 
 void SqliteSettingsStore::close() {
-  for (sqlite3_stmt* statement : {select_, upsert_, erase_, appendLedger_, readLedger_, lastLedger_, lastLedgerId_}) {
+  for (sqlite3_stmt* statement : {select_, upsert_, erase_, begin_, commit_, rollback_, appendText_, appendLedger_,
+                                  readLedger_, lastLedger_, lastLedgerId_}) {
     sqlite3_finalize(statement);
   }
   sqlite3_close(db_);
@@ -208,6 +216,16 @@ SqliteSettingsStore::Found SqliteSettingsStore::find(const std::string& key) {
     if (const auto* text = std::get_if<std::string>(&*held->second)) return {Found::Kind::Text, *text, 0};
     return {Found::Kind::Integer, "", std::get<std::int64_t>(*held->second)};
   }
+  Found found = findStored(key);
+  if (auto tail = heldAppends_.find(key); tail != heldAppends_.end()) {
+    if (found.kind == Found::Kind::Integer) found.text = std::to_string(found.number);
+    found.kind = Found::Kind::Text;
+    found.text += tail->second;
+  }
+  return found;
+}
+
+SqliteSettingsStore::Found SqliteSettingsStore::findStored(const std::string& key) {
   Statement query(select_, key);
   sqlite3_stmt* row = query.get();
   const int rc = sqlite3_step(row);
@@ -233,12 +251,22 @@ std::string SqliteSettingsStore::getString(const std::string& key, const std::st
   return found.kind == Found::Kind::Text ? std::move(found.text) : defaultValue;
 }
 
-int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) {
-  const std::optional<std::int64_t> number = getInt64(key, defaultValue);
-  if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) {
+int SqliteSettingsStore::intOf(const Found& found, int defaultValue) {
+  if (found.kind != Found::Kind::Integer || found.number < std::numeric_limits<int>::min() ||
+      found.number > std::numeric_limits<int>::max()) {
     return defaultValue;
   }
-  return static_cast<int>(*number);
+  return static_cast<int>(found.number);
+}
+
+int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) { return intOf(find(key), defaultValue); }
+
+int SqliteSettingsStore::getIntKept(const std::string& key, int defaultValue) {
+  if (const auto kept = kept_.find(key); kept != kept_.end()) return intOf(kept->second, defaultValue);
+  Found found = find(key);
+  // What a failed read took for absent is not kept.
+  if (readFailure_.empty()) kept_.emplace(key, found);
+  return intOf(found, defaultValue);
 }
 
 std::optional<std::int64_t> SqliteSettingsStore::getInt64(const std::string& key, std::int64_t defaultValue) {
@@ -319,13 +347,30 @@ void SqliteSettingsStore::setInt(const std::string& key, int value) { set(key, s
 void SqliteSettingsStore::setInt64(const std::string& key, std::int64_t value) { set(key, value); }
 
 void SqliteSettingsStore::set(const std::string& key, Value value) {
+  kept_.erase(key);
   held_[key] = std::move(value);
+  heldAppends_.erase(key);
   flush();
 }
 
 bool SqliteSettingsStore::commit(const StoreChange& change) {
   for (const auto& [key, value] : change.texts) {
+    kept_.erase(key);
     held_[key] = value ? std::optional<Value>(*value) : std::nullopt;
+    heldAppends_.erase(key);
+  }
+  for (const auto& [key, tail] : change.appends) {
+    kept_.erase(key);
+    const auto held = held_.find(key);
+    if (held == held_.end()) {
+      heldAppends_[key] += tail;
+    } else if (!held->second) {
+      held->second = Value(tail);
+    } else if (auto* text = std::get_if<std::string>(&*held->second)) {
+      *text += tail;
+    } else {
+      held->second = Value(std::to_string(std::get<std::int64_t>(*held->second)) + tail);
+    }
   }
   if (change.ledger) heldLedger_.push_back(*change.ledger);
   return flush();
@@ -343,6 +388,7 @@ bool SqliteSettingsStore::flush() {
   }
   held_.clear();
   heldLedger_.clear();
+  heldAppends_.clear();
   if (failing_) {
     failing_ = false;
     sqlite3_busy_timeout(db_, lockWaitMs_);
@@ -352,7 +398,12 @@ bool SqliteSettingsStore::flush() {
 }
 
 std::optional<std::string> SqliteSettingsStore::writeHeld() {
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db_);
+  // Prepared once: parsing "BEGIN" and "COMMIT" anew cost a good part of a small write.
+  const auto run = [](sqlite3_stmt* statement) {
+    Statement step(statement);
+    return sqlite3_step(step.get()) == SQLITE_DONE;
+  };
+  if (!run(begin_)) return sqlite3_errmsg(db_);
   bool written = true;
   for (auto entry = held_.begin(); written && entry != held_.end(); ++entry) {
     const auto& [key, value] = *entry;
@@ -366,6 +417,11 @@ std::optional<std::string> SqliteSettingsStore::writeHeld() {
     }
     written = sqlite3_step(write.get()) == SQLITE_DONE;
   }
+  for (auto entry = heldAppends_.begin(); written && entry != heldAppends_.end(); ++entry) {
+    Statement write(appendText_, entry->first);
+    bindText(write.get(), 2, entry->second);
+    written = sqlite3_step(write.get()) == SQLITE_DONE;
+  }
   for (auto row = heldLedger_.begin(); written && row != heldLedger_.end(); ++row) {
     Statement append(appendLedger_);
     sqlite3_bind_int64(append.get(), 1, static_cast<sqlite3_int64>(row->moneyStart));
@@ -373,9 +429,9 @@ std::optional<std::string> SqliteSettingsStore::writeHeld() {
     bindText(append.get(), 3, row->record);
     written = sqlite3_step(append.get()) == SQLITE_DONE;
   }
-  if (written && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return std::nullopt;
+  if (written && run(commit_)) return std::nullopt;
   std::string reason = sqlite3_errmsg(db_);
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  run(rollback_);
   return reason;
 }
 

@@ -53,6 +53,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::optional<std::int64_t> getInt64(const std::string& key, std::int64_t defaultValue) override;
   void setInt64(const std::string& key, std::int64_t value) override;
   bool hasKey(const std::string& key) override;
+  int getIntKept(const std::string& key, int defaultValue) override;
   StoredText readText(const std::string& key) override;
   bool commit(const StoreChange& change) override;
   std::vector<LedgerRow> ledgerAfter(std::int64_t afterId, std::size_t limit) override;
@@ -60,7 +61,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::int64_t savedLedgerEnd() override { return storedLastLedgerId(); }
   bool retryUnsaved() override { return flush(); }
   bool saveBeforeExit() override;
-  bool hasUnsaved() const override { return !held_.empty() || !heldLedger_.empty(); }
+  bool hasUnsaved() const override { return !held_.empty() || !heldLedger_.empty() || !heldAppends_.empty(); }
 
  private:
   using Value = std::variant<std::string, std::int64_t>;
@@ -73,6 +74,8 @@ class SqliteSettingsStore : public SettingsStore {
   };
 
   Found find(const std::string& key);
+  static int intOf(const Found& found, int defaultValue);
+  Found findStored(const std::string& key);
   void set(const std::string& key, Value value);
   // Writes everything held in one transaction; true when nothing is left held.
   bool flush();
@@ -99,6 +102,10 @@ class SqliteSettingsStore : public SettingsStore {
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* appendText_ = nullptr;
   sqlite3_stmt* appendLedger_ = nullptr;
   sqlite3_stmt* readLedger_ = nullptr;
   sqlite3_stmt* lastLedger_ = nullptr;
@@ -109,6 +116,11 @@ class SqliteSettingsStore : public SettingsStore {
   // every refused change whole and in order, since a later change to a key covers an earlier.
   std::map<std::string, std::optional<Value>> held_;
   std::vector<LedgerRow> heldLedger_;
+  // Text to add to the end of a key whose value is on disk (a key in held_ takes its
+  // additions in place).
+  std::map<std::string, std::string> heldAppends_;
+  // Values read through getIntKept, as they were read; a write of the key drops its own.
+  std::map<std::string, Found, std::less<>> kept_;
   bool failing_ = false;
   // Set when the file could not be read: from then on nothing is written to it, since a value
   // the game took for absent might be written over one that is there.

@@ -22,7 +22,7 @@ int ComfortSettings::nextSpeed(platform::SettingsStore& store) {
   return next;
 }
 
-bool ComfortSettings::on(platform::SettingsStore& store, const char* key) { return store.getInt(key, 0) == 1; }
+bool ComfortSettings::on(platform::SettingsStore& store, const char* key) { return store.getIntKept(key, 0) == 1; }
 
 bool ComfortSettings::toggle(platform::SettingsStore& store, const char* key) {
   const bool now = !on(store, key);

@@ -1,12 +1,16 @@
 #include "round/ledger_text.h"
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "rules/card.h"
+#include "rules/fair_shuffle.h"
+#include "rules/user_utils.h"
 
 namespace razuzo::ledger_text {
 
@@ -31,6 +35,21 @@ const std::array<std::vector<std::string_view>, 9> kShapes{{
     {"type", "playerId", "amount"},
 }};
 
+// Objects the game writes one at a time: a round's entry (finished, left, or settled after a
+// kill), its shuffle and its dealer. Stored as {"@k": [number, values...]}. Appending is safe.
+const std::array<std::vector<std::string_view>, 8> kObjects{{
+    {"round", "visit", "moneyReq", "deck", "shuffle", "events", "seats", "dealer", "time"},
+    {"round", "visit", "moneyReq", "deck", "shuffle", "events", "seats", "dealer", "time", "kind"},
+    {"round", "visit", "moneyReq", "deck", "shuffle", "events", "seats", "dealer", "time", "kind", "dealt", "credited",
+     "dealerCards", "moneyEnd"},
+    {"round", "visit", "moneyReq", "deck", "events", "seats", "dealer", "time"},
+    {"commitment", "playerSeed", "round", "secret"},
+    {"commitment", "playerSeed", "round"},
+    {"cards"},
+    {"round", "visit", "moneyReq", "deck", "events", "seats", "dealer", "time", "kind"},
+}};
+constexpr const char* kObjectKey = "@k";
+
 constexpr std::string_view kCards = "@c";
 
 std::string escaped(const std::string& text) { return !text.empty() && text[0] == '@' ? "@" + text : text; }
@@ -43,6 +62,307 @@ std::optional<std::string> cardCode(const Json& value) {
   const std::optional<Card> card = Card::fromString(text);
   if (!card || card->toString() != text) return std::nullopt;
   return text.size() == 3 ? "T" + text.substr(2) : text;
+}
+
+// ---- members worked out again from the rest of a round's entry ---------------------------
+
+// In the entry on its way to the encoder: a member the reader works out again. Entries never
+// hold a binary value, so it cannot be taken for one.
+Json derivedMark() { return Json::binary({}); }
+
+constexpr std::string_view kDerived = "@=";
+constexpr std::string_view kEvents = "@e";
+// Set on an entry whose marks are to be worked out.
+constexpr const char* kDerivedKey = "@d";
+
+std::optional<std::int64_t> integer(const Json& value) {
+  if (!value.is_number_integer()) return std::nullopt;
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    return std::nullopt;
+  }
+  return value.get<std::int64_t>();
+}
+
+std::optional<std::int64_t> member(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found == object.end() ? std::nullopt : integer(*found);
+}
+
+// What a seat staked, as its bet and insurance say, and the money it ends on by its figures.
+std::optional<std::int64_t> stakedOf(const Json& seat) {
+  const std::optional<std::int64_t> bet = member(seat, "bet");
+  const std::optional<std::int64_t> insurance = member(seat, "insurance");
+  std::int64_t sum = 0;
+  if (!bet || !insurance || __builtin_add_overflow(*bet, *insurance, &sum)) return std::nullopt;
+  return sum;
+}
+
+std::optional<std::int64_t> moneyEndOf(const Json& seat, std::int64_t staked) {
+  const std::optional<std::int64_t> start = member(seat, "moneyStart");
+  const std::optional<std::int64_t> credited = member(seat, "credited");
+  std::optional<std::int64_t> granted = std::int64_t{0};
+  if (seat.contains("granted")) granted = member(seat, "granted");
+  std::int64_t sum = 0;
+  if (!start || !credited || !granted || __builtin_sub_overflow(*start, staked, &sum) ||
+      __builtin_add_overflow(sum, *credited, &sum) || __builtin_add_overflow(sum, *granted, &sum)) {
+    return std::nullopt;
+  }
+  return sum;
+}
+
+Json quickBetsOf(std::int64_t moneyStart, std::int64_t moneyReq) {
+  return Json(UserUtils::getListQuickBet(moneyStart, moneyReq));
+}
+
+Json deckText(const FairShuffle::Secret& secret, const Json& shuffle, std::int64_t round) {
+  Json list = Json::array();
+  for (const Card& card : FairShuffle::deck(secret, shuffle.value("playerSeed", ""), round)) {
+    list.push_back(card.toString());
+  }
+  return list;
+}
+
+std::optional<FairShuffle::Secret> secretOf(const Json& shuffle) {
+  const auto secret = shuffle.find("secret");
+  if (secret == shuffle.end() || !secret->is_string()) return std::nullopt;
+  return FairShuffle::secretFromHex(secret->get_ref<const std::string&>());
+}
+
+// Marks what the reader can work out exactly: each seat's id, quick bets, stake and closing
+// money, the shuffle's commitment and round, and the deck it dealt. True when anything was.
+bool derive(Json& entry) {
+  if (!entry.is_object()) return false;
+  bool any = false;
+  const auto mark = [&any](Json& value) {
+    value = derivedMark();
+    any = true;
+  };
+  const std::optional<std::int64_t> moneyReq = member(entry, "moneyReq");
+  if (auto seats = entry.find("seats"); seats != entry.end() && seats->is_array() && moneyReq) {
+    for (std::size_t id = 0; id < seats->size(); ++id) {
+      Json& seat = (*seats)[id];
+      if (!seat.is_object()) continue;
+      if (member(seat, "playerId") == static_cast<std::int64_t>(id)) mark(seat["playerId"]);
+      const std::optional<std::int64_t> start = member(seat, "moneyStart");
+      if (start && seat.contains("quickBets") && seat["quickBets"] == quickBetsOf(*start, *moneyReq)) {
+        mark(seat["quickBets"]);
+      }
+      const std::optional<std::int64_t> staked = member(seat, "staked");
+      if (!staked) continue;
+      const std::optional<std::int64_t> end = member(seat, "moneyEnd");
+      if (end && moneyEndOf(seat, *staked) == end) mark(seat["moneyEnd"]);
+      if (stakedOf(seat) == staked) mark(seat["staked"]);
+    }
+  }
+  const auto shuffle = entry.find("shuffle");
+  if (shuffle == entry.end() || !shuffle->is_object()) return any;
+  const std::optional<FairShuffle::Secret> secret = secretOf(*shuffle);
+  const std::optional<std::int64_t> round = member(*shuffle, "round");
+  if (!secret || !round) return any;
+  if (shuffle->contains("commitment") && (*shuffle)["commitment"] == FairShuffle::commitment(*secret)) {
+    mark((*shuffle)["commitment"]);
+  }
+  if (entry.contains("deck") && entry["deck"] == deckText(*secret, *shuffle, *round)) mark(entry["deck"]);
+  if (member(entry, "round") == round) mark((*shuffle)["round"]);
+  return any;
+}
+
+struct Unreadable {};
+
+// The marked members worked out again, in the order derive marked them.
+void underive(Json& entry) {
+  const auto isMark = [](const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_binary();
+  };
+  if (auto shuffle = entry.find("shuffle"); shuffle != entry.end() && shuffle->is_object()) {
+    if (isMark(*shuffle, "round")) {
+      const std::optional<std::int64_t> round = member(entry, "round");
+      if (!round) throw Unreadable{};
+      (*shuffle)["round"] = *round;
+    }
+    const std::optional<FairShuffle::Secret> secret = secretOf(*shuffle);
+    if (isMark(*shuffle, "commitment")) {
+      if (!secret) throw Unreadable{};
+      (*shuffle)["commitment"] = FairShuffle::commitment(*secret);
+    }
+    if (isMark(entry, "deck")) {
+      const std::optional<std::int64_t> round = member(*shuffle, "round");
+      if (!secret || !round) throw Unreadable{};
+      entry["deck"] = deckText(*secret, *shuffle, *round);
+    }
+  }
+  const std::optional<std::int64_t> moneyReq = member(entry, "moneyReq");
+  if (auto seats = entry.find("seats"); seats != entry.end() && seats->is_array()) {
+    for (std::size_t id = 0; id < seats->size(); ++id) {
+      Json& seat = (*seats)[id];
+      if (!seat.is_object()) continue;
+      if (isMark(seat, "playerId")) seat["playerId"] = id;
+      if (isMark(seat, "quickBets")) {
+        const std::optional<std::int64_t> start = member(seat, "moneyStart");
+        if (!start || !moneyReq) throw Unreadable{};
+        seat["quickBets"] = quickBetsOf(*start, *moneyReq);
+      }
+      if (isMark(seat, "staked")) {
+        const std::optional<std::int64_t> staked = stakedOf(seat);
+        if (!staked) throw Unreadable{};
+        seat["staked"] = *staked;
+      }
+      if (isMark(seat, "moneyEnd")) {
+        const std::optional<std::int64_t> staked = member(seat, "staked");
+        const std::optional<std::int64_t> end = staked ? moneyEndOf(seat, *staked) : std::nullopt;
+        if (!end) throw Unreadable{};
+        seat["moneyEnd"] = *end;
+      }
+    }
+  }
+}
+
+// Marks left where no writer puts them: an older row's own text "@=" after all.
+void unmark(Json& value, bool derived) {
+  if (value.is_binary()) {
+    if (derived) throw Unreadable{};
+    value = std::string(kDerived);
+  } else if (value.is_structured()) {
+    for (Json& item : value) unmark(item, derived);
+  }
+}
+
+// ---- the events of a round as one string -------------------------------------------------
+
+std::optional<std::string> eventCard(const Json& card) {
+  if (card.is_null()) return std::string("-");
+  return cardCode(card);
+}
+
+// "b3,1500,0 h2,JC s3 d0,500,TH i0,250 r x4C": each event the journal writes, in a few
+// letters; nothing for a list holding anything else.
+std::optional<std::string> eventsText(const Json& list) {
+  if (list.empty()) return std::nullopt;
+  std::string text(kEvents);
+  for (const Json& event : list) {
+    if (!event.is_object() || event.size() < 2) return std::nullopt;
+    auto field = event.begin();
+    if (field.key() != "type" || !field->is_string()) return std::nullopt;
+    const std::string& type = field->get_ref<const std::string&>();
+    ++field;
+    const std::optional<std::int64_t> id = field.key() == "playerId" ? integer(*field) : std::nullopt;
+    if (!id || *id < 0 || *id > 5) return std::nullopt;
+    ++field;
+    const auto next = [&](const char* key) -> const Json* {
+      if (field == event.end() || field.key() != key) return nullptr;
+      return &*field++;
+    };
+    std::string item;
+    const bool dealer = type == "reveal" || type == "dealerDraw";
+    if (dealer != (*id == 5)) return std::nullopt;
+    const std::string seat = std::to_string(*id);
+    if (type == "bet") {
+      const Json* amount = next("amount");
+      const Json* forced = next("forced");
+      if (!amount || !integer(*amount) || !forced || !forced->is_boolean()) return std::nullopt;
+      item = "b" + seat + "," + std::to_string(*integer(*amount)) + (forced->get<bool>() ? ",1" : ",0");
+    } else if (type == "hit" || type == "dealerDraw") {
+      const Json* card = next("card");
+      const std::optional<std::string> code = card ? eventCard(*card) : std::nullopt;
+      if (!code) return std::nullopt;
+      item = type == "hit" ? "h" + seat + "," + *code : "x" + *code;
+    } else if (type == "stand") {
+      item = "s" + seat;
+    } else if (type == "double") {
+      const Json* amount = next("amount");
+      const Json* card = next("card");
+      const std::optional<std::string> code = card ? eventCard(*card) : std::nullopt;
+      if (!amount || !integer(*amount) || !code) return std::nullopt;
+      item = "d" + seat + "," + std::to_string(*integer(*amount)) + "," + *code;
+    } else if (type == "insurance") {
+      const Json* amount = next("amount");
+      if (!amount || !integer(*amount)) return std::nullopt;
+      item = "i" + seat + "," + std::to_string(*integer(*amount));
+    } else if (type == "reveal") {
+      item = "r";
+    } else {
+      return std::nullopt;
+    }
+    if (field != event.end()) return std::nullopt;
+    if (text.size() > kEvents.size()) text += ' ';
+    text += item;
+  }
+  return text;
+}
+
+std::vector<std::string_view> split(std::string_view text, char by) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const std::size_t at = text.find(by);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+std::int64_t numberOf(std::string_view field) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (field.empty() || error != std::errc() || end != field.data() + field.size()) throw Unreadable{};
+  return value;
+}
+
+Json cardOfCode(std::string_view code) {
+  if (code == "-") return nullptr;
+  const std::optional<Card> card = cardFromCode(code);
+  if (!card || ledger_text::cardCode(*card) != code) throw Unreadable{};
+  return card->toString();
+}
+
+Json events(std::string_view text) {
+  Json list = Json::array();
+  for (std::string_view item : split(text, ' ')) {
+    if (item.empty()) throw Unreadable{};
+    const std::vector<std::string_view> fields = split(item.substr(1), ',');
+    const auto seat = [&]() {
+      const std::int64_t id = numberOf(fields[0]);
+      if (id < 0 || id > 4) throw Unreadable{};
+      return id;
+    };
+    const auto expect = [&](std::size_t count) {
+      if (fields.size() != count) throw Unreadable{};
+    };
+    Json event = Json::object();
+    switch (item[0]) {
+      case 'b':
+        expect(3);
+        if (fields[2] != "0" && fields[2] != "1") throw Unreadable{};
+        event =
+            Json{{"type", "bet"}, {"playerId", seat()}, {"amount", numberOf(fields[1])}, {"forced", fields[2] == "1"}};
+        break;
+      case 'h':
+        expect(2);
+        event = Json{{"type", "hit"}, {"playerId", seat()}, {"card", cardOfCode(fields[1])}};
+        break;
+      case 's':
+        expect(1);
+        event = Json{{"type", "stand"}, {"playerId", seat()}};
+        break;
+      case 'd':
+        expect(3);
+        event = Json{
+            {"type", "double"}, {"playerId", seat()}, {"amount", numberOf(fields[1])}, {"card", cardOfCode(fields[2])}};
+        break;
+      case 'i':
+        expect(2);
+        event = Json{{"type", "insurance"}, {"playerId", seat()}, {"amount", numberOf(fields[1])}};
+        break;
+      case 'r':
+        if (item.size() != 1) throw Unreadable{};
+        event = Json{{"type", "reveal"}, {"playerId", 5}};
+        break;
+      case 'x': event = Json{{"type", "dealerDraw"}, {"playerId", 5}, {"card", cardOfCode(item.substr(1))}}; break;
+      default: throw Unreadable{};
+    }
+    list.push_back(std::move(event));
+  }
+  return list;
 }
 
 Json encode(const Json& value);
@@ -105,8 +425,19 @@ Json table(const Json& list) {
 }
 
 Json encode(const Json& value) {
+  if (value.is_binary()) return std::string(kDerived);
   if (value.is_string()) return escaped(value.get_ref<const std::string&>());
   if (value.is_object()) {
+    for (std::size_t n = 0; n < kObjects.size(); ++n) {
+      const auto& keys = kObjects[n];
+      if (keys.size() != value.size()) continue;
+      std::size_t k = 0;
+      for (auto member = value.begin(); member != value.end() && member.key() == keys[k]; ++member) ++k;
+      if (k != keys.size()) continue;
+      Json values = Json::array({n});
+      for (const auto& member : value) values.push_back(encode(member));
+      return Json{{kObjectKey, std::move(values)}};
+    }
     Json object = Json::object();
     for (const auto& [key, member] : value.items()) object[escaped(key)] = encode(member);
     return object;
@@ -123,6 +454,7 @@ Json encode(const Json& value) {
       codes += *code;
     }
     if (!codes.empty()) return codes;
+    if (std::optional<std::string> text = eventsText(value)) return *text;
   }
   bool objects = value.size() >= 2;
   for (const Json& item : value) objects = objects && item.is_object();
@@ -131,8 +463,6 @@ Json encode(const Json& value) {
   for (const Json& item : value) list.push_back(encode(item));
   return list;
 }
-
-struct Unreadable {};
 
 // Entries the game writes nest a few levels deep; a text edited into thousands would take the
 // stack with it.
@@ -212,6 +542,8 @@ Json decode(const Json& value, int depth) {
     const std::string& text = value.get_ref<const std::string&>();
     if (text.starts_with("@@")) return text.substr(1);
     if (text.starts_with(kCards)) return cards(text.substr(kCards.size()));
+    if (text == kDerived) return derivedMark();
+    if (text.starts_with(kEvents)) return events(std::string_view(text).substr(kEvents.size()));
     return text;
   }
   if (value.is_array()) {
@@ -225,20 +557,72 @@ Json decode(const Json& value, int depth) {
     return rowsOf(value["@s"], value["@o"], depth);
   }
   Json object = Json::object();
-  for (const auto& [key, member] : value.items()) object[unescaped(key)] = decode(member, depth);
+  if (const auto known = value.find(kObjectKey); known != value.end()) {
+    if (!known->is_array() || known->empty() || !(*known)[0].is_number_unsigned()) throw Unreadable{};
+    const std::size_t n = (*known)[0].get<std::size_t>();
+    if (n >= kObjects.size() || known->size() != kObjects[n].size() + 1) throw Unreadable{};
+    for (std::size_t k = 0; k < kObjects[n].size(); ++k)
+      object[std::string(kObjects[n][k])] = decode((*known)[k + 1], depth);
+  }
+  for (const auto& [key, member] : value.items()) {
+    // The entry's own mark, read by expanded.
+    if (key == kObjectKey || (depth == 1 && key == kDerivedKey)) continue;
+    object[unescaped(key)] = decode(member, depth);
+  }
   return object;
 }
 
 }  // namespace
 
-std::string compact(const Json& entry) { return encode(entry).dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string cardCode(const Card& card) {
+  std::string text = card.toString();
+  return text.size() == 3 ? "T" + text.substr(2) : text;
+}
+
+std::optional<Card> cardFromCode(std::string_view code) {
+  if (code.size() != 2) return std::nullopt;
+  const std::string text = (code[0] == 'T' ? std::string("10") : std::string(1, code[0])) + code[1];
+  return Card::fromString(text);
+}
+
+namespace {
+
+// The last entry made short, and its text: the hand history reads back each row the moment
+// it is written, and the row's own entry is what reading it gives.
+struct LastCompacted {
+  std::string text;
+  Json entry;
+};
+thread_local LastCompacted lastCompacted;
+
+}  // namespace
+
+std::string compact(const Json& entry) {
+  Json marked = entry;
+  const bool derived = derive(marked);
+  Json encoded = encode(marked);
+  if (derived) encoded[kDerivedKey] = 1;
+  std::string text = encoded.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (entry.is_object()) lastCompacted = {text, entry};
+  return text;
+}
+
+Json recentOrExpanded(const std::string& text) {
+  if (!lastCompacted.text.empty() && text == lastCompacted.text) return lastCompacted.entry;
+  return expanded(text);
+}
 
 Json expanded(const std::string& text) {
   const Json stored = Json::parse(text, nullptr, false);
   if (!stored.is_object()) return Json::object();
   try {
+    // The writer's mark as stored: an entry's own key of that name is stored escaped.
+    const bool derived = stored.contains(kDerivedKey);
     Json entry = decode(stored, 0);
-    return entry.is_object() ? entry : Json::object();
+    if (!entry.is_object()) return Json::object();
+    if (derived) underive(entry);
+    unmark(entry, derived);
+    return entry;
   } catch (const Unreadable&) {
     // A row edited by hand into something no writer makes: as it stands.
     return stored;

@@ -6,15 +6,27 @@
 // a text or key that begins with "@" gets one more. Reading it back gives the same entry,
 // members in the same order, so the hand history prints it as it always has.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "rules/card.h"
+
 namespace razuzo::ledger_text {
+
+// A card in two letters, "AS", "TH" for the ten of hearts, and back; nothing for a code that
+// names no card.
+std::string cardCode(const Card& card);
+std::optional<Card> cardFromCode(std::string_view code);
 
 std::string compact(const nlohmann::ordered_json& entry);
 // The entry a stored text holds: a compact one expanded, a plain one as it is (older rows),
 // an empty object for text that is not JSON.
 nlohmann::ordered_json expanded(const std::string& text);
+// As expanded, but the entry this thread last made short comes back without its text being
+// read again: a reader that follows the writer (the hand history) reads each row as it lands.
+nlohmann::ordered_json recentOrExpanded(const std::string& text);
 
 }  // namespace razuzo::ledger_text

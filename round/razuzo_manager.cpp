@@ -523,7 +523,7 @@ void RazuzoManager::settleOnLeave() {
 void RazuzoManager::keepRound() {
   PlayerManager* seatManager = seats();
   if (!seatManager || !mapBet.contains(0)) return;
-  ledger_.keep(seatManager->getUserByPlayerId(0), roundRecord(), journal_.entry());
+  ledger_.keep(seatManager->getUserByPlayerId(0), roundRecord(), journal_);
 }
 
 void RazuzoManager::settleRound(const nlohmann::ordered_json& entry) {

@@ -1,12 +1,16 @@
 #pragma once
 // The journal of the round in play: what each seat staked, was dealt, did and was paid, as
-// one JSON entry. The entry so far is kept with the round in play; the finished one is the
-// round's ledger entry, which the hand history prints. Players of card games keep one; this
-// one also lets anyone audit a run's money.
+// one JSON entry. The finished entry is the round's ledger entry, which the hand history
+// prints. While the round is in play the journal is kept as its news: a head when the round
+// begins, then a few letters for each thing that happens, from which the entry is rebuilt
+// after a kill. Players of card games keep one; this one also lets anyone audit a run's money.
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +20,8 @@
 namespace razuzo {
 
 class RazuzoManager;
+class User;
+struct RoundRecord;
 
 class RoundJournal : public RoundObserver {
  public:
@@ -34,11 +40,25 @@ class RoundJournal : public RoundObserver {
   const nlohmann::ordered_json& finished() const { return finished_; }
   // Gold given to the user during the round (a rewarded video): its own ledger entry, but
   // the seat's money moved by it.
-  void onGrant(std::int64_t amount) { seats_[0].granted += amount; }
+  void onGrant(std::int64_t amount);
   // A choice of the user's other than the best, and the gold it cost on average.
-  void onMistake(std::int64_t gold) { seats_[0].lostToMistakes += gold; }
+  void onMistake(std::int64_t gold);
   // True when every seat's money adds up: start - stakes + credits + grants = now.
   static bool balances(const nlohmann::ordered_json& entry);
+
+  // What the kept round begins with: the round's number, the visit, the minimum bet, the
+  // shuffle's sealed fields, and each seat's name and money at the start.
+  nlohmann::ordered_json head() const;
+  // The news since the last call (or since betting opened), each item followed by a space:
+  // the events, quick bets, credits, grants, the shuffled deck, the secret once shown, and
+  // the time.
+  std::string takeNews();
+  // The entry the journal stood at, rebuilt from its head and news (items in the order they
+  // came) and the round's money as kept: nothing for a head or an item the game does not
+  // write.
+  static std::optional<nlohmann::ordered_json> replay(const nlohmann::ordered_json& head,
+                                                      const std::vector<std::string_view>& news,
+                                                      const RoundRecord& record);
 
   void onBettingOpened() override;
   void onQuickBets(int playerId, const std::vector<std::int64_t>& amounts) override;
@@ -63,16 +83,33 @@ class RoundJournal : public RoundObserver {
     std::string name;
     std::vector<std::int64_t> quickBets;
   };
+  // What the entry reads of the round besides the journal's own: the table's or a kept round's.
+  struct Table {
+    std::int64_t moneyReq = 0;
+    nlohmann::ordered_json shuffle;
+    const std::map<int, std::int64_t>* bets = nullptr;
+    const std::map<int, std::int64_t>* insurances = nullptr;
+    const CardMap* hands = nullptr;
+    std::array<const User*, 5> users{};  // none: the name and money are the journal's own
+    std::string time;
+  };
+  Table table() const;
+  nlohmann::ordered_json entryOf(const Table& table, const CardUtils::ResultMap* bets = nullptr,
+                                 const CardUtils::ResultMap* insurances = nullptr) const;
   void addEvent(const char* type, int playerId, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
   void stake(int playerId, std::int64_t amount);
+  void tell(std::string_view item);
 
-  nlohmann::ordered_json seatEntries(const CardUtils::ResultMap* bets, const CardUtils::ResultMap* insurances) const;
+  nlohmann::ordered_json seatEntries(const Table& table, const CardUtils::ResultMap* bets,
+                                     const CardUtils::ResultMap* insurances) const;
 
   int round_ = 0;
   std::array<Seat, 5> seats_{};
   nlohmann::ordered_json finished_;
   nlohmann::ordered_json deck_ = nlohmann::ordered_json::array();
   nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
+  std::string news_;
+  bool secretTold_ = false;
 };
 
 }  // namespace razuzo

@@ -2,15 +2,25 @@
 
 #include "platform/component.h"
 #include "platform/engine.h"
+#include "round/round_ledger_news.h"
 
 namespace razuzo {
 
 UserAccount RoundLedger::account() { return UserAccount(owner_.engine().settings(), owner_.engine().log()); }
 
-void RoundLedger::keep(const User& user, const RoundRecord& round, const nlohmann::ordered_json& entry) {
+void RoundLedger::keep(const User& user, const RoundRecord& round, RoundJournal& journal) {
+  const bool begins = !open_;
+  std::string news;
+  if (begins) {
+    kept_ = RoundRecord{};
+    news = kept_round::headLine(journal.head());
+  }
+  news += journal.takeNews();
+  news += kept_round::recordNews(kept_, round);
+  news += '\n';
+  kept_ = round;
   open_ = true;
-  const nlohmann::ordered_json kept{{"round", round.toJson()}, {"entry", entry}};
-  account().keepRound(user, kept);
+  account().keepRoundNews(user, news, begins);
 }
 
 void RoundLedger::settle(const User& user, const nlohmann::ordered_json& entry) {

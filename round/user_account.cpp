@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/settings_store.h"
 #include "round/ledger_text.h"
+#include "round/round_ledger_news.h"
 #include "round/round_settlement.h"
 #include "round/round_story.h"
 #include "rules/const.h"
@@ -121,6 +122,16 @@ void UserAccount::keepRound(const User& user, const Json& roundInPlay) {
       StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, plain(roundInPlay)}}, std::nullopt});
 }
 
+void UserAccount::keepRoundNews(const User& user, const std::string& news, bool begins) {
+  StoreChange change{{{Const::keyPlayer(0), user.toJson()}}, std::nullopt};
+  if (begins) {
+    change.texts.emplace_back(KEY_ROUND_IN_PLAY, news);
+  } else {
+    change.appends.emplace_back(KEY_ROUND_IN_PLAY, news);
+  }
+  store_.commit(change);
+}
+
 void UserAccount::settleRound(const User& user, const Json& entry) {
   const std::int64_t start = chainEnd(user.money);
   record(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, std::nullopt}},
@@ -218,7 +229,7 @@ UserAccount::Interrupted UserAccount::setAside(const std::string& text, User use
 std::optional<UserAccount::Interrupted> UserAccount::settleInterruptedRound() {
   const StoredText stored = store_.readText(KEY_ROUND_IN_PLAY);
   if (stored.state == StoredText::State::Absent) return std::nullopt;
-  const Json kept = stored.state == StoredText::State::Text ? ledger_text::expanded(stored.text) : Json();
+  const Json kept = stored.state == StoredText::State::Text ? kept_round::read(stored.text) : Json();
   std::optional<RoundRecord> round;
   if (kept.is_object() && kept.contains("round")) round = RoundRecord::fromJson(kept["round"]);
   User user = load();

@@ -44,7 +44,11 @@ class UserAccount {
 
   // The round in play changed (a stake, a card, a credit): the record and the round's state
   // are written together, so a game killed now is settled from it at the next start.
+  // Here the round in play is the whole round as one object, the form earlier versions kept.
   void keepRound(const User& user, const nlohmann::ordered_json& roundInPlay);
+  // The same with the round kept as its news (round_ledger_news.h): `begins` starts it anew,
+  // otherwise the news is added to what is kept.
+  void keepRoundNews(const User& user, const std::string& news, bool begins);
   // The round is over: the record, its ledger entry (from the chain's end to the user's gold)
   // and the end of the round in play, in one write.
   void settleRound(const User& user, const nlohmann::ordered_json& entry);

@@ -15,6 +15,7 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "round/player_manager.h"
+#include "rules/const.h"
 #include "shell/background_manager.h"
 #include "shell/comfort_panel.h"
 #include "shell/felt_notes.h"
@@ -270,6 +271,69 @@ void buildTableScene(platform::Engine& engine) {
   relayout.seatObjects = seatObjects;
   relayout.deck = table.findChild("deck");
   relayout.settingsButton = canvas.findChild("setting");
+}
+
+platform::DrawList tableSceneArt(platform::Engine& engine) {
+  using platform::ButtonLook;
+  using platform::Vec2;
+  platform::DrawList list;
+  const auto add = [&](const std::string& sprite, Vec2 size, ButtonLook look = ButtonLook::Normal) {
+    platform::DrawItem& item = list.items.emplace_back();
+    item.sprite = sprite;
+    item.size = size;
+    item.artSize = size;
+    item.look = look;
+  };
+  const auto addArt = [&](Art art, Vec2 size) {
+    for (int index = 0; index < content::artCount(art); ++index) add(content::sprite(art, index).name, size);
+  };
+  // A button may show any of its looks: under the pointer, pressed, turned off.
+  const auto addButtonArt = [&](Art art, Vec2 size) {
+    for (ButtonLook look : {ButtonLook::Normal, ButtonLook::Hover, ButtonLook::Pressed, ButtonLook::Disabled}) {
+      for (int index = 0; index < content::artCount(art); ++index) add(content::sprite(art, index).name, size, look);
+    }
+  };
+  const platform::Camera camera(engine.screenWidth(), engine.screenHeight());
+  const TableLayout layout = TableLayout::forAspect(camera.aspect());
+  int cloth = engine.settings().getInt(Const::KEY_BG_SETTING, 0);
+  if (cloth < 0 || cloth >= static_cast<int>(kTableBackgrounds.size())) cloth = 0;
+  const TableBackground& chosen = kTableBackgrounds[static_cast<std::size_t>(cloth)];
+
+  // The cloth, the cards in the user's look and the chosen back, the chips, the seats.
+  add(chosen.background.name, layout.background);
+  for (const platform::Sprite& face : cardFaceSprites(engine.settings())) add(face.name, TableSizes::card);
+  add(chosen.cardBack.name, TableSizes::card);
+  add(cardBackSprite().name, TableSizes::card);  // the back a card is made with, before it takes the cloth's
+  addArt(Art::Chip, TableSizes::chip);
+  addArt(Art::ChipAllIn, TableSizes::chip);
+  addArt(Art::Avatar, TableSizes::avatar);
+  for (Art art : {Art::CountdownRing, Art::MoneyPanel, Art::TurnGlow, Art::ChipSpot, Art::InsuranceSpot,
+                  Art::DealerPlace, Art::MarkerBlackjack, Art::MarkerBust, Art::EffectWin, Art::EffectLose,
+                  Art::EffectDraw, Art::EffectRays, Art::KeyCap, Art::PanelSetting, Art::PopupNotice, Art::PanelDim}) {
+    addArt(art, content::artSize(art));
+  }
+  // The pills behind points, badges, stamps and the notes printed on the cloth, at their sizes.
+  for (Vec2 size : {TableSizes::pointPanel, TableSizes::pointPanelWide, Vec2{0.62f, 0.5f}, Vec2{2.8f, 0.85f},
+                    Vec2{7.0f, 2.2f}, Vec2{6.2f, 1.9f}}) {
+    add(content::sprite(Art::PanelPoint).name, size);
+  }
+  add(content::sprite(Art::KeyCap).name, {0.9f, TableSizes::keyCap.y});
+  add(content::sprite(Art::PopupNotice).name, kConfirmSize);
+  add(content::sprite(Art::PanelSetting).name, {10.0f, 9.0f});  // the comfort settings' box
+  // The buttons, and the settings panel's with the cloths' previews.
+  for (Art art : {Art::ButtonBet, Art::ButtonAllIn, Art::ButtonHit, Art::ButtonStand, Art::ButtonDouble,
+                  Art::ButtonInsurance, Art::ButtonOk, Art::ButtonWide}) {
+    addButtonArt(art, TableSizes::button);
+  }
+  addButtonArt(Art::ButtonWide, {3.4f, 1.1f});
+  addButtonArt(Art::ButtonWide, {7.0f, 1.1f});
+  addButtonArt(Art::ButtonSetting, TableSizes::settingsButton);
+  addButtonArt(Art::ButtonClose, TableSizes::closeButton);
+  addButtonArt(Art::ButtonSoundOn, TableSizes::soundButton);
+  addButtonArt(Art::ButtonSoundOff, TableSizes::soundButton);
+  addButtonArt(Art::Preview, TableSizes::preview);
+  add(content::sprite(Art::PreviewSelected).name, {TableSizes::preview.x + 0.3f, TableSizes::preview.y + 0.3f});
+  return list;
 }
 
 }  // namespace razuzo

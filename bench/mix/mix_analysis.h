@@ -9,6 +9,13 @@
 // LU; a sound shorter than 0.4 s is heard over 0.4 s (the music's own ups and downs weigh
 // less) and its energy taken over its own length. Music ducked under an effect is counted as if it played on at full
 // level, so an effect over ducked music reads a little lower than it is heard.
+//
+// Given the music's files, the music under an effect is known to the sample: its piece, placed
+// where it was heard and scaled to what was heard around it (a duck or a fade included), is
+// taken away, and what is left is the effect alone, measured over its own length against the
+// music's level around it. One-shots of one sound that overlap (a pile of chips) are measured
+// as one. An effect's level is that of those heard alone so, when there are any; otherwise
+// of all, another sound's energy counted with it.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +35,15 @@ struct SoundEvent {
   bool loop = false;     // a play's
 };
 
+// A piece of music as its file holds it: interleaved 16-bit stereo, where its repeat goes
+// back to, and the length of its bar (a piece made too late comes in on a bar line).
+struct MusicTrack {
+  std::vector<std::int16_t> pcm;
+  std::size_t loopStart = 0;
+  std::size_t barFrames = 0;
+};
+using MusicTracks = std::map<std::string, MusicTrack>;
+
 // The mixer's sound log; lines it cannot read are skipped.
 std::vector<SoundEvent> readSoundLog(const std::string& path);
 // Raw interleaved 16-bit stereo, whole.
@@ -36,6 +52,8 @@ std::vector<std::int16_t> readCapture(const std::string& path);
 struct EffectLevel {
   int count = 0;          // played over the music
   int buried = 0;         // of those, heard no louder than the music without them
+  int alone = 0;          // of those, heard with no other sound, the music under them taken away
+  int exact = 0;          // of those, measured with the music under them taken away
   double meanLu = 0.0;    // all of them together: their energy against the music's under them
   double lowestLu = 0.0;  // the least and the most of one, among those not buried
   double highestLu = 0.0;
@@ -61,12 +79,13 @@ struct MixFigures {
 
 // The piece whose level is "the music": the one played longest when empty.
 MixFigures measureMix(const std::vector<std::int16_t>& pcm, const std::vector<SoundEvent>& events,
-                      const std::string& musicName = "music/background");
+                      const MusicTracks& tracks = {}, const std::string& musicName = "music/background");
 
 // One effect heard at a moment: what it adds over the music there, in LU; -100 when it adds
 // nothing. For tests that ask about one sound.
 double effectOverMusic(const std::vector<std::int16_t>& pcm, const std::vector<SoundEvent>& events,
-                       std::size_t eventIndex, const std::string& musicName = "music/background");
+                       std::size_t eventIndex, const MusicTracks& tracks = {},
+                       const std::string& musicName = "music/background");
 
 // Integrated loudness of a whole sound, LUFS; -200 for silence.
 double loudness(const std::vector<std::int16_t>& pcm);

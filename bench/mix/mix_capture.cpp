@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +152,7 @@ Capture captureWindowRun(const CaptureOptions& options) {
   capture.audio = (folder / "audio.raw").string();
   capture.soundLog = (folder / "sounds.log").string();
   capture.roundLog = (folder / "rounds.jsonl").string();
+  capture.sounds = (folder / "data" / "sound").string();
   const fs::path fifo = folder / "audio.fifo";
   fs::remove(fifo, ignored);
   fs::remove(capture.roundLog, ignored);
@@ -245,12 +248,44 @@ Capture sharedCapture(const CaptureOptions& options) {
     capture.audio = (fs::path(options.folder) / "audio.raw").string();
     capture.soundLog = (fs::path(options.folder) / "sounds.log").string();
     capture.roundLog = (fs::path(options.folder) / "rounds.jsonl").string();
+    capture.sounds = (fs::path(options.folder) / "data" / "sound").string();
   } else {
     capture = captureWindowRun(options);
     if (capture.ok) std::ofstream(done) << "made\n";
   }
   if (lock >= 0) ::close(lock);
   return capture;
+}
+
+MusicTracks musicIn(const std::string& sounds) {
+  namespace fs = std::filesystem;
+  MusicTracks tracks;
+  std::error_code failed;
+  if (sounds.empty() || !fs::is_directory(sounds, failed)) return tracks;
+  // Each piece's file is named after it (its fingerprint follows); where it repeats from is
+  // in its recipe. Nothing is made here: a program other than the one that played may read them.
+  for (const platform::synth::SoundRecipe& recipe : razuzo::content::soundRecipes()) {
+    if (recipe.kind != platform::synth::SoundRecipe::Kind::Music) continue;
+    std::string stem = recipe.name;
+    std::replace(stem.begin(), stem.end(), '/', '-');
+    fs::path newest;
+    for (const auto& entry : fs::directory_iterator(sounds, failed)) {
+      const std::string file = entry.path().filename().string();
+      if (!file.starts_with(stem + "-") || !file.ends_with(".wav")) continue;
+      if (newest.empty() || fs::last_write_time(entry.path(), failed) > fs::last_write_time(newest, failed)) {
+        newest = entry.path();
+      }
+    }
+    if (newest.empty()) continue;
+    const platform::synth::Score score = recipe.compose();
+    const auto framesAt = [&score](double beat) {
+      return static_cast<std::size_t>(std::llround(score.secondsAt(beat) * kRate));
+    };
+    MusicTrack track{platform::synth::readWav(newest.string()), framesAt(recipe.loopStartBeats),
+                     framesAt(recipe.barBeats)};
+    if (!track.pcm.empty()) tracks.emplace(recipe.name, std::move(track));
+  }
+  return tracks;
 }
 
 }  // namespace mix_check

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/mix/mix_analysis.h"
+
 namespace mix_check {
 
 struct CaptureOptions {
@@ -25,6 +27,7 @@ struct Capture {
   std::string audio;     // raw 16-bit stereo at 44.1 kHz
   std::string soundLog;  // the mixer's log
   std::string roundLog;  // the hand history
+  std::string sounds;    // the sounds the run made, its music's files among them
   double wallSeconds = 0.0;
 };
 
@@ -33,5 +36,9 @@ Capture captureWindowRun(const CaptureOptions& options);
 // The capture in the folder, made once: a run that finished there before is used again, and
 // copies of a program that ask together wait for one of them to make it.
 Capture sharedCapture(const CaptureOptions& options);
+
+// The music of the sounds in that folder, read whole from its files; none when they are not
+// there.
+MusicTracks musicIn(const std::string& sounds);
 
 }  // namespace mix_check

@@ -43,6 +43,8 @@ constexpr int kLoopFadeOutMs = 40;
 // The music dips fast under a sound that asks for it and comes back slowly.
 constexpr double kDuckAttackSeconds = 0.05;
 constexpr double kDuckReleaseSeconds = 0.8;
+// While another process makes the music and the stings, what it has made is looked for this often.
+constexpr double kLookElsewhereSeconds = 0.5;
 // Music asked for this long before it was made starts on the bar it would have reached.
 constexpr double kLateMusicSeconds = 0.25;
 // One-shots asked for in one frame start this far apart, so their attacks do not pile up;
@@ -90,9 +92,48 @@ AudioMixer::AudioMixer(Log& log, MixerOptions options)
   Mix_HookMusic(&MusicStream::mix, &music_);
   Mix_SetPostMix(&AudioMixer::postMix, this);
   channelSerials_.assign(static_cast<std::size_t>(Mix_AllocateChannels(options_.channels)), 0);
-  bank_ = options_.bank
-              ? options_.bank
-              : std::make_shared<synth::SoundBank>(options_.sounds, synth::kDefaultSoundFont, options_.cacheDir);
+  if (options_.bank) {
+    bank_ = options_.bank;
+    return;
+  }
+  std::vector<synth::SoundRecipe> madeHere;
+  for (const synth::SoundRecipe& recipe : options_.sounds) {
+    if (options_.soundFontElsewhere && recipe.kind != synth::SoundRecipe::Kind::Synthesised) {
+      madeElsewhere_.insert(recipe.name);
+    } else {
+      madeHere.push_back(recipe);
+    }
+  }
+  bank_ = std::make_shared<synth::SoundBank>(std::move(madeHere), synth::kDefaultSoundFont, options_.cacheDir);
+}
+
+void AudioMixer::lookForMadeElsewhere() {
+  if (madeElsewhere_.empty() || framesMixed_.load() < nextLook_) return;
+  nextLook_ = framesMixed_.load() + framesOf(kLookElsewhereSeconds);
+  std::vector<synth::SoundRecipe> missing;
+  for (const synth::SoundRecipe& recipe : options_.sounds) {
+    if (!madeElsewhere_.contains(recipe.name) || foundElsewhere_.contains(recipe.name)) continue;
+    if (auto sound = looking_ ? looking_->find(recipe.name) : nullptr) {
+      foundElsewhere_.emplace(recipe.name, std::move(sound));
+    } else {
+      missing.push_back(recipe);
+    }
+  }
+  looking_.reset();
+  if (missing.empty()) return;
+  looking_ = std::make_shared<synth::SoundBank>(std::move(missing), synth::kDefaultSoundFont, options_.cacheDir);
+  looking_->onlyWhatIsMade();
+  looking_->start();
+}
+
+void AudioMixer::soundsMadeElsewhere() {
+  if (madeElsewhere_.empty()) return;
+  madeElsewhere_.clear();
+  looking_.reset();
+  foundElsewhere_.clear();
+  // What the first bank made stays loaded; the new one finds the rest in the folder.
+  bank_ = std::make_shared<synth::SoundBank>(options_.sounds, synth::kDefaultSoundFont, options_.cacheDir);
+  problemsReported_ = 0;
 }
 
 AudioMixer::~AudioMixer() {
@@ -132,6 +173,7 @@ void AudioMixer::update(Engine& engine) {
   if (!open_) return;
   // Only now, after the first frame: the workers that make the sounds do not compete with it.
   bank_->start();
+  lookForMadeElsewhere();
   const DeviceLock lock(device_);
   ++pass_;
   if (eventLog_.is_open() && engine.sceneName() != sceneHeard_) {
@@ -277,11 +319,21 @@ void AudioMixer::duckMusic() {
 AudioMixer::Loaded* AudioMixer::loaded(const std::string& name) {
   auto found = loaded_.find(name);
   if (found != loaded_.end()) return &found->second;
-  if (!bank_->knows(name)) {
+  std::shared_ptr<const synth::BankSound> sound;
+  if (bank_->knows(name)) {
+    sound = bank_->find(name);
+  } else if (madeElsewhere_.contains(name)) {
+    // Made by the other process so far, or not yet.
+    auto made = foundElsewhere_.find(name);
+    if (made != foundElsewhere_.end()) {
+      sound = made->second;
+    } else if (looking_) {
+      sound = looking_->find(name);
+    }
+  } else {
     reportOnce("sound: no sound named " + name);
     return nullptr;
   }
-  std::shared_ptr<const synth::BankSound> sound = bank_->find(name);
   if (!sound) return nullptr;
   Loaded made;
   for (const auto& take : sound->takes) {
@@ -412,7 +464,6 @@ void AudioMixer::note(const std::string& line) {
   eventLog_.flush();
 }
 
-// Every stretch of output, once mixed, on the device's thread.
 // Every stretch of output, once mixed, on the device's thread: held under the ceiling.
 void AudioMixer::postMix(void* self, Uint8* stream, int bytes) {
   auto* mixer = static_cast<AudioMixer*>(self);

@@ -37,6 +37,11 @@ struct MixerOptions {
   std::shared_ptr<synth::SoundBank> bank;
   std::vector<synth::SoundRecipe> sounds;
   std::string cacheDir;
+  // The sounds the sound font makes are being made into cacheDir by another process: until
+  // soundsMadeElsewhere() only the others are made here (in milliseconds), so the effects are
+  // heard from the start; the music and the stings are taken from the folder as each is
+  // there, not made twice.
+  bool soundFontElsewhere = false;
   // When named, a file the mixer writes one line to for every sound it starts or stops and
   // every change of scene, at the frame of its output where that is heard first:
   // "FRAME shot NAME SECONDS", "FRAME play NAME loop|once", "FRAME stop NAME", "FRAME scene NAME".
@@ -67,6 +72,9 @@ class AudioMixer {
   std::uint64_t framesMixed() const { return framesMixed_.load(); }
   // While the window is in the background nothing is heard; the sound goes on where it was.
   void setPaused(bool paused);
+  // The other process has made them: every sound is taken from the cache folder from now on
+  // (what it could not make is made here), a piece asked for meanwhile on its next bar.
+  void soundsMadeElsewhere();
 
  private:
   struct Playing {
@@ -103,6 +111,7 @@ class AudioMixer {
     std::uint64_t due = 0;  // the frame of output it starts on, at the earliest
   };
 
+  void lookForMadeElsewhere();
   void queueOneShots();
   void startOneShots();
   void duckMusic();
@@ -128,6 +137,11 @@ class AudioMixer {
   bool audioSubsystem_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::shared_ptr<synth::SoundBank> bank_;
+  std::set<std::string> madeElsewhere_;  // known, not made here yet
+  // Looks in the cache folder now and then for those the other process has made so far.
+  std::shared_ptr<synth::SoundBank> looking_;
+  std::uint64_t nextLook_ = 0;
+  std::unordered_map<std::string, std::shared_ptr<const synth::BankSound>> foundElsewhere_;
   std::unordered_map<const AudioSource*, Voice> voices_;
   std::unordered_map<std::string, Loaded> loaded_;
   MusicStream music_;

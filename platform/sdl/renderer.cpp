@@ -262,6 +262,34 @@ struct Renderer::Impl {
             texturePixels(item.artSize.y, item.size.y, artDensity, maxTextureHeight)};
   }
 
+  // The software renderer fills a rectangle many times faster than it stretches a flat
+  // picture's few pixels over it, and blends both alike (a translucent picture left untinted
+  // within a unit of rounding: its copy rounds another way).
+  void fillFlat(const ArtTexture& picture, const DrawItem& item, SDL_Color colour) {
+    flush();
+    batchTexture = nullptr;
+    // The rectangle drawSprite would lay the picture on.
+    Vec2 size = item.size;
+    const float thinnest = kThinnestPixels / ppu;
+    if (std::fabs(size.x) < thinnest) size.x = std::copysign(thinnest, size.x);
+    if (std::fabs(size.y) < thinnest) size.y = std::copysign(thinnest, size.y);
+    const float left = -item.pivot.x * size.x;
+    const float bottom = -item.pivot.y * size.y;
+    const ItemFrame frame(*camera, item.position, 0.0f);
+    const SDL_FPoint a = frame.map(left, bottom + size.y);
+    const SDL_FPoint b = frame.map(left + size.x, bottom);
+    const SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    // As the copy modulates the texture's own pixel by the tint.
+    const auto mod = [](std::uint32_t channel, Uint8 tint) {
+      return static_cast<Uint8>((channel & 0xFFu) * tint / 255u);
+    };
+    const std::uint32_t p = picture.flatPixel;
+    const Uint8 alpha = mod(p >> 24, colour.a);
+    SDL_SetRenderDrawBlendMode(sdl, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, mod(p >> 16, colour.r), mod(p >> 8, colour.g), mod(p, colour.b), alpha);
+    SDL_RenderFillRectF(sdl, &rect);
+  }
+
   void drawSprite(const DrawItem& item) {
     if (item.sprite.empty() || item.colour.a <= 0.0f || item.size.x == 0.0f || item.size.y == 0.0f) return;
     const bool radial = item.fillMethod == FillMethod::Radial360 && item.fillAmount < 1.0f;
@@ -270,6 +298,10 @@ struct Renderer::Impl {
     const ArtTexture* picture = art.get(item.sprite, item.look, texW, texH);
     if (!picture) return;
     const SDL_Color colour = vertexColour(blend, item.colour);
+    if (software && picture->flat && !radial && item.rotation == 0.0f) {
+      fillFlat(*picture, item, colour);
+      return;
+    }
     // The software renderer copies opaque pictures far faster unblended.
     const SDL_BlendMode mode = software && picture->opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : blend.mode;
     use(picture->texture, mode);

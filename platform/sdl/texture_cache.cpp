@@ -18,6 +18,11 @@ namespace {
 // A few seconds of frames at the new density before the old pictures go, so a window
 // dragged through many sizes does not keep one set of pictures per size.
 constexpr int kFramesBeforeStaleSweep = 120;
+// Workers of warm(): few enough to leave the frames their core, and the sound its own.
+constexpr unsigned kWarmWorkers = 2;
+// What taking warmed pictures in may add to a frame: a picture of the whole screen is about a
+// millisecond to upload; smaller ones far less.
+constexpr double kAdoptSecondsPerFrame = 0.002;
 
 std::string_view lookSuffix(ButtonLook look) {
   switch (look) {
@@ -90,10 +95,30 @@ std::size_t TextureCache::Hash::operator()(const KeyView& k) const {
 TextureCache::TextureCache(SDL_Renderer* renderer, Log* log, BlendSetup blend, const paint::PictureSource* pictures)
     : renderer_(renderer), log_(log), pictures_(pictures), blend_(blend) {}
 
-TextureCache::~TextureCache() { clear(); }
+TextureCache::~TextureCache() {
+  clear();
+  stopWorkers();
+}
+
+void TextureCache::stopWorkers() {
+  {
+    const std::lock_guard<std::mutex> lock(jobsMutex_);
+    stopping_ = true;
+  }
+  jobsQueued_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
 
 void TextureCache::clear() {
-  // Pictures on their way were made for what is being forgotten; each worker is waited for.
+  // Pictures on their way were made for what is being forgotten: those no worker has begun
+  // are left undone, the others waited for.
+  for (const std::shared_ptr<Job>& job : warming_) {
+    JobState waiting = JobState::Waiting;
+    if (job->state.compare_exchange_strong(waiting, JobState::Made)) continue;
+    std::unique_lock<std::mutex> lock(jobsMutex_);
+    jobsMade_.wait(lock, [&] { return job->state.load() == JobState::Made; });
+  }
   warming_.clear();
   for (auto& [key, entry] : entries_) {
     if (entry.art.texture) SDL_DestroyTexture(entry.art.texture);
@@ -117,14 +142,23 @@ TextureCache::Made TextureCache::make(std::string_view base, std::string_view fu
     if (auto art = pictures_->paint(full, width, height)) {
       made.pixels = std::move(art->pixels);
       made.known = true;
-      return made;
     }
   }
-  if (auto art = pictures_->paint(base, width, height)) {
-    made.pixels = std::move(art->pixels);
-    made.known = true;
-    if (full != base) deriveLook(made.pixels, look);
+  if (!made.known) {
+    if (auto art = pictures_->paint(base, width, height)) {
+      made.pixels = std::move(art->pixels);
+      made.known = true;
+      if (full != base) deriveLook(made.pixels, look);
+    }
   }
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (!made.known || made.pixels.size() != count) return made;
+  made.opaque = std::all_of(made.pixels.begin(), made.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
+  if (pictures_->isFlat(base)) {
+    const std::uint32_t first = made.pixels.front();
+    made.flat = std::all_of(made.pixels.begin(), made.pixels.end(), [first](std::uint32_t p) { return p == first; });
+  }
+  storePixels(blend_, made.pixels.data(), made.pixels.size());
   return made;
 }
 
@@ -135,15 +169,18 @@ const ArtTexture* TextureCache::install(std::string_view base, std::string_view 
     if (!made.known && reported_.emplace(base).second && log_) {
       log_->write("no art for sprite \"" + std::string(base) + "\"");
     }
-    made.pixels = placeholderPixels(width, height);
+    made.pixels = placeholderPixels(width, height);  // opaque: its form is the same stored
+    made.opaque = true;
+    made.flat = false;
   }
   Entry entry;
   entry.epoch = epoch_;
   entry.art.width = width;
   entry.art.height = height;
-  entry.art.opaque =
-      std::all_of(made.pixels.begin(), made.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
-  entry.art.texture = uploadPremultiplied(renderer_, blend_, made.pixels.data(), width, height);
+  entry.art.opaque = made.opaque;
+  entry.art.flat = made.flat;
+  entry.art.flatPixel = made.flat ? made.pixels.front() : 0u;
+  entry.art.texture = uploadStored(renderer_, blend_, made.pixels.data(), width, height, made.opaque);
   auto [it, inserted] = entries_.emplace(Key{std::string(full), width, height}, entry);
   if (!inserted && entry.art.texture) SDL_DestroyTexture(entry.art.texture);  // the picture was there already
   return &it->second.art;
@@ -167,17 +204,17 @@ const ArtTexture* TextureCache::get(std::string_view name, ButtonLook look, int 
 }
 
 int TextureCache::prepare(const std::vector<ArtRequest>& requests) {
-  struct Job {
+  struct Picture {
     const ArtRequest* request;
     std::string full;
     Made made;
   };
   adoptWarmed(true);  // so that nothing is made twice
-  std::vector<Job> jobs;
+  std::vector<Picture> jobs;
   for (const ArtRequest& request : requests) {
     std::string full(fullName(request.name, request.look));
     if (entries_.count(KeyView{full, request.width, request.height})) continue;
-    const bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) {
+    const bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Picture& job) {
       return job.full == full && job.request->width == request.width && job.request->height == request.height;
     });
     if (!queued) jobs.push_back({&request, std::move(full), {}});
@@ -194,7 +231,7 @@ int TextureCache::prepare(const std::vector<ArtRequest>& requests) {
   for (std::size_t w = 0; w < workers; ++w) {
     running.push_back(std::async(std::launch::async, [&] {
       for (std::size_t i = next++; i < jobs.size(); i = next++) {
-        Job& job = jobs[i];
+        Picture& job = jobs[i];
         job.made = make(job.request->name, job.full, job.request->look, job.request->width, job.request->height);
         {
           const std::lock_guard<std::mutex> lock(mutex);
@@ -214,7 +251,7 @@ int TextureCache::prepare(const std::vector<ArtRequest>& requests) {
       ready.swap(made);
     }
     for (std::size_t i : ready) {
-      Job& job = jobs[i];
+      Picture& job = jobs[i];
       install(job.request->name, job.full, job.request->width, job.request->height, std::move(job.made));
       job.made = {};
       ++installed;
@@ -225,44 +262,102 @@ int TextureCache::prepare(const std::vector<ArtRequest>& requests) {
 }
 
 int TextureCache::warm(const std::vector<ArtRequest>& requests) {
-  int started = 0;
+  std::vector<std::shared_ptr<Job>> started;
   for (const ArtRequest& request : requests) {
     std::string full(fullName(request.name, request.look));
     if (entries_.count(KeyView{full, request.width, request.height})) continue;
-    const bool onItsWay = std::any_of(warming_.begin(), warming_.end(), [&](const Warming& job) {
-      return job.full == full && job.width == request.width && job.height == request.height;
-    });
-    if (onItsWay) continue;
-    Warming job{request.name, std::move(full), request.width, request.height, {}};
-    job.made =
-        std::async(std::launch::async, [this, base = job.base, name = job.full, look = request.look, width = job.width,
-                                        height = job.height] { return make(base, name, look, width, height); });
-    warming_.push_back(std::move(job));
-    ++started;
+    const auto same = [&](const std::shared_ptr<Job>& job) {
+      return job->full == full && job->width == request.width && job->height == request.height;
+    };
+    if (std::any_of(warming_.begin(), warming_.end(), same) || std::any_of(started.begin(), started.end(), same)) {
+      continue;
+    }
+    auto job = std::make_shared<Job>();
+    job->base = request.name;
+    job->full = std::move(full);
+    job->look = request.look;
+    job->width = request.width;
+    job->height = request.height;
+    started.push_back(std::move(job));
   }
-  return started;
+  if (started.empty()) return 0;
+  {
+    const std::lock_guard<std::mutex> lock(jobsMutex_);
+    queue_.insert(queue_.end(), started.begin(), started.end());
+  }
+  warming_.insert(warming_.end(), started.begin(), started.end());
+  const unsigned most = std::clamp(std::thread::hardware_concurrency(), 1u, kWarmWorkers);
+  while (workers_.size() < most) workers_.emplace_back([this] { workerLoop(); });
+  jobsQueued_.notify_all();
+  return static_cast<int>(started.size());
+}
+
+void TextureCache::workerLoop() {
+  while (true) {
+    std::shared_ptr<Job> job;
+    {
+      std::unique_lock<std::mutex> lock(jobsMutex_);
+      jobsQueued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    // The main thread may have taken it over (a frame needed it first) or given it up.
+    JobState waiting = JobState::Waiting;
+    if (!job->state.compare_exchange_strong(waiting, JobState::Making)) continue;
+    Made made = make(job->base, job->full, job->look, job->width, job->height);
+    {
+      const std::lock_guard<std::mutex> lock(jobsMutex_);
+      job->made = std::move(made);
+      job->state = JobState::Made;
+    }
+    jobsMade_.notify_all();
+  }
+}
+
+TextureCache::Made& TextureCache::takeOver(Job& job) {
+  JobState waiting = JobState::Waiting;
+  if (job.state.compare_exchange_strong(waiting, JobState::Making)) {
+    job.made = make(job.base, job.full, job.look, job.width, job.height);
+    job.state = JobState::Made;
+    return job.made;
+  }
+  std::unique_lock<std::mutex> lock(jobsMutex_);
+  jobsMade_.wait(lock, [&] { return job.state.load() == JobState::Made; });
+  return job.made;
 }
 
 void TextureCache::adoptWarmed(bool wait) {
+  const auto start = std::chrono::steady_clock::now();
+  bool adopted = false;
   for (auto it = warming_.begin(); it != warming_.end();) {
-    if (!wait && it->made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-      ++it;
-      continue;
+    Job& job = **it;
+    if (!wait) {
+      if (adopted &&
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kAdoptSecondsPerFrame) {
+        return;
+      }
+      if (job.state.load() != JobState::Made) {
+        ++it;
+        continue;
+      }
     }
     // Textures belong to the renderer's thread: made there, from the worker's pixels.
-    install(it->base, it->full, it->width, it->height, it->made.get());
+    Made& made = takeOver(job);
+    install(job.base, job.full, job.width, job.height, std::move(made));
     it = warming_.erase(it);
+    adopted = true;
   }
 }
 
 const ArtTexture* TextureCache::adoptWarmed(std::string_view full, int width, int height) {
-  const auto it = std::find_if(warming_.begin(), warming_.end(), [&](const Warming& job) {
-    return job.full == full && job.width == width && job.height == height;
+  const auto it = std::find_if(warming_.begin(), warming_.end(), [&](const std::shared_ptr<Job>& job) {
+    return job->full == full && job->width == width && job->height == height;
   });
   if (it == warming_.end()) return nullptr;
-  Warming job = std::move(*it);
+  const std::shared_ptr<Job> job = *it;
   warming_.erase(it);
-  return install(job.base, job.full, width, height, job.made.get());
+  return install(job->base, job->full, width, height, std::move(takeOver(*job)));
 }
 
 void TextureCache::setDensity(float density) {

@@ -5,10 +5,15 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
-#include <future>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +30,10 @@ struct ArtTexture {
   int width = 0;
   int height = 0;
   bool opaque = false;  // every pixel fully covered: the software renderer may copy it unblended
+  // One colour throughout, as the texture holds it (storedPixel): a rectangle filled with it
+  // draws the same picture.
+  bool flat = false;
+  std::uint32_t flatPixel = 0;
 };
 
 struct ArtRequest {
@@ -46,12 +55,14 @@ class TextureCache {
   const ArtTexture* get(std::string_view name, ButtonLook look, int width, int height);
   // Makes what is missing, the pictures drawn on worker threads; returns how many were made.
   int prepare(const std::vector<ArtRequest>& requests);
-  // Starts making what is missing on worker threads and returns at once: for pictures a
-  // later frame will need, made without holding up this one. Each is put in the cache at
-  // the end of the frame in which it is done; a get() for one still being made waits for
-  // it rather than making it twice. Returns how many were started.
+  // Starts making what is missing on worker threads (a few, behind the frames) and returns at
+  // once: for pictures a later frame will need, made without holding up this one. Each comes
+  // into the cache at the end of a frame after it is done, a few milliseconds' worth a frame;
+  // a get() for one still on its way makes it at once if no worker has begun it, or waits for
+  // the worker that has, rather than making it twice. Returns how many were started.
   int warm(const std::vector<ArtRequest>& requests);
-  // Puts the pictures warm() has finished in the cache, at once; endFrame() does it as well.
+  // Puts pictures warm() has finished in the cache, as many as a frame's share of time
+  // allows; endFrame() does it as well.
   void collectWarmed() { adoptWarmed(false); }
   // Pictures started by warm() and not yet in the cache.
   std::size_t warming() const { return warming_.size(); }
@@ -95,33 +106,51 @@ class TextureCache {
     ArtTexture art;
     std::uint32_t epoch = 0;
   };
-  // What a worker makes: the picture, or none when the base name is unknown.
+  // What a worker makes: the picture in the texture's own form, or none when the base name
+  // is unknown.
   struct Made {
     std::vector<std::uint32_t> pixels;
     bool known = false;
+    bool opaque = false;
+    bool flat = false;
   };
-  struct Warming {
+  enum class JobState { Waiting, Making, Made };
+  struct Job {
     std::string base;
     std::string full;
+    ButtonLook look = ButtonLook::Normal;
     int width;
     int height;
-    std::future<Made> made;
+    std::atomic<JobState> state{JobState::Waiting};  // Made is set under the workers' mutex
+    Made made;
   };
 
   std::string_view fullName(std::string_view name, ButtonLook look);
+  // Paints and readies the pixels for upload; safe on any thread.
   Made make(std::string_view base, std::string_view full, ButtonLook look, int width, int height) const;
   const ArtTexture* install(std::string_view base, std::string_view full, int width, int height, Made made);
-  // Puts warmed pictures in the cache: those done, or with `wait` every one.
+  // Puts warmed pictures in the cache: those done, a frame's share of them, or with `wait` every one.
   void adoptWarmed(bool wait);
-  // The warmed picture of this key, waited for and put in the cache; null when none is on its way.
+  // The warmed picture of this key, made or waited for and put in the cache; null when none is on its way.
   const ArtTexture* adoptWarmed(std::string_view full, int width, int height);
+  // The job's picture: made here if no worker has begun it, else waited for.
+  Made& takeOver(Job& job);
+  void workerLoop();
+  void stopWorkers();
 
   SDL_Renderer* renderer_;
   Log* log_;
   const paint::PictureSource* pictures_;
   BlendSetup blend_;
   std::unordered_map<Key, Entry, Hash, Equal> entries_;
-  std::vector<Warming> warming_;
+  std::vector<std::shared_ptr<Job>> warming_;  // in the order started
+  // The workers of warm(): started with the first, ended with the cache.
+  std::mutex jobsMutex_;
+  std::condition_variable jobsQueued_;
+  std::condition_variable jobsMade_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  std::vector<std::thread> workers_;
+  bool stopping_ = false;
   std::unordered_set<std::string> reported_;  // unknown names already logged
   std::string nameBuffer_;
   std::uint32_t epoch_ = 0;

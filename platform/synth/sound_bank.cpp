@@ -299,7 +299,7 @@ void SoundBank::makeSting(const SoundRecipe& recipe) {
   fingerprint.add(kStingLimitDb);
   fingerprint.addFile(soundFont_);
   fingerprint.addFile(kThisProgram);
-  if (loadCached(name, fingerprint.value())) return;
+  if (loadCached(name, fingerprint.value()) || onlyWhatIsMade_) return;
   ScoreRender render = renderScore(score, recipe.tailSeconds, soundFont_, &cancel_);
   if (!render) {
     fail(name, render.error);
@@ -345,6 +345,7 @@ void SoundBank::makeMusic(const SoundRecipe& recipe) {
     put(name, std::move(sound));
     return;
   }
+  if (onlyWhatIsMade_) return;
 
   // Made straight into its file, part by part, a block at a time.
   std::error_code ignored;

@@ -88,6 +88,9 @@ class SoundBank {
 
   // Starts the workers; later calls do nothing.
   void start();
+  // Before start(): the sound font's sounds are only taken from the cache folder, where
+  // another process makes them; what is not there yet is not made here.
+  void onlyWhatIsMade() { onlyWhatIsMade_ = true; }
 
   // In the list's order.
   const std::vector<std::string>& names() const { return names_; }
@@ -128,6 +131,7 @@ class SoundBank {
   std::vector<std::string> problems_;
   std::atomic<std::size_t> problemCount_{0};
   std::atomic<bool> cancel_{false};
+  bool onlyWhatIsMade_ = false;
   std::vector<std::thread> workers_;
   std::chrono::steady_clock::time_point started_{};
 };

@@ -48,7 +48,7 @@ std::int64_t gold(double perStake, std::int64_t stake) {
 }  // namespace
 
 AdviceMode ActionAdvice::mode(platform::Engine& engine) {
-  const int stored = engine.settings().getInt(KEY_ADVICE, 0);
+  const int stored = engine.settings().getIntKept(KEY_ADVICE, 0);
   return stored == 1 ? AdviceMode::CHART : stored == 2 ? AdviceMode::EXACT : AdviceMode::OFF;
 }
 

@@ -205,6 +205,34 @@ TEST(UnsavedSettings, aChangeWithAPartTheFileRefusesLeavesNoneOfItsPartsOnDisk) 
   EXPECT_EQ(other.ledger(), std::vector<LedgerRow>{(LedgerRow{1, 10000, 10500, "won"})});
 }
 
+// Text added to the end of a key (the round in play's news) lands as written, in order,
+// also when it was held while the file was locked, and is covered by a later whole value.
+TEST(UnsavedSettings, textAddedToAKeyLandsInOrderAlsoAfterALock) {
+  Fixture f;
+  platform::StoreChange begin{{{"round_in_play", "head\n"}}, std::nullopt};
+  ASSERT_TRUE(f.store.commit(begin));
+  ASSERT_TRUE(f.store.commit({{}, std::nullopt, {{"round_in_play", "a\n"}}}));
+  OtherProgram other(f.folder.db());
+  EXPECT_EQ(other.value("round_in_play"), "text:head\na\n");
+
+  other.exec("BEGIN EXCLUSIVE");
+  EXPECT_FALSE(f.store.commit({{{"player.0", "v2"}}, std::nullopt, {{"round_in_play", "b\n"}}}));
+  EXPECT_FALSE(f.store.commit({{}, std::nullopt, {{"round_in_play", "c\n"}, {"fresh", "x"}}}));
+  EXPECT_EQ(f.store.getString("round_in_play", ""), "head\na\nb\nc\n") << "reads see what is held";
+  EXPECT_EQ(f.store.getString("fresh", ""), "x");
+  other.exec("COMMIT");
+  EXPECT_TRUE(f.store.retryUnsaved());
+  EXPECT_EQ(other.value("round_in_play"), "text:head\na\nb\nc\n");
+  EXPECT_EQ(other.value("fresh"), "text:x");
+
+  // A new round's head replaces the old text, and a later addition follows it.
+  other.exec("BEGIN EXCLUSIVE");
+  EXPECT_FALSE(f.store.commit({{{"round_in_play", "next\n"}}, std::nullopt, {{"round_in_play", "d\n"}}}));
+  other.exec("COMMIT");
+  EXPECT_TRUE(f.store.retryUnsaved());
+  EXPECT_EQ(other.value("round_in_play"), "text:next\nd\n");
+}
+
 TEST(UnsavedSettings, readTextTellsTextFromOtherTypesAndGivesTheirBytes) {
   Fixture f;
   OtherProgram other(f.folder.db());

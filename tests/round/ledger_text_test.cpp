@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include "round/round_journal.h"
+#include "rules/fair_shuffle.h"
+#include "rules/user_utils.h"
+
 namespace razuzo {
 namespace {
 
@@ -57,6 +61,49 @@ Json finishedRound() {
               {"dealer", {{"cards", {"KD", "7C"}}}}};
 }
 
+// A round dealt from a checkable shuffle, its figures as the game writes them: what the
+// reader can work out again (the deck, the commitment, quick bets, stakes, closing money)
+// need not be stored.
+Json shuffledRound() {
+  const FairShuffle::Secret secret =
+      *FairShuffle::secretFromHex("d3c10a6411497b69898b8b724f864471eba7bb74ebcc50df8080d8b0e40d0320");
+  Json entry = finishedRound();
+  Json deck = Json::array();
+  for (const Card& card : FairShuffle::deck(secret, "1f51d6b111f89fe5", 12)) deck.push_back(card.toString());
+  entry["deck"] = deck;
+  Json seats = Json::array();
+  for (Json seat : entry["seats"]) {
+    seat["quickBets"] = UserUtils::getListQuickBet(seat["moneyStart"].get<std::int64_t>(), 500);
+    seats.push_back(seat);
+  }
+  entry.erase("seats");
+  entry.erase("dealer");
+  entry.erase("events");
+  entry["shuffle"] = Json{{"commitment", FairShuffle::commitment(secret)},
+                          {"playerSeed", "1f51d6b111f89fe5"},
+                          {"round", 12},
+                          {"secret", FairShuffle::hex(secret.data(), secret.size())}};
+  entry["events"] = finishedRound()["events"];
+  entry["seats"] = seats;
+  entry["dealer"] = finishedRound()["dealer"];
+  entry["time"] = "2026-12-26T10:11:25Z";
+  return entry;
+}
+
+// The same with nothing that can be worked out: figures that do not add up, a deck and a
+// commitment that are not the shuffle's, seats out of their order.
+Json roundThatDoesNotAddUp() {
+  Json entry = shuffledRound();
+  entry["seats"][0]["moneyEnd"] = 11001;
+  entry["seats"][1]["staked"] = 999;
+  entry["seats"][2]["playerId"] = 4;
+  entry["seats"][3]["quickBets"] = {1, 2};
+  std::swap(entry["deck"][0], entry["deck"][1]);
+  entry["shuffle"]["commitment"] = std::string(64, '0');
+  entry["shuffle"]["round"] = 13;
+  return entry;
+}
+
 struct EntryCase {
   const char* name;
   Json entry;
@@ -74,26 +121,82 @@ TEST_P(StoredEntry, readsBackAsTheSameEntryMemberForMember) {
 
 INSTANTIATE_TEST_SUITE_P(
     LedgerText, StoredEntry,
-    ::testing::Values(EntryCase{"aFinishedRound", finishedRound()},
-                      EntryCase{"aRoundLeftMidway",
-                                [] {
-                                  Json entry = finishedRound();
-                                  entry["kind"] = "left";
-                                  return entry;
-                                }()},
-                      EntryCase{"aGrant", Json{{"kind", "video_reward"}, {"amount", 10000}}},
-                      EntryCase{"textsAndKeysThatBeginWithTheMarks",
-                                Json{{"@s", "@c"}, {"@@o", Json::array({"@cAS", "@", "@@"})}, {"name", "@cTH"}}},
-                      EntryCase{"objectsOfManyShapesAndNone",
-                                Json{{"list", Json::array({Json::object(), Json{{"a", 1}},
-                                                           Json{{"a", 2}, {"b", {1, 2}}}, Json::object()})},
-                                     {"one", Json::array({Json{{"type", "hit"}}})},
-                                     {"empty", Json::array()},
-                                     {"mixed", Json::array({"AS", 1, "KH"})},
-                                     {"notCanonical", Json::array({"1H", "ah"})}}},
-                      EntryCase{"numbersAtTheEnds",
-                                Json{{"big", INT64_MAX}, {"small", INT64_MIN}, {"real", 0.25}, {"u", UINT64_MAX}}}),
+    ::testing::Values(
+        EntryCase{"aFinishedRound", finishedRound()},
+        EntryCase{"aRoundLeftMidway",
+                  [] {
+                    Json entry = finishedRound();
+                    entry["kind"] = "left";
+                    return entry;
+                  }()},
+        EntryCase{"aShuffledRound", shuffledRound()},
+        EntryCase{"aShuffledRoundLeftMidway",
+                  [] {
+                    Json entry = shuffledRound();
+                    entry["kind"] = "left";
+                    return entry;
+                  }()},
+        EntryCase{"aRoundSettledAfterAKill",
+                  [] {
+                    Json entry = shuffledRound();
+                    entry["kind"] = "recovered";
+                    entry["dealt"] = true;
+                    entry["credited"] = 2000;
+                    entry["dealerCards"] = {"KD", "7C", "9H"};
+                    entry["moneyEnd"] = 11000;
+                    return entry;
+                  }()},
+        EntryCase{"aRoundWhoseFiguresDoNotAddUp", roundThatDoesNotAddUp()},
+        EntryCase{
+            "eventsOfNoShapeTheGameWrites",
+            Json{{"events", Json::array({Json{{"type", "hit"}, {"playerId", 5}, {"card", "AS"}},
+                                         Json{{"type", "bet"}, {"playerId", 1}, {"amount", 1.5}, {"forced", false}}})},
+                 {"more", Json::array({Json{{"type", "reveal"}, {"playerId", 5}, {"x", 1}},
+                                       Json{{"type", "stand"}, {"playerId", 9}}})}}},
+        EntryCase{"aGrant", Json{{"kind", "video_reward"}, {"amount", 10000}}},
+        EntryCase{"textsAndKeysThatBeginWithTheMarks", Json{{"@s", "@c"},
+                                                            {"@@o", Json::array({"@cAS", "@", "@@", "@=", "@eb0,1,0"})},
+                                                            {"name", "@cTH"},
+                                                            {"@k", "@d"},
+                                                            {"@d", 1}}},
+        EntryCase{
+            "objectsOfManyShapesAndNone",
+            Json{{"list", Json::array({Json::object(), Json{{"a", 1}}, Json{{"a", 2}, {"b", {1, 2}}}, Json::object()})},
+                 {"one", Json::array({Json{{"type", "hit"}}})},
+                 {"empty", Json::array()},
+                 {"mixed", Json::array({"AS", 1, "KH"})},
+                 {"notCanonical", Json::array({"1H", "ah"})}}},
+        EntryCase{"numbersAtTheEnds",
+                  Json{{"big", INT64_MAX}, {"small", INT64_MIN}, {"real", 0.25}, {"u", UINT64_MAX}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LedgerText, aShuffledRoundKeepsWhatCannotBeWorkedOutInAFewHundredBytes) {
+  const std::string text = ledger_text::compact(shuffledRound());
+  EXPECT_LT(text.size(), 600u) << text;
+  EXPECT_EQ(text.find(shuffledRound()["shuffle"]["commitment"].get<std::string>()), std::string::npos) << text;
+  // Figures that do not add up are stored as they are, so that an audit still sees them.
+  const Json odd = ledger_text::expanded(ledger_text::compact(roundThatDoesNotAddUp()));
+  EXPECT_FALSE(RoundJournal::balances(odd));
+  EXPECT_EQ(odd["seats"][0]["moneyEnd"], 11001);
+}
+
+// A row as the previous version stored it (the deck and the commitment in full, every seat's
+// figures): read as it was, and as short as a new one once written again.
+TEST(LedgerText, aRowOfTheEarlierShortFormReadsAsItWas) {
+  const std::string earlier =
+      R"({"round":2000,"visit":40,"moneyReq":500,"deck":"@cQD9H5C6H8D5DJH7H6C8HTH2SJC6D3S3H4CADKHJD9D4S2H2C3C4H5SKDTCTD9S5H2DQH4D6SKSAS7D8CAH8STS3DKC7SQC9CJSQS7CAC","shuffle":{"commitment":"3c94a319c2d4fa5e631b843fb60aed3b6de62b8e9ada2eb7a8920e2af187ba2f","playerSeed":"1f51d6b111f89fe5","round":2000,"secret":"d3c10a6411497b69898b8b724f864471eba7bb74ebcc50df8080d8b0e40d0320"},"events":{"@s":[[4,["bet"],0,0,[false]],[6,["hit"],0,0],[5,["stand"],0],[5,["reveal"],0],[6,["dealerDraw"],[5],0]],"@o":[[0,3,1500],[0,0,17250],[0,4,1000],[0,1,5000],[0,2,3000],[1,2,"JC"],[1,1,"6D"],[2,3],[1,4,"3S"],[2,1],[2,0],[2,4],[3,5],[4,"3H"],[4,"4C"]]},"seats":{"@s":[[0,0,0,0,0,0,[0],0,0,0,[null],[null],0,0,0]],"@o":[[0,0,"vipPlayer",17250,[3500,9000,12500],17250,"@cQD9H",0,0,17250,17250,17250],[0,1,"updatename1",10000,[2000,5000,7000],5000,"@c5C6H6D",-1,5000,5000,0,5000],[0,2,"updatename2",13750,[3000,7000,10000],3000,"@c8D5DJC",-1,3000,3000,0,10750],[0,3,"updatename3",1500,[1000,1500],1500,"@cJH7H",-1,1500,1500,0,0],[0,4,"updatename4",4000,[1000,2000,3000],1000,"@c6C8H3S",-1,1000,1000,0,3000]]},"dealer":{"cards":"@cTH2S3H4C"},"time":"2026-12-26T10:11:25Z"})";
+  const Json entry = ledger_text::expanded(earlier);
+  ASSERT_EQ(entry["deck"].size(), 52u);
+  EXPECT_EQ(entry["deck"][0], "QD");
+  EXPECT_EQ(entry["shuffle"]["commitment"], "3c94a319c2d4fa5e631b843fb60aed3b6de62b8e9ada2eb7a8920e2af187ba2f");
+  EXPECT_EQ(entry["seats"][1]["name"], "updatename1");
+  EXPECT_EQ(entry["seats"][1]["quickBets"], Json({2000, 5000, 7000}));
+  EXPECT_EQ(entry["events"][5], Json({{"type", "hit"}, {"playerId", 2}, {"card", "JC"}}));
+  EXPECT_TRUE(RoundJournal::balances(entry));
+  const std::string again = ledger_text::compact(entry);
+  EXPECT_EQ(ledger_text::expanded(again).dump(), entry.dump());
+  EXPECT_LT(again.size() * 10, earlier.size() * 6) << again;
+}
 
 TEST(LedgerText, aFinishedRoundTakesUnderAKilobyteAndAPlainEntryReadsAsItIs) {
   const Json round = finishedRound();

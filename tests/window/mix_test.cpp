@@ -22,6 +22,7 @@
 #include "app/window_runner.h"
 #include "bench/mix/mix_analysis.h"
 #include "bench/mix/mix_capture.h"
+#include "content/sound_catalogue.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct Heard {
   mix_check::Capture capture;
   std::vector<std::int16_t> pcm;
   std::vector<SoundEvent> events;
+  mix_check::MusicTracks tracks;
   mix_check::MixFigures figures;
   std::vector<nlohmann::json> rounds;
 };
@@ -56,7 +58,8 @@ const Heard& heard() {
     if (!h.capture.ok) return h;
     h.pcm = mix_check::readCapture(h.capture.audio);
     h.events = mix_check::readSoundLog(h.capture.soundLog);
-    h.figures = mix_check::measureMix(h.pcm, h.events);
+    h.tracks = mix_check::musicIn(h.capture.sounds);
+    h.figures = mix_check::measureMix(h.pcm, h.events, h.tracks);
     std::ifstream rounds(h.capture.roundLog);
     for (std::string line; std::getline(rounds, line);) h.rounds.push_back(nlohmann::json::parse(line, nullptr, false));
     return h;
@@ -85,13 +88,26 @@ TEST_F(TenRoundsHeard, theMusicSitsAtItsLoudnessAndAWinStandsWellAboveIt) {
     const SoundEvent& event = heard().events[i];
     if (event.kind != "shot" || (event.name != "sound/win" && event.name != "sound/blackjack")) continue;
     ++stings;
-    EXPECT_GE(mix_check::effectOverMusic(heard().pcm, heard().events, i), 6.0) << event.name << " at " << event.frame;
+    EXPECT_GE(mix_check::effectOverMusic(heard().pcm, heard().events, i, heard().tracks), 6.0)
+        << event.name << " at " << event.frame;
   }
   EXPECT_GT(stings, 0) << "ten rounds with seed 2 have a win";
   const auto& effects = figures().effects;
   ASSERT_TRUE(effects.contains("sound/lose"));
   EXPECT_LT(effects.at("sound/lose").meanLu, effects.at("sound/win").meanLu) << "a loss is heard under a win";
   EXPECT_GT(effects.at("sound/lose").meanLu, 3.0) << "and still over the music";
+}
+
+TEST_F(TenRoundsHeard, chipsAndTheTickStandALittleAboveTheMusicUnderThem) {
+  for (const char* name : {"sound/chip", "sound/tick"}) {
+    ASSERT_TRUE(figures().effects.contains(name)) << name;
+    const mix_check::EffectLevel& level = figures().effects.at(name);
+    // Measured alone, the music's file taken away under them: otherwise the figure is the
+    // music's ups and downs as much as theirs.
+    ASSERT_GT(level.alone, 0) << name << "\n" << mix_check::report(figures());
+    EXPECT_GE(level.meanLu, 3.0) << name;
+    EXPECT_LE(level.meanLu, 6.0) << name;
+  }
 }
 
 // The sound each kind of thing in the round's record makes.
@@ -213,6 +229,44 @@ TEST_F(WindowSound, pausesWhileTheWindowIsInTheBackgroundAndGoesOnWithIt) {
   EXPECT_EQ(mixedOver(150), 0u);
   pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
   EXPECT_GT(mixedOver(150), 0u);
+}
+
+// A first start: the music and the stings are made by a child process, which here takes its
+// time; the effects do not wait for it.
+TEST_F(WindowSound, theEffectsAreHeardWhileAnotherProcessStillMakesTheMusic) {
+  const std::filesystem::path maker = dir.path / "maker.sh";
+  std::ofstream(maker) << "#!/bin/sh\nexec sleep 60\n";
+  std::filesystem::permissions(maker, std::filesystem::perms::owner_all);
+  razuzo::AppOptions options;
+  options.seed = 3;
+  options.dataDir = (dir.path / "data").string();
+  options.maxFramesPerSecond = 1000;
+  runner = std::make_unique<razuzo::WindowRunner>(options, out, std::make_unique<platform::ManualTimeSource>());
+  runner->makeSoundsApart(maker.string());
+  ASSERT_TRUE(runner->openWindow()) << out.str();
+  for (int i = 0; i < 3; ++i) runner->step();
+  ASSERT_TRUE(runner->mixer() && runner->mixer()->isOpen()) << "the sound opens with the first frame";
+  EXPECT_TRUE(runner->mixer()->bank()->waitFor("sound/click", 5.0));
+  EXPECT_TRUE(runner->mixer()->bank()->waitFor("sound/chip", 5.0));
+  for (int i = 0; i < 3; ++i) runner->step();
+  EXPECT_EQ(runner->mixer()->bank()->find("music/lobby"), nullptr) << "the music is the other process's to make";
+  EXPECT_EQ(runner->mixer()->streamedMusic(), "");
+
+  // The lobby's piece is made (here, as the other process would) while that process goes on:
+  // it is heard without waiting for the rest.
+  std::vector<platform::synth::SoundRecipe> lobby;
+  for (const auto& recipe : razuzo::content::soundRecipes()) {
+    if (recipe.name == "music/lobby") lobby.push_back(recipe);
+  }
+  platform::synth::SoundBank elsewhere(lobby, platform::synth::kDefaultSoundFont,
+                                       (dir.path / "data" / "sound").string());
+  elsewhere.start();
+  ASSERT_TRUE(elsewhere.waitFor("music/lobby", 120.0));
+  for (int i = 0; i < 100 && runner->mixer()->streamedMusic().empty(); ++i) {
+    SDL_Delay(20);
+    runner->step();
+  }
+  EXPECT_EQ(runner->mixer()->streamedMusic(), "music/lobby");
 }
 
 }  // namespace
