@@ -189,6 +189,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
          },
          "The table's speed for this run: 1, 2 or 4 (default: the one chosen in the settings)")
       ->type_name("1|2|4");
+  // For measuring what the settings file costs: the same run, its gold kept nowhere.
+  cli.add_flag("--settings-in-memory", options.settingsInMemory)->group("");
   cli.add_flag("--statistics", options.statistics,
                "Print the statistics of the gold ledger, this run's and all time's");
   CLI::App* verify = cli.add_subcommand(

@@ -30,6 +30,10 @@ struct AppOptions {
   double adsFill = 0.0;         // the share of ad requests that fail, so the refusals can be seen
   bool noAds = false;           // no banner, no interstitial; free gold still pays through the video
   bool auditLedger = false;     // headless: check the whole gold ledger at the end of the run
+  // Headless: run every frame, also those in which nothing can change (they are passed).
+  bool everyFrame = false;
+  // Keep the settings and the ledger in memory, not in the data folder's settings file.
+  bool settingsInMemory = false;
   // razuzo verify: check every round's shuffle in this ledger (a data folder, a settings file
   // or a hand history; empty: the data folder's).
   bool verify = false;

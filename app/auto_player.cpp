@@ -1,5 +1,6 @@
 #include "app/auto_player.h"
 
+#include <limits>
 #include <vector>
 
 #include "platform/button.h"
@@ -88,12 +89,42 @@ void AutoPlayer::press(GameObject* button) {
   });
 }
 
+namespace {
+
+bool betting() {
+  BtMoneyBetController* panel = betPanel();
+  return panel && shown(panel->animaControl, "isShow") && inState(GameStates::PLAYER_BET);
+}
+
+bool acting() {
+  return BtUserActionController::Instance &&
+         shown(BtUserActionController::Instance->getComponent<platform::Animator>(), "isShow") &&
+         inState(GameStates::PLAYER_DRAW_ONE_MORE_CARD);
+}
+
+bool noticeShown() {
+  PopupNoticeController* popup = notice();
+  return popup && popup->isShown();
+}
+
+}  // namespace
+
 platform::Task AutoPlayer::play() {
   double brokeSince = -1.0;
   bool videoOnScreen = false;
+  const platform::Clock& clock = engine().clock();
+  // The user looks at the table again whenever it shows something to answer: a video come or
+  // gone, the gold run out or back, the lobby, a notice, the bets or the actions up, or a broke
+  // wait that has lasted too long.
+  const auto somethingToDo = [&] {
+    return visible(engine().find(kVideoPath)) != videoOnScreen || brokeAtTable() != (brokeSince >= 0.0) ||
+           LobbyManager::Instance || noticeShown() || betting() || acting() ||
+           (brokeSince >= 0.0 && clock.realTime() - brokeSince > kBrokeTablePatienceSeconds);
+  };
   while (!outOfGold_) {
-    co_await platform::nextFrame();
-    const double now = engine().clock().realTime();
+    co_await platform::waitUntilState(somethingToDo, brokeSince >= 0.0 ? brokeSince + kBrokeTablePatienceSeconds
+                                                                       : std::numeric_limits<double>::infinity());
+    const double now = clock.realTime();
     // A rewarded video: now and then the user loses patience and closes it early.
     const bool video = visible(engine().find(kVideoPath));
     if (video && !videoOnScreen && engine().random().range(0, 100) < kCloseVideoEarlyPercent) {
@@ -108,14 +139,11 @@ platform::Task AutoPlayer::play() {
     }
     if (LobbyManager::Instance) {
       co_await visitLobby();
-    } else if (PopupNoticeController* popup = notice(); popup && popup->isShown()) {
+    } else if (noticeShown()) {
       co_await closeNotice();
-    } else if (BtMoneyBetController* panel = betPanel();
-               panel && shown(panel->animaControl, "isShow") && inState(GameStates::PLAYER_BET)) {
+    } else if (betting()) {
       co_await bet();
-    } else if (BtUserActionController::Instance &&
-               shown(BtUserActionController::Instance->getComponent<platform::Animator>(), "isShow") &&
-               inState(GameStates::PLAYER_DRAW_ONE_MORE_CARD)) {
+    } else if (acting()) {
       co_await act();
     } else if (brokeSince >= 0.0 && now - brokeSince > kBrokeTablePatienceSeconds) {
       co_await leaveTable();
@@ -138,7 +166,7 @@ platform::Task AutoPlayer::visitLobby() {
   if (outOfGold_ || !LobbyManager::Instance) co_return;
   press(engine().find("canvas/bt_play"));
   // Off to the table, or a notice to read.
-  co_await platform::waitUntil([] { return !LobbyManager::Instance || lobbyNoticeShown(); });
+  co_await platform::waitUntilState([] { return !LobbyManager::Instance || lobbyNoticeShown(); });
 }
 
 platform::Task AutoPlayer::takeFreeGold() {
@@ -152,12 +180,14 @@ platform::Task AutoPlayer::takeFreeGold() {
     co_return;
   }
   const double asked = engine().clock().realTime();
-  co_await platform::waitUntil([this, asked] {
-    return videoReady() || !LobbyManager::Instance || engine().clock().realTime() - asked > kVideoPatienceSeconds;
-  });
+  co_await platform::waitUntilState(
+      [this, asked] {
+        return videoReady() || !LobbyManager::Instance || engine().clock().realTime() - asked > kVideoPatienceSeconds;
+      },
+      asked + kVideoPatienceSeconds);
   if (!LobbyManager::Instance) co_return;
   press(engine().find("canvas/bt_free_gold"));
-  co_await platform::waitUntil([] { return !LobbyManager::Instance || lobbyNoticeShown(); });
+  co_await platform::waitUntilState([] { return !LobbyManager::Instance || lobbyNoticeShown(); });
   PopupNoticeController* popup = lobbyNotice();
   if (!popup) co_return;
   const bool refused = popup->tx_msg && popup->tx_msg->text == kNoVideoText;
@@ -165,10 +195,12 @@ platform::Task AutoPlayer::takeFreeGold() {
   co_await closeLobbyNotice();
   if (!refused) {
     const double started = engine().clock().realTime();
-    co_await platform::waitUntil([this, started] {
-      return lobbyGold() > 0 || !LobbyManager::Instance ||
-             engine().clock().realTime() - started > kVideoPatienceSeconds;
-    });
+    co_await platform::waitUntilState(
+        [this, started] {
+          return lobbyGold() > 0 || !LobbyManager::Instance ||
+                 engine().clock().realTime() - started > kVideoPatienceSeconds;
+        },
+        started + kVideoPatienceSeconds);
   }
   if (LobbyManager::Instance && lobbyGold() <= 0) {
     outOfGold_ = true;
@@ -182,7 +214,7 @@ platform::Task AutoPlayer::closeLobbyNotice() {
   if (PopupNoticeController* popup = lobbyNotice(); popup && popup->isShown()) {
     press(popup->gameObject().find("bt_close"));
   }
-  co_await platform::waitUntil([] { return !lobbyNoticeShown(); });
+  co_await platform::waitUntilState([] { return !lobbyNoticeShown(); });
 }
 
 platform::Task AutoPlayer::leaveTable() {
@@ -191,7 +223,7 @@ platform::Task AutoPlayer::leaveTable() {
   press(engine().find("popups/panel_setting/exit"));
   co_await platform::waitRealSeconds(humanDelay(0.6f, 1.5f));
   press(engine().find("popups/panel_setting/confirm_leave/bt_leave"));
-  co_await platform::waitUntil([] { return !RazuzoManager::Instance || LobbyManager::Instance; });
+  co_await platform::waitUntilState([] { return !RazuzoManager::Instance || LobbyManager::Instance; });
 }
 
 platform::Task AutoPlayer::closeNotice() {
@@ -199,10 +231,7 @@ platform::Task AutoPlayer::closeNotice() {
   if (PopupNoticeController* popup = notice(); popup && popup->isShown()) {
     press(popup->gameObject().find("bt_close"));
   }
-  co_await platform::waitUntil([] {
-    PopupNoticeController* popup = notice();
-    return !popup || !popup->isShown();
-  });
+  co_await platform::waitUntilState([] { return !noticeShown(); });
 }
 
 platform::Task AutoPlayer::bet() {
@@ -212,7 +241,7 @@ platform::Task AutoPlayer::bet() {
   }
   // Now and then the user looks away and the minimum bet is placed for them.
   if (engine().random().range(0, 100) < 15) {
-    co_await platform::waitUntil([] { return !inState(GameStates::PLAYER_BET); });
+    co_await platform::waitUntilState([] { return !inState(GameStates::PLAYER_BET); });
     co_return;
   }
   co_await platform::waitRealSeconds(humanDelay(0.6f, 4.5f));
@@ -226,7 +255,7 @@ platform::Task AutoPlayer::bet() {
   const bool allIn = choices.empty() || engine().random().range(0, 100) < 8;
   press(allIn ? panel->bt_money_all
               : choices[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(choices.size())))]);
-  co_await platform::waitUntil([] { return !inState(GameStates::PLAYER_BET); });
+  co_await platform::waitUntilState([] { return !inState(GameStates::PLAYER_BET); });
 }
 
 platform::Task AutoPlayer::act() {

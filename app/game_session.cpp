@@ -93,7 +93,7 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
     // The log first, so that whatever is wrong with the settings is told in it.
     const auto logPath = std::filesystem::path(dataDir_) / "razuzo.log";
     log.openFile(logPath.string(), kLogBytes);
-    openSettings();
+    if (!options.settingsInMemory) openSettings();
   }
 
   CollectionUtil::seed(seed_);

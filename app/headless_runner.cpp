@@ -51,7 +51,10 @@ int HeadlessRunner::run() {
   // is waiting for a user who is not there.
   const double limit = 300.0 * session_.rounds() + 60.0;
   platform::Clock& clock = engine().clock();
-  while (!session_.finished() && clock.realTime() < limit) engine().frame();
+  while (!session_.finished() && clock.realTime() < limit) {
+    if (!options_.everyFrame) engine().passQuietFrames(limit);
+    engine().frame();
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (shooter_) {
     engine().setRenderer(nullptr);

@@ -6,7 +6,7 @@ namespace platform {
 
 void Animator::setBool(const std::string& name, bool value) { setInt(name, value ? 1 : 0); }
 
-bool Animator::getBool(const std::string& name) const { return getInt(name) != 0; }
+bool Animator::getBool(std::string_view name) const { return getInt(name) != 0; }
 
 void Animator::setInt(const std::string& name, int value) {
   auto [it, inserted] = values_.try_emplace(name, value);
@@ -17,7 +17,7 @@ void Animator::setInt(const std::string& name, int value) {
   changed_.insert(name);
 }
 
-int Animator::getInt(const std::string& name) const {
+int Animator::getInt(std::string_view name) const {
   auto it = values_.find(name);
   return it == values_.end() ? 0 : it->second;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/component.h"
 
@@ -27,9 +28,9 @@ class Animator : public Component {
   Animator() { receiveUpdates(); }
 
   void setBool(const std::string& name, bool value);
-  bool getBool(const std::string& name) const;
+  bool getBool(std::string_view name) const;
   void setInt(const std::string& name, int value);
-  int getInt(const std::string& name) const;
+  int getInt(std::string_view name) const;
 
   void setClips(std::unique_ptr<AnimatorClips> clips) { clips_ = std::move(clips); }
   AnimatorClips* clips() const { return clips_.get(); }

@@ -55,6 +55,8 @@ class TimeSource {
  public:
   virtual ~TimeSource() = default;
   virtual double nextFrameDelta() = 0;
+  // The one delta every frame takes, for a source that has one; 0 otherwise.
+  virtual double steadyStep() const { return 0.0; }
 };
 
 // The virtual clock of tests and headless runs: every frame lasts the same step. The
@@ -64,6 +66,7 @@ class ManualTimeSource : public TimeSource {
   static constexpr double kDefaultStep = 1.0 / 64.0;
   explicit ManualTimeSource(double step = kDefaultStep) : step_(step) {}
   double nextFrameDelta() override { return step_; }
+  double steadyStep() const override { return step_; }
   void setStep(double step) { step_ = step; }
   double step() const { return step_; }
 

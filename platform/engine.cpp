@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/audio_source.h"
@@ -27,6 +28,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& created = *object;
   created.parent_ = parent;
+  created.hierarchyActive_ = !parent || parent->hierarchyActive_;
   (parent ? parent->children_ : roots_).push_back(std::move(object));
   return created;
 }
@@ -164,19 +166,20 @@ void Engine::runUpdates() {
   const std::size_t count = updates_.size();
   bool anyDead = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Tracked tracked = updates_[i];
-    if (!tracked.alive()) {
+    // By index, not by reference: an update may add components, and the list moves. The
+    // entry keeps its life until the list is swept after the loop.
+    if (!updates_[i].alive()) {
       anyDead = true;
       continue;
     }
-    Component& component = *tracked.component;
+    Component& component = *updates_[i].component;
     if (component.started_ && component.isActiveAndEnabled()) component.update();
   }
   if (anyDead) std::erase_if(updates_, [](const Tracked& tracked) { return !tracked.alive(); });
 }
 
-void Engine::runDelayedDestroys() {
-  if (delayedDestroys_.empty()) return;
+bool Engine::runDelayedDestroys() {
+  if (delayedDestroys_.empty()) return false;
   const double now = clock_.gameTime();
   std::vector<GameObject*> due;
   std::erase_if(delayedDestroys_, [&](const DelayedDestroy& entry) {
@@ -186,9 +189,13 @@ void Engine::runDelayedDestroys() {
     due.push_back(object);
     return true;
   });
+  bool any = false;
   for (GameObject* object : due) {
-    if (!object->destroyed()) destroy(*object);
+    if (object->destroyed()) continue;
+    destroy(*object);
+    any = true;
   }
+  return any;
 }
 
 void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
@@ -281,7 +288,7 @@ void Engine::frame() {
   runPendingStarts();
   runUpdates();
   // 5. Timed tasks.
-  runDelayedDestroys();
+  if (runDelayedDestroys()) news_ = true;
   scheduler_.resumeFrame();
   // 6. Drawing.
   if (renderer_) renderer_->draw(*this);
@@ -313,6 +320,36 @@ double Engine::secondsUntilDue() const {
     due = std::min(due, (game - clock_.gameTime()) / static_cast<double>(clock_.timeScale()));
   }
   return std::max(due, 0.0);
+}
+
+std::uint64_t Engine::passQuietFrames(double realLimit) {
+  const double step = time_->steadyStep();
+  // A renderer draws every frame.
+  if (step <= 0.0 || renderer_ || runsEachFrame() || secondsUntilDue() == 0.0) return 0;
+  const double realDue = scheduler_.earliestRealDeadline();
+  double gameDue = scheduler_.earliestGameDeadline();
+  for (const DelayedDestroy& entry : delayedDestroys_) gameDue = std::min(gameDue, entry.gameDeadline);
+  if (clock_.timeScale() <= 0.0f) gameDue = std::numeric_limits<double>::infinity();
+  // Nothing will ever be due: the caller has nothing to pass the frames for.
+  if (std::isinf(realDue) && std::isinf(gameDue) && std::isinf(realLimit)) return 0;
+  // The margins the deadlines are met with.
+  constexpr double kEpsilon = 1e-9;
+  std::uint64_t passed = 0;
+  while (true) {
+    Clock next = clock_;
+    const double gameDelta = next.advance(step);
+    if (next.realTime() >= realLimit || next.realTime() + kEpsilon >= realDue ||
+        next.gameTime() + kEpsilon >= gameDue) {
+      break;
+    }
+    clock_ = next;
+    // No task waits for a fixed tick while game time runs (it would run each frame): the
+    // ticks pass with nothing to resume.
+    fixedAccumulator_ += gameDelta;
+    while (fixedAccumulator_ + kEpsilon >= Clock::kFixedStep) fixedAccumulator_ -= Clock::kFixedStep;
+    ++passed;
+  }
+  return passed;
 }
 
 void Engine::runFrames(std::uint64_t count) {

@@ -5,6 +5,7 @@
 //   delayed destruction, 6 drawing, 7 end-of-frame resumption, 8 scene change.
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -105,6 +106,13 @@ class Engine {
   double secondsUntilDue() const;
   // Whether a task goes on every frame (or waits for a condition tested each frame).
   bool runsEachFrame() const { return scheduler_.waitsEachFrame(clock_.timeScale() > 0.0f); }
+  // For a loop on a time source of steady steps (a headless run): passes at once the frames
+  // from the next one on in which nothing can change, as a sleeping loop would sleep through
+  // them: no news, nothing that runs each frame, no deadline met. Their clock steps are taken
+  // as frame() takes them, so every deadline still falls in the frame it would; the frame in
+  // which one is due, or the one that reaches real time `realLimit`, is left to frame().
+  // Returns the frames passed; none on another time source, or with a renderer.
+  std::uint64_t passQuietFrames(double realLimit = std::numeric_limits<double>::infinity());
   void runFrames(std::uint64_t count);
   // Runs frames until the condition holds; false when maxFrames passed first.
   bool runUntil(const std::function<bool()>& condition, std::uint64_t maxFrames);
@@ -134,7 +142,8 @@ class Engine {
   void setEnableState(Component& component, bool enabled);
   void runPendingStarts();
   void runUpdates();
-  void runDelayedDestroys();
+  // Whether any object went.
+  bool runDelayedDestroys();
   void markDestroyed(GameObject& object);
   void changeScene(const std::string& name);
   void flushWakes();
@@ -166,7 +175,9 @@ class Engine {
   std::function<void(const std::string&)> sceneChanger_;
   FrameRenderer* renderer_ = nullptr;
   int buildDepth_ = 0;
-  bool news_ = false;  // the frame took input or changed the scene
+  // The frame took input, destroyed an object at its time (after the components' per-frame
+  // calls, which see it only in the next frame) or changed the scene.
+  bool news_ = false;
   double fixedAccumulator_ = 0.0;
   int screenWidth_ = 1920;
   int screenHeight_ = 1080;

@@ -4,16 +4,10 @@
 
 namespace platform {
 
-Engine& Component::engine() const { return gameObject_->engine(); }
-
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (gameObject_) gameObject_->engine().componentEnabledChanged(*this);
-}
-
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && gameObject_ && !gameObject_->destroyed() && gameObject_->activeInHierarchy();
 }
 
 TaskRef Component::startTask(Task task, const char* name) { return gameObject_->tasks().start(std::move(task), name); }
@@ -66,17 +60,19 @@ void GameObject::setPosition(Vec3 world) {
 
 Vec3 GameObject::worldScale() const { return parent_ ? Vec3::scale(parent_->worldScale(), localScale_) : localScale_; }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* object = this; object; object = object->parent_) {
-    if (!object->active_) return false;
-  }
-  return true;
+void GameObject::refreshHierarchy() {
+  const bool now = active_ && (!parent_ || parent_->hierarchyActive_);
+  if (now == hierarchyActive_) return;
+  hierarchyActive_ = now;
+  for (const auto& child : children_) child->refreshHierarchy();
 }
 
 void GameObject::setActive(bool active) {
   if (active_ == active) return;
   const bool wasActive = activeInHierarchy();
   active_ = active;
+  // Every object below knows its new state before the first component hears of it.
+  refreshHierarchy();
   propagateActive(wasActive);
 }
 
@@ -98,6 +94,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
   std::erase_if(oldSiblings, [](const auto& slot) { return !slot; });
   parent_ = parent;
   (parent ? parent->children_ : engine_.roots_).push_back(std::move(self));
+  refreshHierarchy();
   if (keepWorldPosition) {
     setPosition(world);
     const Vec3 parentScale = parent ? parent->worldScale() : kOne;

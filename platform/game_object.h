@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/component.h"
@@ -48,7 +49,9 @@ class GameObject {
   Vec3 worldScale() const;
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date as objects are switched and moved: the per-frame calls ask it of every
+  // updated component.
+  bool activeInHierarchy() const { return hierarchyActive_; }
   void setActive(bool active);
 
   bool keepAlive() const { return keepAlive_; }
@@ -72,6 +75,8 @@ class GameObject {
   friend class Engine;
   void attach(std::unique_ptr<Component> component);
   void propagateActive(bool wasActive);
+  // Works out activeInHierarchy again here and below.
+  void refreshHierarchy();
 
   Engine& engine_;
   std::string name_;
@@ -81,10 +86,14 @@ class GameObject {
   Vec3 localPosition_{};
   Vec3 localScale_ = kOne;
   bool active_ = true;
+  bool hierarchyActive_ = true;
   bool keepAlive_ = false;
   bool destroyed_ = false;
   std::shared_ptr<Life> life_ = std::make_shared<Life>();
   TaskScope tasks_;
+  // The last component found by type, as that type's pointer.
+  mutable const std::type_info* lastAsked_ = nullptr;
+  mutable void* lastFound_ = nullptr;
 };
 
 template <class T, class... Args>
@@ -97,8 +106,15 @@ T& GameObject::addComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::getComponent() const {
+  // Most asks are the same caller's of every frame. A component stays for its object's life,
+  // so a found one can be given again without the search.
+  if (lastAsked_ == &typeid(T)) return static_cast<T*>(lastFound_);
   for (const auto& component : components_) {
-    if (auto* match = dynamic_cast<T*>(component.get())) return match;
+    if (auto* match = dynamic_cast<T*>(component.get())) {
+      lastAsked_ = &typeid(T);
+      lastFound_ = match;
+      return match;
+    }
   }
   return nullptr;
 }
@@ -110,6 +126,13 @@ T* GameObject::getComponentInChildren() const {
     if (T* found = child->getComponentInChildren<T>()) return found;
   }
   return nullptr;
+}
+
+// Inline: every per-frame call asks them.
+inline Engine& Component::engine() const { return gameObject_->engine(); }
+
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && gameObject_ && !gameObject_->destroyed() && gameObject_->activeInHierarchy();
 }
 
 template <class T>

@@ -26,7 +26,8 @@ bool Task::ChildAwaiter::await_suspend(std::coroutine_handle<promise_type> paren
   Task childTask(std::move(child));
   TaskRef ref = self.scope ? self.scope->start(std::move(childTask)) : self.scheduler->start(std::move(childTask));
   if (ref.done()) return false;
-  self.scheduler->suspend(self, waitUntil([ref] { return ref.done(); }));
+  // The child ends in a frame of its own running, or is stopped by something that runs.
+  self.scheduler->suspend(self, waitUntilState([ref] { return ref.done(); }));
   return true;
 }
 
@@ -151,6 +152,7 @@ void Scheduler::suspend(TaskState& state, const Wait& wait) {
       ++timedWaiting_;
       newWaits_.push_back(std::move(entry));
       break;
+    case WaitKind::State: entry.deadline = wait.seconds; [[fallthrough]];
     case WaitKind::Until:
       state.condition = wait.condition;
       newWaits_.push_back(std::move(entry));
@@ -173,6 +175,9 @@ void Scheduler::resume(TaskState& state) {
   state.handle.resume();
   state.running = false;
   if (state.handle.done() || state.stopRequested) release(state);
+  if (state.finished || isTimed(state.wait) || state.wait == WaitKind::Until || state.wait == WaitKind::State) {
+    ++settled_;
+  }
   if (state.error) {
     auto error = state.error;
     state.error = nullptr;
@@ -182,6 +187,7 @@ void Scheduler::resume(TaskState& state) {
 
 void Scheduler::beginFrame() {
   woken_ = 0;
+  settled_ = 0;
   // The waits begun since the last frame began may end from this frame on.
   if (frameWaits_.empty()) {
     frameWaits_.swap(nextFrameWaits_);
@@ -200,7 +206,8 @@ void Scheduler::beginFrame() {
         realWaits_.push_back(std::move(entry));
         std::push_heap(realWaits_.begin(), realWaits_.end(), later);
         break;
-      case WaitKind::Until: untilWaits_.push_back(std::move(entry)); break;
+      case WaitKind::Until:
+      case WaitKind::State: untilWaits_.push_back(std::move(entry)); break;
       default:  // the other waits have lists of their own
         break;
     }
@@ -286,11 +293,26 @@ void Scheduler::resumeFixedTick() { runList(fixedTickWaits_); }
 void Scheduler::resumeEndOfFrame() { runList(endOfFrameWaits_); }
 
 bool Scheduler::waitsEachFrame(bool gameTimeRuns) const {
-  if (!frameWaits_.empty() || !nextFrameWaits_.empty() || !endOfFrameWaits_.empty() || !untilWaits_.empty())
-    return true;
+  if (!frameWaits_.empty() || !nextFrameWaits_.empty() || !endOfFrameWaits_.empty()) return true;
   if (gameTimeRuns && !fixedTickWaits_.empty()) return true;
-  return std::any_of(newWaits_.begin(), newWaits_.end(),
-                     [](const Entry& entry) { return entry.current() && entry.task->wait == WaitKind::Until; });
+  const double now = clock_.realTime();
+  const bool polled = std::any_of(untilWaits_.begin(), untilWaits_.end(), [now](const Entry& entry) {
+    return entry.current() && (entry.task->wait == WaitKind::Until || entry.deadline <= now + kTimeEpsilon);
+  });
+  // A condition not yet tested may hold already.
+  return polled || std::any_of(newWaits_.begin(), newWaits_.end(), [](const Entry& entry) {
+           return entry.current() && (entry.task->wait == WaitKind::Until || entry.task->wait == WaitKind::State);
+         });
+}
+
+double Scheduler::earliestRealDeadline() const {
+  double first = earliest(realWaits_, WaitKind::RealSeconds);
+  for (const std::vector<Entry>* list : {&untilWaits_, &newWaits_}) {
+    for (const Entry& entry : *list) {
+      if (entry.current() && entry.task->wait == WaitKind::State) first = std::min(first, entry.deadline);
+    }
+  }
+  return first;
 }
 
 double Scheduler::earliest(const Queue& queue, WaitKind kind) const {
@@ -327,6 +349,7 @@ std::vector<std::string> Scheduler::describeWaiting() const {
       case WaitKind::EndOfFrame: line += "for the end of the frame"; break;
       case WaitKind::FixedTick: line += "for a fixed tick"; break;
       case WaitKind::Until: line += "for a condition"; break;
+      case WaitKind::State: line += "for a change"; break;
     }
     lines.push_back(std::move(line));
   }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ namespace platform {
 class Scheduler;
 class TaskScope;
 
-enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, FixedTick, Until };
+enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, FixedTick, Until, State };
 
 struct TaskState {
   TaskState() = default;
@@ -120,6 +121,14 @@ inline Wait endOfFrame() { return {WaitKind::EndOfFrame, 0.0, {}}; }
 inline Wait nextFixedTick() { return {WaitKind::FixedTick, 0.0, {}}; }
 // Tested once per frame, from the next frame on.
 inline Wait waitUntil(std::function<bool()> condition) { return {WaitKind::Until, 0.0, std::move(condition)}; }
+// Tested as waitUntil is, for a condition on the state of the scene alone: it can come true
+// only in a frame in which something happens (a press, a deadline, a task or an animation
+// at work), never by time passing by itself, so a loop need not run the frames between for
+// it. A condition that reads the clock too gives the real time from which it may come true
+// that way, and from then on counts as tested every frame.
+inline Wait waitUntilState(std::function<bool()> condition, double realFrom = std::numeric_limits<double>::infinity()) {
+  return {WaitKind::State, realFrom, std::move(condition)};
+}
 
 class Clock;
 
@@ -148,15 +157,18 @@ class Scheduler {
   // what it waits for.
   std::vector<std::string> describeWaiting() const;
   // For a loop that sleeps between frames. Whether a task waits for the next frame, its end,
-  // a condition (tested each frame) or, while game time runs, a fixed tick.
+  // a condition (tested each frame: a condition on the state only until it is first tested
+  // and from the real time it names) or, while game time runs, a fixed tick.
   bool waitsEachFrame(bool gameTimeRuns) const;
   // The earliest deadlines in game and in real time; infinity when none. A stopped task's
-  // deadline may still count until it comes up: a wake for nothing, never a late one.
+  // deadline may still count until it comes up: a wake for nothing, never a late one. The
+  // real time from which a condition on the state may come true by itself counts as one.
   double earliestGameDeadline() const { return earliest(gameWaits_, WaitKind::GameSeconds); }
-  double earliestRealDeadline() const { return earliest(realWaits_, WaitKind::RealSeconds); }
-  // Tasks resumed since this frame began because a deadline passed or a condition came true:
-  // news, unlike a task that goes on each frame.
-  std::size_t wokenThisFrame() const { return woken_; }
+  double earliestRealDeadline() const;
+  // Tasks resumed since this frame began because a deadline passed or a condition came true,
+  // and tasks that ran and then stopped running each frame (they ended, or began to wait for
+  // a time or a condition): news, unlike a task that goes on each frame.
+  std::size_t wokenThisFrame() const { return woken_ + settled_; }
   // Entries in the wait queues, stopped tasks' included: stays within about twice the
   // waiting tasks however many are stopped.
   std::size_t queuedWaitCount() const;
@@ -187,7 +199,8 @@ class Scheduler {
   Queue realWaits_;
   std::size_t timedWaiting_ = 0;  // tasks in a game-time or real-time wait
   std::size_t woken_ = 0;
-  std::vector<Entry> untilWaits_;  // in start order
+  std::size_t settled_ = 0;
+  std::vector<Entry> untilWaits_;  // in start order, conditions of both kinds
   std::vector<Entry> frameWaits_;  // next-frame waits, due at this frame's task pass
   // Waits begun since this frame began: they may end from the next frame on.
   std::vector<Entry> newWaits_;  // in game or real time, or until a condition holds

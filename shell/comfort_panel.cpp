@@ -57,10 +57,14 @@ class CloseWithPanel : public platform::Component {
   platform::Ref<GameObject> box;
   CloseWithPanel() { receiveUpdates(); }
   void update() override {
-    const platform::CanvasGroup* fade = gameObject().getComponent<platform::CanvasGroup>();
+    if (!fade_) fade_ = gameObject().getComponent<platform::CanvasGroup>();
     GameObject* shown = box.get();
-    if (fade && shown && shown->activeSelf() && fade->alpha <= 0.0f) shown->setActive(false);
+    if (fade_ && shown && shown->activeSelf() && fade_->alpha <= 0.0f) shown->setActive(false);
   }
+
+ private:
+  // A component stays on its object for the object's life.
+  const platform::CanvasGroup* fade_ = nullptr;
 };
 
 }  // namespace

@@ -72,10 +72,16 @@ void FeltNotes::update() {
   if (seal) seal->setActive(open);
   if (!open) return;
   const RoundShuffle& shuffle = round->roundShuffle();
-  if (tx_seal) tx_seal->text = "Deck sealed " + FairShuffle::shortText(shuffle.commitment());
   // The secret gives away every card still in the deck: it is shown once the hands are played.
   const GameStates state = round->getGameState();
   const bool over = shuffle.revealed() && (state == GameStates::SHOWDOWN || state == GameStates::GAME_STOP);
+  // The texts follow from the round's seal and whether it is over: made again only when
+  // either changes.
+  if (written_ && over == writtenOver_ && shuffle.commitment() == writtenSeal_) return;
+  written_ = true;
+  writtenOver_ = over;
+  writtenSeal_ = shuffle.commitment();
+  if (tx_seal) tx_seal->text = "Deck sealed " + FairShuffle::shortText(shuffle.commitment());
   if (over) lastSecret_ = FairShuffle::shortText(shuffle.secretText());
   if (tx_secret) {
     tx_secret->text = over                  ? "Secret " + lastSecret_ + " · razuzo verify"

@@ -24,6 +24,9 @@ class FeltNotes : public platform::Component {
   void place();
   int placedFor_[2] = {0, 0};
   std::string lastSecret_;
+  bool written_ = false;
+  bool writtenOver_ = false;
+  std::string writtenSeal_;
 };
 
 // Builds both on the table's label canvas.

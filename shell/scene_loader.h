@@ -57,6 +57,8 @@ class SceneLoader : public platform::Component {
  protected:
   void start() override;
   void update() override;
+  // The picture turns while the scene loads.
+  bool animating() const override { return loading; }
   void onEnable() override;
   void onDisable() override;
 

@@ -46,9 +46,10 @@ void relocatePanel(GameObject* panel, Vec3 shown) {
 }  // namespace
 
 void TableLayoutController::update() {
-  if (letterbox && background) {
+  if (letterbox && background && background->sprite.name != edgeFor_) {
     // The cloth changes from the settings panel.
-    platform::Sprite edge = feltEdgeSprite(background->sprite.name);
+    edgeFor_ = background->sprite.name;
+    platform::Sprite edge = feltEdgeSprite(edgeFor_);
     if (edge.name != letterbox->sprite.name) letterbox->sprite = std::move(edge);
   }
   const platform::Camera camera(engine().screenWidth(), engine().screenHeight());

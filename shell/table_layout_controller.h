@@ -3,6 +3,7 @@
 // panels and the cloth move to the new layout, and the cards, points, chips and labels of
 // the round in play move with their hand's group.
 
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -33,6 +34,7 @@ class TableLayoutController : public platform::Component {
 
  private:
   float aspect_ = 0.0f;
+  std::string edgeFor_;  // the cloth the letterbox's edge was chosen for
 };
 
 }  // namespace razuzo

@@ -22,11 +22,17 @@ void ResultEffectAnimation::start() {
   update();
 }
 
+bool ResultEffectAnimation::animating() const {
+  if (engine().timeScale() <= 0.0f) return false;
+  return elapsed_ < POP_SECONDS || gameObject().findChild("rays") != nullptr;
+}
+
 void ResultEffectAnimation::update() {
   elapsed_ += static_cast<float>(engine().clock().deltaTime());
   const float k = popAt(elapsed_);
   gameObject().setLocalScale({settled_.x * k, settled_.y * k, settled_.z});
-  if (auto* group = getComponent<platform::CanvasGroup>()) {
+  if (!group_) group_ = getComponent<platform::CanvasGroup>();
+  if (platform::CanvasGroup* group = group_) {
     group->alpha = std::clamp(elapsed_ / FADE_SECONDS, 0.0f, 1.0f);
   }
   if (platform::GameObject* rays = gameObject().findChild("rays")) {

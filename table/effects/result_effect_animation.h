@@ -6,6 +6,10 @@
 #include "platform/component.h"
 #include "platform/geometry.h"
 
+namespace platform {
+class CanvasGroup;
+}
+
 namespace razuzo {
 
 class ResultEffectAnimation : public platform::Component {
@@ -25,10 +29,13 @@ class ResultEffectAnimation : public platform::Component {
  protected:
   void start() override;
   void update() override;
+  // The pop, then a win's rays for as long as they show.
+  bool animating() const override;
 
  private:
   platform::Vec3 settled_ = platform::kOne;
   float elapsed_ = 0.0f;
+  platform::CanvasGroup* group_ = nullptr;  // found once: it stays on the object
 };
 
 }  // namespace razuzo

@@ -10,6 +10,8 @@ namespace razuzo {
 
 void RisingAmount::start() { show(); }
 
+bool RisingAmount::animating() const { return elapsed_ < RISE_SECONDS && engine().timeScale() > 0.0f; }
+
 void RisingAmount::update() {
   elapsed_ += engine().clock().deltaTime();
   show();

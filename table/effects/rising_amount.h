@@ -28,6 +28,7 @@ class RisingAmount : public platform::Component {
  protected:
   void start() override;
   void update() override;
+  bool animating() const override;
 
  private:
   void show();

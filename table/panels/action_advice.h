@@ -52,6 +52,8 @@ class ActionAdvice : public platform::Component {
  protected:
   void awake() override;
   void update() override;
+  // The values being worked out on their thread are shown the frame after they are ready.
+  bool animating() const override { return pending.valid(); }
   void onDestroy() override;
 
  private:

@@ -67,16 +67,16 @@ void TurnPrompt::update() {
   const RazuzoGameState* controller = RazuzoGameState::Instance.get();
   const BtMoneyBetController* bets = controller ? controller->btMoneyBetController : nullptr;
   const BtUserActionController* actions = BtUserActionController::Instance.get();
+  const platform::Animator* actionsShown = actions ? actions->getComponent<platform::Animator>() : nullptr;
   const GameStates state = round ? round->getGameState() : GameStates::GAME_START;
   // The table waits for the user's bet while the quick bets are up, and for their move while
   // the actions are up and a press would count.
   const bool betting =
       round && state == GameStates::PLAYER_BET && bets && shown(bets->animaControl) && !round->mapBet.contains(kUserId);
-  const bool moving = round && state == GameStates::PLAYER_DRAW_ONE_MORE_CARD && actions &&
-                      shown(actions->getComponent<platform::Animator>());
+  const bool moving = round && state == GameStates::PLAYER_DRAW_ONE_MORE_CARD && shown(actionsShown);
   // The action panel comes up as the deal's animation ends, a moment before the round lets
   // the seats act: its buttons stay greyed until a press would count.
-  if (actions && shown(actions->getComponent<platform::Animator>())) {
+  if (shown(actionsShown)) {
     const bool counts = round && state == GameStates::PLAYER_DRAW_ONE_MORE_CARD;
     for (platform::GameObject* object :
          {actions->bt_Hit, actions->bt_Stand, actions->bt_Double, actions->bt_Insurance}) {

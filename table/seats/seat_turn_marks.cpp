@@ -26,7 +26,11 @@ void CountdownBadge::update() {
   // Whole seconds left, as a player counts them: 6 at the start, 1 in the last second.
   const bool running = ring && ring->value > 0.0f;
   badge->setActive(running);
-  if (running && seconds) seconds->text = std::to_string(static_cast<int>(std::ceil(ring->value)));
+  if (!running || !seconds) return;
+  const int left = static_cast<int>(std::ceil(ring->value));
+  if (left == shownSeconds_ && !seconds->text.empty()) return;
+  shownSeconds_ = left;
+  seconds->text = std::to_string(left);
 }
 
 platform::GameObject* addTurnMarks(platform::GameObject& seat, bool glow) {

@@ -24,6 +24,9 @@ class CountdownBadge : public platform::Component {
  protected:
   void start() override { update(); }
   void update() override;
+
+ private:
+  int shownSeconds_ = -1;
 };
 
 // Adds, under a seat built by buildSeat, the seconds badge and (for the user's seat) the

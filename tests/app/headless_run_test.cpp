@@ -150,6 +150,45 @@ TEST(HeadlessRun, theSameSeedReplaysTheSameRun) {
   EXPECT_NE(a.rounds, c.rounds);
 }
 
+// A seeded run, at a table's speed and ads' fill.
+struct Replay {
+  std::uint64_t seed;
+  int speed;
+  double adsFill;
+};
+
+void PrintTo(const Replay& r, std::ostream* out) { *out << "seed " << r.seed << " at " << r.speed << "x"; }
+
+struct QuietFramesPassed : ::testing::TestWithParam<Replay> {};
+
+TEST_P(QuietFramesPassed, playTheSameRoundsAndLedgerAsEveryFrame) {
+  const Replay& replay = GetParam();
+  testing_support::TempDir framed, passed;
+  const auto run = [&](const testing_support::TempDir& dir, bool everyFrame) {
+    return play(dir, 40, replay.seed, "rounds.jsonl", [&](AppOptions& options) {
+      options.speed = replay.speed;
+      options.adsFill = replay.adsFill;
+      options.everyFrame = everyFrame;
+    });
+  };
+  const RunResult slow = run(framed, true);
+  const RunResult fast = run(passed, false);
+  // With every ad refused the user may run out of gold, waiting out the videos that never come.
+  EXPECT_EQ(fast.status, slow.status) << fast.summary << slow.summary;
+  ASSERT_FALSE(fast.rounds.empty()) << fast.summary;
+  EXPECT_EQ(fast.rounds, slow.rounds);
+  ASSERT_EQ(fast.entries.size(), slow.entries.size());
+  for (std::size_t i = 0; i < fast.entries.size(); ++i) {
+    if (fast.entries[i].contains("kind")) EXPECT_EQ(fast.entries[i], slow.entries[i]) << "ledger entry " << i;
+  }
+  // The table's clock ends on the same frame: "rounds 40 | game time 1411.3 s | ...".
+  const auto clockOf = [](const std::string& summary) { return summary.substr(0, summary.find(" | wall")); };
+  EXPECT_EQ(clockOf(fast.summary), clockOf(slow.summary));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, QuietFramesPassed,
+                         ::testing::Values(Replay{7, 1, 0.0}, Replay{12, 4, 0.5}, Replay{23, 2, 1.0}));
+
 TEST(HeadlessRun, goldLastsBetweenRunsInTheDataFolder) {
   testing_support::TempDir dir;
   const RunResult first = play(dir, 5, 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -428,6 +429,10 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"gameSecondsPaused", waitGameSeconds(1.0), 0.0f, std::numeric_limits<double>::infinity(), false},
         DueCase{"nextFrame", nextFrame(), 1.0f, std::numeric_limits<double>::infinity(), true},
         DueCase{"condition", waitUntil([] { return false; }), 1.0f, std::numeric_limits<double>::infinity(), true},
+        DueCase{"stateCondition", waitUntilState([] { return false; }), 1.0f, std::numeric_limits<double>::infinity(),
+                false},
+        DueCase{"stateConditionBeforeItsTime", waitUntilState([] { return false; }, 2.0), 1.0f, 2.0 - 2.0 / 64, false},
+        DueCase{"stateConditionFromItsTime", waitUntilState([] { return false; }, 0.0), 1.0f, 0.0, true},
         DueCase{"fixedTickPaused", nextFixedTick(), 0.0f, std::numeric_limits<double>::infinity(), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -451,5 +456,143 @@ TEST_F(TaskFixture, aFrameWithNewsIsFollowedAtOnce) {
   engine.frame();
   EXPECT_EQ(engine.secondsUntilDue(), 0.0) << "a press was handled in this frame";
 }
+
+}  // namespace
+
+namespace {
+
+// Says when it went, on the frame's clock.
+struct Stamped : Component {
+  std::vector<std::string>* log = nullptr;
+  void onDestroy() override { log->push_back("destroyed at frame " + std::to_string(engine().clock().frameCount())); }
+};
+
+struct Animated : Component {
+  int framesLeft = 0;
+  Animated() { receiveUpdates(); }
+  void update() override {
+    if (framesLeft > 0) --framesLeft;
+  }
+  bool animating() const override { return framesLeft > 0; }
+};
+
+Task stamp(Engine& engine, std::vector<std::string>& log, std::string name, std::vector<Wait> waits,
+           std::function<void()> after = {}) {
+  for (Wait& wait : waits) {
+    co_await std::move(wait);
+    const Clock& clock = engine.clock();
+    log.push_back(name + " at frame " + std::to_string(clock.frameCount()) + " real " +
+                  std::to_string(clock.realTime()) + " game " + std::to_string(clock.gameTime()));
+  }
+  if (after) after();
+}
+
+// Waits of every kind that a sleeping loop may sleep through, a change of the time scale, a
+// delayed destruction and a condition that something else makes true; run to 8 s either frame
+// by frame or passing the quiet frames. Returns what happened, when, and the frames run.
+std::pair<std::vector<std::string>, int> playQuietScene(bool passQuiet) {
+  Engine engine;
+  GameObject& holder = engine.createObject("holder");
+  Recorder& recorder = holder.addComponent<Recorder>();
+  std::vector<std::string> log;
+  bool flag = false;
+  GameObject& doomed = engine.createObject("doomed");
+  doomed.addComponent<Stamped>().log = &log;
+  engine.destroy(doomed, 1.7);
+  Animated& animated = holder.addComponent<Animated>();
+  recorder.startTask(
+      stamp(engine, log, "timed", {waitRealSeconds(0.3), waitGameSeconds(1.0), waitRealSeconds(2.05)}, [&] {
+        flag = true;
+        animated.framesLeft = 10;
+      }));
+  recorder.startTask(stamp(engine, log, "slow", {waitRealSeconds(0.5)}, [&] { engine.setTimeScale(0.5f); }));
+  recorder.startTask(stamp(engine, log, "flag", {waitUntilState([&] { return flag; }), waitGameSeconds(0.3)}));
+  recorder.startTask(
+      stamp(engine, log, "after 5 s",
+            {waitUntilState([&] { return engine.clock().realTime() > 5.0 && !animated.framesLeft; }, 5.0)}));
+  recorder.startTask(stamp(engine, log, "each frame for a while", {nextFrame(), nextFrame(), waitRealSeconds(0.01)}));
+  int frames = 0;
+  while (engine.clock().realTime() < 8.0) {
+    if (passQuiet) engine.passQuietFrames(8.0);
+    engine.frame();
+    ++frames;
+  }
+  log.push_back("ended at frame " + std::to_string(engine.clock().frameCount()) + " real " +
+                std::to_string(engine.clock().realTime()) + " game " + std::to_string(engine.clock().gameTime()));
+  return {log, frames};
+}
+
+TEST(QuietFrames, passingThemLeavesEveryChangeOnTheFrameItHadFrameByFrame) {
+  const auto [everyFrame, allFrames] = playQuietScene(false);
+  const auto [passing, framesRun] = playQuietScene(true);
+  EXPECT_EQ(passing, everyFrame);
+  EXPECT_EQ(everyFrame.size(), 12u);
+  EXPECT_EQ(allFrames, 8 * 64);
+  EXPECT_LT(framesRun, allFrames / 8) << "the quiet frames were run";
+}
+
+TEST(QuietFrames, withNothingEverDueOnlyTheLimitEndsThem) {
+  Engine engine;
+  Recorder& recorder = engine.createObject("holder").addComponent<Recorder>();
+  engine.frame();
+  EXPECT_EQ(engine.passQuietFrames(), 0u) << "nothing waits";
+  engine.setTimeScale(0.0f);
+  recorder.startTask(waitThenMark(recorder.events, waitGameSeconds(1.0), "paused"));
+  engine.frame();
+  EXPECT_EQ(engine.passQuietFrames(), 0u) << "game time stands still";
+  // Frames 3 to 191 pass; the one that reaches 3 s is left to run.
+  EXPECT_EQ(engine.passQuietFrames(3.0), 189u);
+  engine.frame();
+  EXPECT_EQ(engine.clock().realTime(), 3.0);
+  EXPECT_EQ(recorder.events, std::vector<std::string>{"start paused"});
+}
+
+// What keeps the next frame from being passed.
+struct Busy {
+  const char* name;
+  std::function<void(Engine&, Recorder&)> make;
+};
+
+void PrintTo(const Busy& busy, std::ostream* out) { *out << busy.name; }
+
+struct QuietFramesKept : ::testing::TestWithParam<Busy> {};
+
+TEST_P(QuietFramesKept, noFrameIsPassedWhileSomethingMayChangeInIt) {
+  Engine engine;
+  Recorder& recorder = engine.createObject("holder").addComponent<Recorder>();
+  recorder.startTask(waitThenMark(recorder.events, waitRealSeconds(10.0), "late"));
+  engine.frame();
+  engine.frame();
+  ASSERT_GT(engine.passQuietFrames(), 500u) << "only the far deadline waits";
+  GetParam().make(engine, recorder);
+  engine.frame();
+  EXPECT_EQ(engine.passQuietFrames(), 0u);
+}
+
+struct NoDrawing : FrameRenderer {
+  void draw(Engine&) override {}
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Busy, QuietFramesKept,
+    ::testing::Values(Busy{"aTaskEachFrame", [](Engine&, Recorder& r) { r.startTask(again(nextFrame())); }},
+                      Busy{"aConditionTestedEachFrame",
+                           [](Engine&, Recorder& r) { r.startTask(again(waitUntil([] { return false; }))); }},
+                      Busy{"aDeadlineMet",
+                           [](Engine&, Recorder& r) {
+                             r.startTask(waitThenMark(r.events, waitRealSeconds(0.0), "now"));
+                           }},
+                      Busy{"aPress", [](Engine& e, Recorder&) { e.queueInput([] {}); }},
+                      Busy{"anAnimation",
+                           [](Engine& e, Recorder& r) {
+                             r.gameObject().addComponent<Animated>().framesLeft = 5;
+                             e.frame();
+                           }},
+                      Busy{"aRenderer",
+                           [](Engine& e, Recorder&) {
+                             static NoDrawing renderer;
+                             e.setRenderer(&renderer);
+                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
