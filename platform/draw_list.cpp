@@ -128,8 +128,8 @@ struct Walk {
     return item;
   }
 
-  void place(DrawItem& item, const GameObject& object, const Drawable& drawable, int layer, float alpha,
-             Vec3 position, Vec3 scale) {
+  void place(DrawItem& item, const GameObject& object, const Drawable& drawable, int layer, float alpha, Vec3 position,
+             Vec3 scale) {
     item.layer = drawable.layer == kInheritLayer ? layer : drawable.layer;
     item.sortingOrder = drawable.sortingOrder;
     item.treeIndex = nextIndex++;
@@ -146,8 +146,8 @@ struct Walk {
   void visit(const GameObject& object, Inherited inherited) {
     if (!object.activeSelf()) return;
     // As GameObject::position() and worldScale() work them out, to the same bits.
-    const Vec3 position =
-        inherited.top ? object.localPosition() : inherited.position + Vec3::scale(inherited.scale, object.localPosition());
+    const Vec3 position = inherited.top ? object.localPosition()
+                                        : inherited.position + Vec3::scale(inherited.scale, object.localPosition());
     const Vec3 scale = inherited.top ? object.localScale() : Vec3::scale(inherited.scale, object.localScale());
     const Button* button = nullptr;
     const Slider* slider = nullptr;
