@@ -593,7 +593,12 @@ struct LastCompacted {
   std::string text;
   Json entry;
 };
-thread_local LastCompacted lastCompacted;
+// Made once a thread and never destroyed: an engine destroyed at exit, after this thread's
+// objects are gone, still settles its round in play through here.
+LastCompacted& lastCompacted() {
+  thread_local LastCompacted* last = new LastCompacted;
+  return *last;
+}
 
 }  // namespace
 
@@ -603,12 +608,13 @@ std::string compact(const Json& entry) {
   Json encoded = encode(marked);
   if (derived) encoded[kDerivedKey] = 1;
   std::string text = encoded.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (entry.is_object()) lastCompacted = {text, entry};
+  if (entry.is_object()) lastCompacted() = {text, entry};
   return text;
 }
 
 Json recentOrExpanded(const std::string& text) {
-  if (!lastCompacted.text.empty() && text == lastCompacted.text) return lastCompacted.entry;
+  const LastCompacted& last = lastCompacted();
+  if (!last.text.empty() && text == last.text) return last.entry;
   return expanded(text);
 }
 

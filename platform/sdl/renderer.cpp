@@ -579,7 +579,9 @@ struct Renderer::Impl {
     batchTexture = nullptr;
     SDL_RenderSetClipRect(sdl, nullptr);
     art.endFrame();
-    text.endFrame();
+    // Lines outside a redrawn region are still on screen: only whole frames age them, or a
+    // long run of region frames (a countdown) would drop every other text of the table.
+    if (!region) text.endFrame();
   }
 
   // The pictures of a list at the sizes draw() would ask for.

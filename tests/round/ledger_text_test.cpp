@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "round/round_journal.h"
@@ -209,6 +210,26 @@ TEST(LedgerText, aFinishedRoundTakesUnderAKilobyteAndAPlainEntryReadsAsItIs) {
   }
   const std::string deep = "{\"a\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
   EXPECT_TRUE(ledger_text::expanded(deep).is_object()) << "nested past any entry's depth";
+}
+
+// An engine kept in a static is destroyed at exit, after the thread's own objects: settling
+// its round in play then must still write and read back the row.
+struct SettlesAtExit {
+  Json round;
+  ~SettlesAtExit() {
+    const std::string text = ledger_text::compact(round);
+    if (ledger_text::recentOrExpanded(text).dump() != round.dump()) std::abort();
+  }
+};
+
+TEST(LedgerTextDeathTest, aRoundSettledAtExitIsWrittenAndReadBack) {
+  EXPECT_EXIT(
+      {
+        static SettlesAtExit atExit{finishedRound()};
+        ledger_text::compact(finishedRound());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

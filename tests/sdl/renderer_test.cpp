@@ -12,6 +12,7 @@
 
 #include "content/art.h"
 #include "content/art_catalogue.h"
+#include "platform/sdl/text_renderer.h"
 
 using platform::Camera;
 using platform::Colour;
@@ -678,6 +679,19 @@ TEST_F(TextCache, rendersUnchangedLinesOnce) {
   list.items[1].text.text = "Total 200";
   draw();
   EXPECT_EQ(renderer.cacheSizes().linesRendered, first.linesRendered + 2);
+}
+
+TEST_F(TextCache, keepsLinesOutsideRedrawnRegions) {
+  label("Total 100", {-5.0f, 0.0f}, {6.0f, 1.0f}, TextAlign::MiddleCenter);
+  draw();
+  const auto first = renderer.cacheSizes();
+  // Far longer than lines are kept unused, drawing only a corner the label is not in.
+  const SDL_Rect corner{0, 0, 8, 8};
+  for (std::uint64_t frame = 0; frame < 2 * platform::sdl::TextRenderer::kFramesKept; ++frame) {
+    renderer.drawRegion(list, camera, corner);
+  }
+  draw();
+  EXPECT_EQ(renderer.cacheSizes().linesRendered, first.linesRendered);
 }
 
 TEST_F(PictureCache, makesPreparedPicturesOnce) {
