@@ -26,6 +26,7 @@
 #include "shell/table_pace.h"
 #include "table/cards/card_model.h"
 #include "table/cards/card_templates.h"
+#include "table/chips/chip_templates.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/controller/table_keys.h"
 #include "table/controller/table_layout.h"
@@ -306,6 +307,11 @@ platform::DrawList tableSceneArt(platform::Engine& engine) {
   add(cardBackSprite().name, TableSizes::card);  // the back a card is made with, before it takes the cloth's
   addArt(Art::Chip, TableSizes::chip);
   addArt(Art::ChipAllIn, TableSizes::chip);
+  // Chips are drawn by the hundred at their own scale: their pictures at that size as well,
+  // so each is copied unscaled.
+  const Vec2 chipOnTable{TableSizes::chip.x * kChipScale, TableSizes::chip.y * kChipScale};
+  addArt(Art::Chip, chipOnTable);
+  addArt(Art::ChipAllIn, chipOnTable);
   addArt(Art::Avatar, TableSizes::avatar);
   for (Art art : {Art::CountdownRing, Art::MoneyPanel, Art::TurnGlow, Art::ChipSpot, Art::InsuranceSpot,
                   Art::DealerPlace, Art::MarkerBlackjack, Art::MarkerBust, Art::EffectWin, Art::EffectLose,
