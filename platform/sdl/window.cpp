@@ -220,8 +220,11 @@ bool Window::pollEvents() {
   if (!ok()) return false;
   bool open = true;
   // Every event queued, not SDL_PollEvent's round: that stops at a mark a wait may have left
-  // in the queue before a press came in, and the press would wait a frame.
-  SDL_PumpEvents();
+  // in the queue before a press came in, and the press would wait a frame. A wait that ran
+  // out has just read the display's queue empty: reading it again at once finds nothing, and
+  // an event come meanwhile ends the next wait as it starts.
+  if (!quietAtWake_) SDL_PumpEvents();
+  quietAtWake_ = false;
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
@@ -567,7 +570,10 @@ void Window::waitForNextFrame(double dueInSeconds, bool eachFrame) {
     const double left = due - since();
     if (left <= 0.0) break;
     // Peeking leaves the events in the queue for pollEvents.
-    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000.0))) == 0) break;
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000.0))) == 0) {
+      quietAtWake_ = queued(SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
+      break;
+    }
     const int all = queued(SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (all == 0) continue;  // the display's own traffic, which SDL turns into no event
     const bool motionOnly =

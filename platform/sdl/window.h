@@ -161,6 +161,7 @@ class Window : public FrameRenderer {
   bool gpuEmulated_ = false;
   bool moved_ = false;                // the last frame drew motion: the next one follows at the cap
   bool drew_ = false;                 // a frame was presented since the last wait
+  bool quietAtWake_ = false;          // the last wait ran out with the display's queue read empty
   bool softwareTarget_ = false;       // drawn on the window's own pixels: regions may be drawn alone
   std::vector<ChangedItem> changed_;  // the items the frame changed
   bool textChanged_ = false;          // a text changed: counting goes on at the frame cap
