@@ -131,8 +131,18 @@ Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine), 
   ownsVideo_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(options.width, 320), std::max(options.height, 240), flags);
+  int width = std::max(options.width, 320);
+  int height = std::max(options.height, 240);
+  SDL_Rect usable;
+  if (options.fitScreen && !options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+      usable.h > 0) {
+    // A window wider or taller than the screen would hide the seats at its edges.
+    const double scale = std::min({1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
+    width = std::max(static_cast<int>(width * scale), 320);
+    height = std::max(static_cast<int>(height * scale), 240);
+  }
+  window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
     error_ = std::string("cannot open the window: ") + SDL_GetError();
     return;

@@ -30,6 +30,8 @@ struct WindowOptions {
   int width = 1280;  // window size in screen coordinates
   int height = 720;
   bool fullscreen = false;
+  // A size nobody asked for: made smaller, in its shape, where the screen has less room.
+  bool fitScreen = false;
   bool vsync = true;
   // Without vsync (or where vsync does not hold back a present), frames are paced to this.
   int maxFramesPerSecond = 60;
