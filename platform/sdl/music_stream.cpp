@@ -185,9 +185,9 @@ void MusicStream::mix(void* self, Uint8* stream, int bytes) {
       music.duck_ += (music.duckTarget_ - music.duck_) * rate;
       if (std::abs(music.duck_ - music.duckTarget_) < 1e-4f) music.duck_ = music.duckTarget_;
     }
+    // Held in range, then cut to the whole sample toward zero (as truncating first would).
     for (int c = 0; c < 2; ++c) {
-      const float value = std::trunc(music.mixed_[2 * i + c] * music.duck_);
-      out[2 * i + c] = static_cast<std::int16_t>(std::clamp(value, -32768.0f, 32767.0f));
+      out[2 * i + c] = static_cast<std::int16_t>(std::clamp(music.mixed_[2 * i + c] * music.duck_, -32768.0f, 32767.0f));
     }
   }
 }
