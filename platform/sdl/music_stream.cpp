@@ -230,7 +230,8 @@ void MusicStream::mix(void* self, Uint8* stream, int bytes) {
     }
     // Held in range, then cut to the whole sample toward zero (as truncating first would).
     for (int c = 0; c < 2; ++c) {
-      out[2 * i + c] = static_cast<std::int16_t>(std::clamp(music.mixed_[2 * i + c] * music.duck_, -32768.0f, 32767.0f));
+      out[2 * i + c] =
+          static_cast<std::int16_t>(std::clamp(music.mixed_[2 * i + c] * music.duck_, -32768.0f, 32767.0f));
     }
   }
 }

@@ -14,7 +14,8 @@ PeakLimiter::PeakLimiter(double ceilingDb, double lookaheadSeconds, double relea
       aheadSum_(static_cast<double>(window_)) {}
 
 bool PeakLimiter::resting() const {
-  return count_ >= window_ && static_cast<float>(level_) == 1.0f && dipped_ == 0 && !minima_.empty() && minima_.front().second == 1.0f;
+  return count_ >= window_ && static_cast<float>(level_) == 1.0f && dipped_ == 0 && !minima_.empty() &&
+         minima_.front().second == 1.0f;
 }
 
 void PeakLimiter::delay(float* samples, std::size_t frames) {
