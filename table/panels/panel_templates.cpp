@@ -44,6 +44,7 @@ constexpr Vec2 kPopupMessageBox{10.4f, 2.6f};
 constexpr Vec3 kPopupClosePlace{0.0f, -2.1f, 0.0f};
 // Wider than any screen: the dim behind a popup takes every press meant for the table.
 constexpr Vec2 kDimSize{80.0f, 40.0f};
+constexpr float kWordCapWidth = 1.2f;
 constexpr Vec3 kAllInCaptionPlace{0.0f, 0.25f, 0.0f};
 // A button's value line stands on the cloth just under it, clear of its caption and key
 // cap, and above the screen's bottom edge: 12 px lines at 800x600.
@@ -71,17 +72,19 @@ platform::TextLabel& addCaption(GameObject& button, const std::string& name, con
 
 // A key's hint for a player at a keyboard: a key cap astride the button's top left corner,
 // large enough to read at 800x600.
-void addKeyHint(GameObject& button, std::string_view key) {
+// A word such as "Enter" gets a wider cap, its left edge where a letter's is.
+void addKeyHint(GameObject& button, const std::string& text, float capWidth = TableSizes::keyCap.x) {
   GameObject& object = button.engine().createObject("hint", &button);
-  object.setLocalPosition({-TableSizes::button.x * 0.5f + 0.3f, TableSizes::button.y * 0.5f, 0.0f});
+  object.setLocalPosition(
+      {-TableSizes::button.x * 0.5f + 0.3f + (capWidth - TableSizes::keyCap.x) * 0.5f, TableSizes::button.y * 0.5f, 0.0f});
   auto& cap = object.addComponent<platform::ImageElement>();
   cap.sprite = content::sprite(Art::KeyCap);
-  cap.size = TableSizes::keyCap;
+  cap.size = {capWidth, TableSizes::keyCap.y};
   GameObject& letter = button.engine().createObject("tx_hint", &object);
   auto& label = letter.addComponent<platform::TextLabel>();
-  label.text = TableKeys::hint(key);
+  label.text = text;
   label.fontSize = TableSizes::buttonHintSize;
-  label.size = {TableSizes::keyCap.x - 0.08f, TableSizes::keyCap.y - 0.04f};
+  label.size = {capWidth - 0.08f, TableSizes::keyCap.y - 0.04f};
   label.bold = true;
   label.colour = {0.12f, 0.12f, 0.14f, 1.0f};
 }
@@ -98,7 +101,7 @@ GameObject& addButton(GameObject& parent, const std::string& name, Art style, Ve
   button.onClick = std::move(onClick);
   // The caption is the button's first child, where the panels write their amounts.
   addCaption(object, "tx_" + name, caption, {}, TableSizes::buttonTextSize);
-  if (!key.empty()) addKeyHint(object, key);
+  if (!key.empty()) addKeyHint(object, TableKeys::hint(key));
   return object;
 }
 
@@ -198,9 +201,11 @@ PopupNoticeController& buildNoticePopup(GameObject& popup) {
   notice.tx_msg->size = kPopupMessageBox;
   notice.tx_msg->fontSize = 0.5f;
   notice.tx_msg->wrap = true;
-  addButton(popup, "bt_close", Art::ButtonOk, kPopupClosePlace, "OK", "", [ref = notice.selfRef(&notice)] {
+  GameObject& ok = addButton(popup, "bt_close", Art::ButtonOk, kPopupClosePlace, "OK", "", [ref = notice.selfRef(&notice)] {
     if (ref) ref->onClickClosePopup();
   });
+  // Escape presses it as well, but the cap names the key that answers yes.
+  addKeyHint(ok, "Enter", kWordCapWidth);
   notice.animatorControll = &addSlide(popup, "isshow", kPopupHiddenOffset);
   return notice;
 }

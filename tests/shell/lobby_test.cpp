@@ -347,6 +347,14 @@ TEST_F(Lobby, withANoticeUpEnterAnswersTheNoticeAndDoesNotPlay) {
   runSeconds(0.5);
   EXPECT_FALSE(popup().isShown());
   EXPECT_EQ(tableOpened, 0);
+  // Escape closes it too, and does not go on to open the settings under it.
+  EXPECT_TRUE(pressKey("return"));
+  runSeconds(0.5);
+  ASSERT_TRUE(popup().isShown());
+  EXPECT_TRUE(pressKey("escape"));
+  runSeconds(0.5);
+  EXPECT_FALSE(popup().isShown());
+  EXPECT_FALSE(lobby().isSettingShown());
 }
 
 }  // namespace
