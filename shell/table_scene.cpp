@@ -31,6 +31,7 @@
 #include "table/controller/table_layout.h"
 #include "table/controller/table_wiring.h"
 #include "table/panels/panel_clips.h"
+#include "table/panels/panel_templates.h"
 #include "table/panels/turn_prompt.h"
 #include "table/seats/player_controller.h"
 #include "table/seats/seat_templates.h"
@@ -318,6 +319,7 @@ platform::DrawList tableSceneArt(platform::Engine& engine) {
     add(content::sprite(Art::PanelPoint).name, size);
   }
   add(content::sprite(Art::KeyCap).name, {0.9f, TableSizes::keyCap.y});
+  add(content::sprite(Art::KeyCap).name, kNoticeKeyCap);
   add(content::sprite(Art::PopupNotice).name, kConfirmSize);
   add(content::sprite(Art::PanelSetting).name, {10.0f, 9.0f});  // the comfort settings' box
   // The buttons, and the settings panel's with the cloths' previews.

@@ -44,7 +44,6 @@ constexpr Vec2 kPopupMessageBox{10.4f, 2.6f};
 constexpr Vec3 kPopupClosePlace{0.0f, -2.1f, 0.0f};
 // Wider than any screen: the dim behind a popup takes every press meant for the table.
 constexpr Vec2 kDimSize{80.0f, 40.0f};
-constexpr float kWordCapWidth = 1.2f;
 constexpr Vec3 kAllInCaptionPlace{0.0f, 0.25f, 0.0f};
 // A button's value line stands on the cloth just under it, clear of its caption and key
 // cap, and above the screen's bottom edge: 12 px lines at 800x600.
@@ -205,7 +204,7 @@ PopupNoticeController& buildNoticePopup(GameObject& popup) {
     if (ref) ref->onClickClosePopup();
   });
   // Escape presses it as well, but the cap names the key that answers yes.
-  addKeyHint(ok, "Enter", kWordCapWidth);
+  addKeyHint(ok, "Enter", kNoticeKeyCap.x);
   notice.animatorControll = &addSlide(popup, "isshow", kPopupHiddenOffset);
   return notice;
 }

@@ -9,6 +9,7 @@
 
 #include "content/art_catalogue.h"
 #include "platform/engine.h"
+#include "table/controller/table_layout.h"
 
 namespace platform {
 class GameObject;
@@ -30,7 +31,10 @@ BtMoneyBetController& buildMoneyBetPanel(platform::GameObject& panel);
 // slides on "isShow".
 BtUserActionController& buildActionPanel(platform::GameObject& panel, RazuzoGameState& controller);
 
-// A message and a close button; slides on "isshow".
+// The key cap of the notice's OK, wide enough for "Enter".
+inline constexpr platform::Vec2 kNoticeKeyCap{1.35f, TableSizes::keyCap.y};
+
+// A message and a close button, its key on a cap; slides on "isshow".
 PopupNoticeController& buildNoticePopup(platform::GameObject& popup);
 
 // the win, lose or draw picture as an image element.
