@@ -37,7 +37,11 @@ std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, 
   auto add = [&](platform::GameObject* button) {
     if (button) buttons.push_back(button);
   };
+  const bool confirm = std::find(PopupKeys::CONFIRM.begin(), PopupKeys::CONFIRM.end(), key) != PopupKeys::CONFIRM.end();
+  // The question before leaving answers its keys over the panel it stands on.
+  if (confirm) add(engine.find("popups/panel_setting/confirm_leave/bt_leave"));
   if (key == TableKeys::SETTINGS) {
+    add(engine.find("popups/panel_setting/confirm_leave/bt_stay"));
     // Closes an open panel, or opens it: the open panel covers its own opening button.
     add(engine.find("popups/panel_setting/close"));
     add(engine.find("canvas/setting"));

@@ -24,6 +24,7 @@
 #include "shell/table_backgrounds.h"
 #include "shell/table_layout_controller.h"
 #include "shell/table_pace.h"
+#include "shell/table_key_map.h"
 #include "table/cards/card_model.h"
 #include "table/cards/card_templates.h"
 #include "table/controller/razuzo_game_state.h"
@@ -90,6 +91,8 @@ void buildLeaveConfirmation(platform::Engine& engine, GameObject& panel, Setting
                          });
   addText(engine, stay.gameObject(), "tx_stay", {}, "Stay", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
+  addKeyCap(leave.gameObject(), "Enter", kNoticeKeyCap.x);
+  addKeyCap(stay.gameObject(), TableKeys::hint(PopupKeys::CLOSE), 0.9f);
   box.setActive(false);
 }
 

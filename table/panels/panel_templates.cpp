@@ -69,25 +69,6 @@ platform::TextLabel& addCaption(GameObject& button, const std::string& name, con
   return label;
 }
 
-// A key's hint for a player at a keyboard: a key cap astride the button's top left corner,
-// large enough to read at 800x600.
-// A word such as "Enter" gets a wider cap, its left edge where a letter's is.
-void addKeyHint(GameObject& button, const std::string& text, float capWidth = TableSizes::keyCap.x) {
-  GameObject& object = button.engine().createObject("hint", &button);
-  object.setLocalPosition(
-      {-TableSizes::button.x * 0.5f + 0.3f + (capWidth - TableSizes::keyCap.x) * 0.5f, TableSizes::button.y * 0.5f, 0.0f});
-  auto& cap = object.addComponent<platform::ImageElement>();
-  cap.sprite = content::sprite(Art::KeyCap);
-  cap.size = {capWidth, TableSizes::keyCap.y};
-  GameObject& letter = button.engine().createObject("tx_hint", &object);
-  auto& label = letter.addComponent<platform::TextLabel>();
-  label.text = text;
-  label.fontSize = TableSizes::buttonHintSize;
-  label.size = {capWidth - 0.08f, TableSizes::keyCap.y - 0.04f};
-  label.bold = true;
-  label.colour = {0.12f, 0.12f, 0.14f, 1.0f};
-}
-
 GameObject& addButton(GameObject& parent, const std::string& name, Art style, Vec3 at, const std::string& caption,
                       std::string_view key, std::function<void()> onClick) {
   GameObject& object = parent.engine().createObject(name, &parent);
@@ -100,7 +81,7 @@ GameObject& addButton(GameObject& parent, const std::string& name, Art style, Ve
   button.onClick = std::move(onClick);
   // The caption is the button's first child, where the panels write their amounts.
   addCaption(object, "tx_" + name, caption, {}, TableSizes::buttonTextSize);
-  if (!key.empty()) addKeyHint(object, TableKeys::hint(key));
+  if (!key.empty()) addKeyCap(object, TableKeys::hint(key));
   return object;
 }
 
@@ -115,6 +96,24 @@ platform::Animator& addSlide(GameObject& panel, const char* parameter, Vec3 hidd
 }
 
 }  // namespace
+
+// A key's hint for a player at a keyboard, large enough to read at 800x600. A word such as
+// "Enter" gets a wider cap, its left edge where a letter's is.
+void addKeyCap(GameObject& button, const std::string& text, float capWidth) {
+  GameObject& object = button.engine().createObject("hint", &button);
+  object.setLocalPosition(
+      {-TableSizes::button.x * 0.5f + 0.3f + (capWidth - TableSizes::keyCap.x) * 0.5f, TableSizes::button.y * 0.5f, 0.0f});
+  auto& cap = object.addComponent<platform::ImageElement>();
+  cap.sprite = content::sprite(Art::KeyCap);
+  cap.size = {capWidth, TableSizes::keyCap.y};
+  GameObject& letter = button.engine().createObject("tx_hint", &object);
+  auto& label = letter.addComponent<platform::TextLabel>();
+  label.text = text;
+  label.fontSize = TableSizes::buttonHintSize;
+  label.size = {capWidth - 0.08f, TableSizes::keyCap.y - 0.04f};
+  label.bold = true;
+  label.colour = {0.12f, 0.12f, 0.14f, 1.0f};
+}
 
 BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
   auto& bets = panel.addComponent<BtMoneyBetController>();
@@ -204,7 +203,7 @@ PopupNoticeController& buildNoticePopup(GameObject& popup) {
     if (ref) ref->onClickClosePopup();
   });
   // Escape presses it as well, but the cap names the key that answers yes.
-  addKeyHint(ok, "Enter", kNoticeKeyCap.x);
+  addKeyCap(ok, "Enter", kNoticeKeyCap.x);
   notice.animatorControll = &addSlide(popup, "isshow", kPopupHiddenOffset);
   return notice;
 }

@@ -10,10 +10,8 @@
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
-#include "platform/input_router.h"
 #include "platform/text_label.h"
 #include "shell/admod_manager.h"
-#include "shell/lobby_key_map.h"
 #include "shell/table_key_map.h"
 #include "shell/local_ad_network.h"
 #include "shell/settings_manager.h"
@@ -311,25 +309,6 @@ class AdsAtTable : public testing_support::TableSceneTest {
   }
   razuzo::PopupNoticeController& popup() {
     return *engine.find("popups/popup_notice")->getComponent<razuzo::PopupNoticeController>();
-  }
-  // A key as the window hands it on: to the first of its buttons a finger could press.
-  bool pressKey(std::string_view key) {
-    platform::InputRouter router(engine);
-    router.setView(platform::buildDrawList(engine), platform::Camera(engine.screenWidth(), engine.screenHeight()));
-    bool pressed = false;
-    for (platform::GameObject* target : razuzo::sceneButtonsForKey(engine, key)) {
-      if (router.pressKey(target)) {
-        pressed = true;
-        break;
-      }
-    }
-    engine.frame();
-    return pressed;
-  }
-  static std::string capOf(const platform::GameObject* button) {
-    const platform::GameObject* hint = button ? button->findChild("hint") : nullptr;
-    const platform::GameObject* text = hint ? hint->findChild("tx_hint") : nullptr;
-    return text ? text->getComponent<platform::TextLabel>()->text : "";
   }
   void offerTheVideo() {
     storeUserMoney(0);
