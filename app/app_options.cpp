@@ -220,6 +220,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& options) {
   if (size) {
     options.width = size->first;
     options.height = size->second;
+    options.sizeGiven = true;
   }
   return std::nullopt;
 }

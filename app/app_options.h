@@ -24,6 +24,7 @@ struct AppOptions {
   double screenshotEvery = 1.0;  // seconds of table time between two frames
   int width = 1280;              // the screen the table is laid out and drawn for; the window's size
   int height = 720;
+  bool sizeGiven = false;  // --size or --windowed asked for width x height
   bool fullscreen = false;
   int maxFramesPerSecond = 60;  // the window's frame cap
   int renderScale = 1;          // pixels drawn per drawable pixel (tests of high-density drawing)

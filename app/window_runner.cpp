@@ -238,6 +238,7 @@ bool WindowRunner::openWindow() {
   windowOptions.width = options_.width;
   windowOptions.height = options_.height;
   windowOptions.fullscreen = options_.fullscreen;
+  windowOptions.fitScreen = !options_.sizeGiven;
   windowOptions.maxFramesPerSecond = options_.maxFramesPerSecond;
   windowOptions.renderScale = options_.renderScale;
   windowOptions.pictures = &content::artPictures();

@@ -80,7 +80,9 @@ void BM_FrameOfTheBusiestTable(benchmark::State& state) {
   BusiestTable& busy = table();
   Frame frame;
   const platform::DrawList list = platform::buildDrawList(busy.engine);
-  frame.renderer.draw(list, frame.camera);  // the art and the text are made once, before
+  // The table's art as the lobby draws it ahead, then what the frame makes of its own once (the text).
+  frame.renderer.prepare(razuzo::tableSceneArt(busy.engine), frame.camera);
+  frame.renderer.draw(list, frame.camera);
   for (auto _ : state) frame.renderer.draw(list, frame.camera);
   state.counters["items"] = static_cast<double>(list.items.size());
 }
@@ -90,6 +92,7 @@ BENCHMARK(BM_FrameOfTheBusiestTable)->Unit(benchmark::kMillisecond);
 void BM_DrawListAndFrameOfTheBusiestTable(benchmark::State& state) {
   BusiestTable& busy = table();
   Frame frame;
+  frame.renderer.prepare(razuzo::tableSceneArt(busy.engine), frame.camera);
   frame.renderer.draw(platform::buildDrawList(busy.engine), frame.camera);
   for (auto _ : state) frame.renderer.draw(platform::buildDrawList(busy.engine), frame.camera);
   state.SetLabel("target: under 4 ms");

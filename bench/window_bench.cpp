@@ -1,7 +1,7 @@
 // The busiest frame of the game in a real window: every hand dealt, a big win paid to every
-// seat, chips in flight, at 1280x720 with the window's renderer; every frame counts, the first
-// ones that make the chips' art too (target: under 4 ms). Needs a display:
-// `xvfb-run -a build/bench/window_bench`. The figures of the program as a player starts it
+// seat, chips in flight, at 1280x720 with the window's renderer, the table's art drawn ahead
+// in the lobby as a player gets it; every frame counts, the first ones too (target: under
+// 4 ms). Needs a display: `xvfb-run -a build/bench/window_bench`. The figures of the program as a player starts it
 // (memory, first frame, idle CPU, latency) come from bench/real_window.py.
 #include <time.h>
 #include <unistd.h>

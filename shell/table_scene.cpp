@@ -27,6 +27,7 @@
 #include "shell/table_key_map.h"
 #include "table/cards/card_model.h"
 #include "table/cards/card_templates.h"
+#include "table/chips/chip_templates.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/controller/table_keys.h"
 #include "table/controller/table_layout.h"
@@ -277,6 +278,9 @@ void buildTableScene(platform::Engine& engine) {
   relayout.settingsButton = canvas.findChild("setting");
 }
 
+// The scale of the other seats' points, as their card manager sets it.
+constexpr float kOtherSeatPointScale = 0.6f;
+
 platform::DrawList tableSceneArt(platform::Engine& engine) {
   using platform::ButtonLook;
   using platform::Vec2;
@@ -308,8 +312,19 @@ platform::DrawList tableSceneArt(platform::Engine& engine) {
   for (const platform::Sprite& face : cardFaceSprites(engine.settings())) add(face.name, TableSizes::card);
   add(chosen.cardBack.name, TableSizes::card);
   add(cardBackSprite().name, TableSizes::card);  // the back a card is made with, before it takes the cloth's
+  // The deck, the cards in flight and the other seats' hands stand at the deck's scale: the
+  // cards at that size too, so a frame copies them unscaled.
+  const Vec2 smallCard{TableSizes::card.x * TableSizes::deckScale, TableSizes::card.y * TableSizes::deckScale};
+  for (const platform::Sprite& face : cardFaceSprites(engine.settings())) add(face.name, smallCard);
+  add(chosen.cardBack.name, smallCard);
+  add(cardBackSprite().name, smallCard);
   addArt(Art::Chip, TableSizes::chip);
   addArt(Art::ChipAllIn, TableSizes::chip);
+  // Chips are drawn by the hundred at their own scale: their pictures at that size as well,
+  // so each is copied unscaled.
+  const Vec2 chipOnTable{TableSizes::chip.x * kChipScale, TableSizes::chip.y * kChipScale};
+  addArt(Art::Chip, chipOnTable);
+  addArt(Art::ChipAllIn, chipOnTable);
   addArt(Art::Avatar, TableSizes::avatar);
   for (Art art : {Art::CountdownRing, Art::MoneyPanel, Art::TurnGlow, Art::ChipSpot, Art::InsuranceSpot,
                   Art::DealerPlace, Art::MarkerBlackjack, Art::MarkerBust, Art::EffectWin, Art::EffectLose,
@@ -320,6 +335,10 @@ platform::DrawList tableSceneArt(platform::Engine& engine) {
   for (Vec2 size : {TableSizes::pointPanel, TableSizes::pointPanelWide, Vec2{0.62f, 0.5f}, Vec2{2.8f, 0.85f},
                     Vec2{7.0f, 2.2f}, Vec2{6.2f, 1.9f}}) {
     add(content::sprite(Art::PanelPoint).name, size);
+  }
+  // The other seats' points, at their hands' smaller scale.
+  for (Vec2 size : {TableSizes::pointPanel, TableSizes::pointPanelWide}) {
+    add(content::sprite(Art::PanelPoint).name, {size.x * kOtherSeatPointScale, size.y * kOtherSeatPointScale});
   }
   add(content::sprite(Art::KeyCap).name, {0.9f, TableSizes::keyCap.y});
   add(content::sprite(Art::KeyCap).name, kNoticeKeyCap);

@@ -262,6 +262,24 @@ struct Renderer::Impl {
             texturePixels(item.artSize.y, item.size.y, artDensity, maxTextureHeight)};
   }
 
+  // A sprite drawn at another scale than its art's (a chip is half its painted size) is
+  // drawn from a picture made at its size on screen when one was made ahead: the software
+  // renderer then copies it unscaled, several times faster than its scaled blend. Only such
+  // pictures are looked for, never made, so a scale that changes every frame makes no art.
+  // texW and texH become the picture's size.
+  const ArtTexture* madeAtDrawnSize(const DrawItem& item, int& texW, int& texH) {
+    if (!software || (pictures && pictures->isFlat(item.sprite))) return nullptr;
+    const int drawnW = texturePixels(item.size.x, item.size.x, artDensity, maxTextureWidth);
+    const int drawnH = texturePixels(item.size.y, item.size.y, artDensity, maxTextureHeight);
+    if (drawnW == texW && drawnH == texH) return nullptr;
+    const ArtTexture* picture = art.find(item.sprite, item.look, drawnW, drawnH);
+    if (picture) {
+      texW = drawnW;
+      texH = drawnH;
+    }
+    return picture;
+  }
+
   // The software renderer fills a rectangle many times faster than it stretches a flat
   // picture's few pixels over it, and blends both alike (a translucent picture left untinted
   // within a unit of rounding: its copy rounds another way).
@@ -294,8 +312,9 @@ struct Renderer::Impl {
     if (item.sprite.empty() || item.colour.a <= 0.0f || item.size.x == 0.0f || item.size.y == 0.0f) return;
     const bool radial = item.fillMethod == FillMethod::Radial360 && item.fillAmount < 1.0f;
     if (radial && !(item.fillAmount > 0.0f)) return;
-    const auto [texW, texH] = textureSize(item);
-    const ArtTexture* picture = art.get(item.sprite, item.look, texW, texH);
+    auto [texW, texH] = textureSize(item);
+    const ArtTexture* picture = madeAtDrawnSize(item, texW, texH);
+    if (!picture) picture = art.get(item.sprite, item.look, texW, texH);
     if (!picture) return;
     const SDL_Color colour = vertexColour(blend, item.colour);
     if (software && picture->flat && !radial && item.rotation == 0.0f) {

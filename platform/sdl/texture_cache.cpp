@@ -190,6 +190,13 @@ bool TextureCache::has(std::string_view name, ButtonLook look, int width, int he
   return entries_.find(KeyView{fullName(name, look), width, height}) != entries_.end();
 }
 
+const ArtTexture* TextureCache::find(std::string_view name, ButtonLook look, int width, int height) {
+  auto it = entries_.find(KeyView{fullName(name, look), width, height});
+  if (it == entries_.end() || !it->second.art.texture) return nullptr;
+  it->second.epoch = epoch_;
+  return &it->second.art;
+}
+
 const ArtTexture* TextureCache::get(std::string_view name, ButtonLook look, int width, int height) {
   const std::string_view full = fullName(name, look);
   auto it = entries_.find(KeyView{full, width, height});

@@ -67,6 +67,8 @@ class TextureCache {
   // Pictures started by warm() and not yet in the cache.
   std::size_t warming() const { return warming_.size(); }
   bool has(std::string_view name, ButtonLook look, int width, int height);
+  // The picture if it is made already (null otherwise, or when it has no texture); makes none.
+  const ArtTexture* find(std::string_view name, ButtonLook look, int width, int height);
 
   // The pixels per world unit pictures are drawn for. Pictures not used since it last
   // changed are dropped a few frames later: they were made for the old size.

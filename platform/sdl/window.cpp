@@ -131,8 +131,18 @@ Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine), 
   ownsVideo_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(options.width, 320), std::max(options.height, 240), flags);
+  int width = std::max(options.width, 320);
+  int height = std::max(options.height, 240);
+  SDL_Rect usable;
+  if (options.fitScreen && !options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+      usable.h > 0) {
+    // A window wider or taller than the screen would hide the seats at its edges.
+    const double scale = std::min({1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
+    width = std::max(static_cast<int>(width * scale), 320);
+    height = std::max(static_cast<int>(height * scale), 240);
+  }
+  window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
     error_ = std::string("cannot open the window: ") + SDL_GetError();
     return;
@@ -220,8 +230,11 @@ bool Window::pollEvents() {
   if (!ok()) return false;
   bool open = true;
   // Every event queued, not SDL_PollEvent's round: that stops at a mark a wait may have left
-  // in the queue before a press came in, and the press would wait a frame.
-  SDL_PumpEvents();
+  // in the queue before a press came in, and the press would wait a frame. A wait that ran
+  // out has just read the display's queue empty: reading it again at once finds nothing, and
+  // an event come meanwhile ends the next wait as it starts.
+  if (!quietAtWake_) SDL_PumpEvents();
+  quietAtWake_ = false;
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
@@ -567,7 +580,10 @@ void Window::waitForNextFrame(double dueInSeconds, bool eachFrame) {
     const double left = due - since();
     if (left <= 0.0) break;
     // Peeking leaves the events in the queue for pollEvents.
-    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000.0))) == 0) break;
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000.0))) == 0) {
+      quietAtWake_ = queued(SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
+      break;
+    }
     const int all = queued(SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (all == 0) continue;  // the display's own traffic, which SDL turns into no event
     const bool motionOnly =

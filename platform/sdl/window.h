@@ -30,6 +30,8 @@ struct WindowOptions {
   int width = 1280;  // window size in screen coordinates
   int height = 720;
   bool fullscreen = false;
+  // A size nobody asked for: made smaller, in its shape, where the screen has less room.
+  bool fitScreen = false;
   bool vsync = true;
   // Without vsync (or where vsync does not hold back a present), frames are paced to this.
   int maxFramesPerSecond = 60;
@@ -161,6 +163,7 @@ class Window : public FrameRenderer {
   bool gpuEmulated_ = false;
   bool moved_ = false;                // the last frame drew motion: the next one follows at the cap
   bool drew_ = false;                 // a frame was presented since the last wait
+  bool quietAtWake_ = false;          // the last wait ran out with the display's queue read empty
   bool softwareTarget_ = false;       // drawn on the window's own pixels: regions may be drawn alone
   std::vector<ChangedItem> changed_;  // the items the frame changed
   bool textChanged_ = false;          // a text changed: counting goes on at the frame cap

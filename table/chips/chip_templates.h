@@ -8,6 +8,9 @@
 
 namespace razuzo {
 
+// A chip stands at this share of its painted size, at rest and in flight.
+inline constexpr float kChipScale = 0.5f;
+
 // The chip pictures, one for each denomination index.
 const std::vector<platform::Sprite>& chipFaceSprites();
 

@@ -17,6 +17,7 @@
 #include "platform/ref.h"
 #include "platform/task.h"
 #include "round/round_views.h"
+#include "table/chips/chip_templates.h"
 
 namespace razuzo {
 
@@ -33,7 +34,7 @@ class RazuzoChipManager : public platform::Component, public ChipSettlementView 
   float deltaPosChip = 0.3f;
   float deltaTimeChip = 0.1f;
   float speedChip = 2.0f;
-  platform::Vec3 scaleChip{0.5f, 0.5f, 1.0f};
+  platform::Vec3 scaleChip{kChipScale, kChipScale, 1.0f};
   int maxChipColum = 10;
   // The most chips one stack is made of, whatever the amount: the largest ones of its
   // breakdown. The label still shows the whole amount; a rich seat's gold must not become

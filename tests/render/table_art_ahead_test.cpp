@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +35,9 @@ class TableArtAhead : public testing_support::TableSceneTest, public ::testing::
 
 using Key = std::tuple<std::string, int, float, float>;
 
+// As many copies of one picture at one scale in a frame as make it worth its own size.
+constexpr int kManyInAFrame = 4;
+
 Key keyOf(const platform::DrawItem& item) {
   // A flat picture is drawn a few pixels large whatever its size.
   const bool flat = razuzo::content::isFlatArt(item.sprite);
@@ -61,8 +66,17 @@ TEST_P(TableArtAhead, enteringAndPlayingTheTableMakesNoPictureOfItsOwn) {
 
   open();
   std::set<Key> missing;
+  // Pictures drawn many times in a frame at a scale of their own (chips, the deck's backs)
+  // are drawn ahead at that size too, so that the frame copies each unscaled.
+  std::set<Key> scaledMissing;
   const auto look = [&] {
     const platform::DrawList list = platform::buildDrawList(engine);
+    std::map<Key, int> scaled;
+    for (const platform::DrawItem& item : list.items) {
+      if (item.sprite.empty() || item.rotation != 0.0f || razuzo::content::isFlatArt(item.sprite)) continue;
+      const Key drawn{item.sprite, static_cast<int>(item.look), std::abs(item.size.x), std::abs(item.size.y)};
+      if (drawn != keyOf(item) && ++scaled[drawn] == kManyInAFrame && !known.count(drawn)) scaledMissing.insert(drawn);
+    }
     if (renderer.prepare(list, camera) == 0) return;
     for (const platform::DrawItem& item : list.items) {
       if (!item.sprite.empty() && !known.count(keyOf(item))) missing.insert(keyOf(item));
@@ -88,6 +102,10 @@ TEST_P(TableArtAhead, enteringAndPlayingTheTableMakesNoPictureOfItsOwn) {
   for (const auto& [sprite, buttonLook, w, h] : missing)
     names << " " << sprite << ":" << buttonLook << " " << w << "x" << h << ";";
   EXPECT_TRUE(missing.empty()) << "drawn at the table but not ahead (add them to tableSceneArt):" << names.str();
+  std::ostringstream scaledNames;
+  for (const auto& [sprite, buttonLook, w, h] : scaledMissing)
+    scaledNames << " " << sprite << ":" << buttonLook << " " << w << "x" << h << ";";
+  EXPECT_TRUE(scaledMissing.empty()) << "drawn many times a frame at a size not drawn ahead:" << scaledNames.str();
   EXPECT_EQ(renderer.cacheSizes().pictures, warmed);
 }
 

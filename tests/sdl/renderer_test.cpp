@@ -705,6 +705,32 @@ TEST_F(PictureCache, makesPreparedPicturesOnce) {
   EXPECT_EQ(logLinesAbout(kUnknown), 1u);
 }
 
+// A sprite drawn at half its art's size (a chip on the table) is drawn from its picture at
+// the drawn size when one was made ahead, as that picture drawn unscaled; without one it
+// takes its art's size, and a drawn size is never made for it.
+TEST_F(PictureCache, aScaledSpriteUsesAPictureMadeAtItsDrawnSize) {
+  const std::string chip = razuzo::content::sprite(Art::Chip, 3).name;
+  if (!artKnows(chip)) GTEST_SKIP() << "no chip art";
+  const Pixels area = pixelsOf({-1.0f, -1.0f, 1.0f, 1.0f});
+  sprite(chip, {0.0f, 0.0f}, {1.0f, 1.0f});
+  draw();
+  const std::vector<Rgba> unscaled = snapshot(area);
+  ASSERT_EQ(renderer.cacheSizes().pictures, 1u);
+
+  list.items.front().artSize = {2.0f, 2.0f};
+  draw();
+  EXPECT_EQ(renderer.cacheSizes().pictures, 1u) << "made its art's size though its drawn size was there";
+  const std::vector<Rgba> scaled = snapshot(area);
+  for (std::size_t i = 0; i < scaled.size(); ++i) {
+    ASSERT_TRUE(scaled[i].near(unscaled[i].r, unscaled[i].g, unscaled[i].b, 0)) << "pixel " << i;
+  }
+
+  renderer.clearCache();
+  for (int frame = 0; frame < 2; ++frame) draw();
+  EXPECT_EQ(renderer.cacheSizes().pictures, 1u);
+  EXPECT_EQ(renderer.prepare(list, camera), 0) << "not drawn from its art's size";
+}
+
 // ---- The off-screen target --------------------------------------------------------------
 
 TEST_F(OffscreenTarget, savedPngHoldsThePixels) {
