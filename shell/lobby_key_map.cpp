@@ -16,6 +16,7 @@ std::vector<platform::GameObject*> lobbyButtonsForKey(platform::Engine& engine, 
   if (key == LobbyKeys::SETTINGS) {
     // Closes an open panel, or opens it: the open panel covers its own opening button.
     add("popups/panel_setting/close");
+    add("popups/panel_statistics/close");
     add("canvas/bt_setting");
   }
   if (key == LobbyKeys::PLAY[0] || key == LobbyKeys::PLAY[1]) {

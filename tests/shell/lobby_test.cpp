@@ -14,6 +14,7 @@
 #include "platform/image_element.h"
 #include "platform/text_label.h"
 #include "shell/settings_manager.h"
+#include "shell/statistics_panel.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/effects/razuzo_audio_manager.h"
 #include "tests/support/lobby_scene_fixture.h"
@@ -334,6 +335,19 @@ TEST_F(Lobby, escapeOpensAndClosesTheSettingsAndTheOpenPanelTakesTheOtherKeys) {
   EXPECT_FALSE(lobby().isSettingShown());
   EXPECT_TRUE(pressKey("2"));
   EXPECT_EQ(highlights(), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(Lobby, escapeClosesTheStatisticsAndGoesNoFurther) {
+  open();
+  engine.frame();
+  press(button("canvas/bt_statistics"));
+  const auto* stats = button("canvas")->getComponent<StatisticsPanel>();
+  ASSERT_TRUE(stats->isShown());
+  EXPECT_EQ(button("popups/panel_statistics/close/hint/tx_hint")->getComponent<platform::TextLabel>()->text, "Esc");
+  EXPECT_TRUE(pressKey("escape"));
+  EXPECT_FALSE(stats->isShown());
+  runSeconds(0.5);
+  EXPECT_FALSE(lobby().isSettingShown());
 }
 
 TEST_F(Lobby, withANoticeUpEnterAnswersTheNoticeAndDoesNotPlay) {
