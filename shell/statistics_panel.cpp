@@ -126,8 +126,9 @@ StatisticsPanel& buildStatisticsPanel(platform::GameObject& canvas, platform::Ga
                             if (ref) ref->onHide();
                           });
   // Escape closes it, as the settings panel's cross; its cap under the cross says so.
-  platform::GameObject& cap = place(engine, close.gameObject(), "hint",
-                                    {0.0f, -TableSizes::closeButton.y * 0.5f - LobbySizes::hintBox.y * 0.5f - 0.04f, 0.0f});
+  platform::GameObject& cap =
+      place(engine, close.gameObject(), "hint",
+            {0.0f, -TableSizes::closeButton.y * 0.5f - LobbySizes::hintBox.y * 0.5f - 0.04f, 0.0f});
   addImage(cap, content::sprite(content::Art::KeyCap), LobbySizes::hintBox);
   addText(engine, cap, "tx_hint", {}, LobbyKeys::hint(LobbyKeys::SETTINGS), LobbySizes::hintTextSize,
           {LobbySizes::hintBox.x - 0.1f, LobbySizes::hintBox.y - 0.04f}, 0.0f)

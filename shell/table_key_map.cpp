@@ -12,9 +12,17 @@
 
 namespace razuzo {
 
+namespace {
+
+bool isConfirmKey(std::string_view key) {
+  return std::find(PopupKeys::CONFIRM.begin(), PopupKeys::CONFIRM.end(), key) != PopupKeys::CONFIRM.end();
+}
+
+}  // namespace
+
 std::vector<platform::GameObject*> popupButtonsForKey(platform::Engine& engine, std::string_view key) {
   std::vector<platform::GameObject*> buttons;
-  const bool confirm = std::find(PopupKeys::CONFIRM.begin(), PopupKeys::CONFIRM.end(), key) != PopupKeys::CONFIRM.end();
+  const bool confirm = isConfirmKey(key);
   const bool close = key == PopupKeys::CLOSE;
   if (!confirm && !close) return buttons;
   AdmodManager* ads = AdmodManager::Instance.get();
@@ -37,7 +45,7 @@ std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, 
   auto add = [&](platform::GameObject* button) {
     if (button) buttons.push_back(button);
   };
-  const bool confirm = std::find(PopupKeys::CONFIRM.begin(), PopupKeys::CONFIRM.end(), key) != PopupKeys::CONFIRM.end();
+  const bool confirm = isConfirmKey(key);
   // The question before leaving answers its keys over the panel it stands on.
   if (confirm) add(engine.find("popups/panel_setting/confirm_leave/bt_leave"));
   if (key == TableKeys::SETTINGS) {

@@ -101,8 +101,8 @@ platform::Animator& addSlide(GameObject& panel, const char* parameter, Vec3 hidd
 // "Enter" gets a wider cap, its left edge where a letter's is.
 void addKeyCap(GameObject& button, const std::string& text, float capWidth) {
   GameObject& object = button.engine().createObject("hint", &button);
-  object.setLocalPosition(
-      {-TableSizes::button.x * 0.5f + 0.3f + (capWidth - TableSizes::keyCap.x) * 0.5f, TableSizes::button.y * 0.5f, 0.0f});
+  object.setLocalPosition({-TableSizes::button.x * 0.5f + 0.3f + (capWidth - TableSizes::keyCap.x) * 0.5f,
+                           TableSizes::button.y * 0.5f, 0.0f});
   auto& cap = object.addComponent<platform::ImageElement>();
   cap.sprite = content::sprite(Art::KeyCap);
   cap.size = {capWidth, TableSizes::keyCap.y};
@@ -199,9 +199,10 @@ PopupNoticeController& buildNoticePopup(GameObject& popup) {
   notice.tx_msg->size = kPopupMessageBox;
   notice.tx_msg->fontSize = 0.5f;
   notice.tx_msg->wrap = true;
-  GameObject& ok = addButton(popup, "bt_close", Art::ButtonOk, kPopupClosePlace, "OK", "", [ref = notice.selfRef(&notice)] {
-    if (ref) ref->onClickClosePopup();
-  });
+  GameObject& ok =
+      addButton(popup, "bt_close", Art::ButtonOk, kPopupClosePlace, "OK", "", [ref = notice.selfRef(&notice)] {
+        if (ref) ref->onClickClosePopup();
+      });
   // Escape presses it as well, but the cap names the key that answers yes.
   addKeyCap(ok, "Enter", kNoticeKeyCap.x);
   notice.animatorControll = &addSlide(popup, "isshow", kPopupHiddenOffset);

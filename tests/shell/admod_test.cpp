@@ -12,9 +12,9 @@
 #include "platform/image_element.h"
 #include "platform/text_label.h"
 #include "shell/admod_manager.h"
-#include "shell/table_key_map.h"
 #include "shell/local_ad_network.h"
 #include "shell/settings_manager.h"
+#include "shell/table_key_map.h"
 #include "table/panels/popup_notice_controller.h"
 #include "tests/support/table_scene_fixture.h"
 
