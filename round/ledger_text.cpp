@@ -167,8 +167,6 @@ bool derive(Json& entry) {
   return any;
 }
 
-struct Unreadable {};
-
 // The marked members worked out again, in the order derive marked them.
 void underive(Json& entry) {
   const auto isMark = [](const Json& object, const char* key) {
@@ -291,28 +289,9 @@ std::optional<std::string> eventsText(const Json& list) {
   return text;
 }
 
-std::vector<std::string_view> split(std::string_view text, char by) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const std::size_t at = text.find(by);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
-}
-
-std::int64_t numberOf(std::string_view field) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (field.empty() || error != std::errc() || end != field.data() + field.size()) throw Unreadable{};
-  return value;
-}
-
 Json cardOfCode(std::string_view code) {
   if (code == "-") return nullptr;
-  const std::optional<Card> card = cardFromCode(code);
-  if (!card || ledger_text::cardCode(*card) != code) throw Unreadable{};
-  return card->toString();
+  return cardOf(code).toString();
 }
 
 Json events(std::string_view text) {
@@ -583,6 +562,29 @@ std::optional<Card> cardFromCode(std::string_view code) {
   if (code.size() != 2) return std::nullopt;
   const std::string text = (code[0] == 'T' ? std::string("10") : std::string(1, code[0])) + code[1];
   return Card::fromString(text);
+}
+
+Card cardOf(std::string_view code) {
+  const std::optional<Card> card = cardFromCode(code);
+  if (!card || cardCode(*card) != code) throw Unreadable{};
+  return *card;
+}
+
+std::vector<std::string_view> split(std::string_view text, char by) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const std::size_t at = text.find(by);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+std::int64_t numberOf(std::string_view field) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (field.empty() || error != std::errc() || end != field.data() + field.size()) throw Unreadable{};
+  return value;
 }
 
 namespace {

@@ -6,9 +6,11 @@
 // a text or key that begins with "@" gets one more. Reading it back gives the same entry,
 // members in the same order, so the hand history prints it as it always has.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,14 @@ namespace razuzo::ledger_text {
 // names no card.
 std::string cardCode(const Card& card);
 std::optional<Card> cardFromCode(std::string_view code);
+
+// The readers of stored short text: each throws Unreadable at anything the game never writes.
+struct Unreadable {};
+std::vector<std::string_view> split(std::string_view text, char by);
+// A whole number written in decimal, nothing before or after it.
+std::int64_t numberOf(std::string_view field);
+// A card in the two letters cardCode writes, and only those.
+Card cardOf(std::string_view code);
 
 std::string compact(const nlohmann::ordered_json& entry);
 // The entry a stored text holds: a compact one expanded, a plain one as it is (older rows),

@@ -13,7 +13,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct Unreadable {};
+using ledger_text::cardOf;
+using ledger_text::numberOf;
+using ledger_text::split;
+using ledger_text::Unreadable;
 
 std::string seatList(char letter, const auto& seats) {
   std::string item(1, letter);
@@ -45,29 +48,6 @@ void mapNews(std::string& out, char letter, const Map& before, const Map& now, T
   }
   for (const auto& [id, value] : before) {
     if (!now.contains(id)) out += letter + std::to_string(id) + " ";
-  }
-}
-
-std::int64_t numberOf(std::string_view field) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (field.empty() || error != std::errc() || end != field.data() + field.size()) throw Unreadable{};
-  return value;
-}
-
-Card cardOf(std::string_view code) {
-  const std::optional<Card> card = ledger_text::cardFromCode(code);
-  if (!card || ledger_text::cardCode(*card) != code) throw Unreadable{};
-  return *card;
-}
-
-std::vector<std::string_view> split(std::string_view text, char by) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const std::size_t at = text.find(by);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
   }
 }
 

@@ -33,6 +33,16 @@ class DeviceLock {
 
 int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+// To the nearest whole sample, halves to even as lrint rounds, and held in range; written out
+// so that it is a few instructions the compiler runs over the whole block at once rather than
+// a call to the library for each sample.
+std::int16_t roundedSample(float value) {
+  // Adding 1.5 * 2^23 leaves no bits below the units: the sum is rounded to a whole number.
+  constexpr float kRound = 12582912.0f;
+  const float whole = (std::clamp(value, -32768.0f, 32767.0f) + kRound) - kRound;
+  return static_cast<std::int16_t>(whole);
+}
+
 std::size_t framesOf(double seconds) { return static_cast<std::size_t>(std::llround(seconds * synth::kSampleRate)); }
 
 // The music fades out over this long and the next piece, or the same one switched back on,
@@ -474,9 +484,7 @@ void AudioMixer::postMix(void* self, Uint8* stream, int bytes) {
   for (std::size_t i = 0; i < frames * 2; ++i) work[i] = static_cast<float>(pcm[i]) / 32768.0f;
   mixer->limiter_.process(work.data(), frames);
   // Back on the same scale: under the ceiling every sample comes out as it went in.
-  for (std::size_t i = 0; i < frames * 2; ++i) {
-    pcm[i] = static_cast<std::int16_t>(std::clamp(std::lrint(work[i] * 32768.0f), -32768L, 32767L));
-  }
+  for (std::size_t i = 0; i < frames * 2; ++i) pcm[i] = roundedSample(work[i] * 32768.0f);
   mixer->framesMixed_ += frames;
 }
 

@@ -19,6 +19,9 @@ namespace {
 // The end of a loop and the point it goes back to are crossfaded over this long: the two
 // are not the same sound, and a jump between them would click.
 constexpr std::size_t kJoinFrames = synth::kSampleRate / 4;
+// About a third of a second of the file per read: a few reads a second instead of one for
+// every output the device asks for.
+constexpr std::size_t kReadAheadFrames = 16384;
 
 std::int16_t littleEndian(std::int16_t sample) {
   if constexpr (std::endian::native == std::endian::little) return sample;
@@ -31,12 +34,21 @@ float perFrame(std::size_t frames) { return frames == 0 ? 1.0f : 1.0f - std::exp
 
 }  // namespace
 
+MusicStream::MusicStream() {
+  // Made here, so that the device's thread never has to allocate.
+  for (ReadAhead& ahead : ahead_) ahead.samples.resize(kReadAheadFrames * 2);
+}
+
 MusicStream::~MusicStream() {
   close(current_);
   close(leaving_);
 }
 
 void MusicStream::close(Voice& voice) {
+  for (ReadAhead& ahead : ahead_) {
+    // A file opened later may be given the same number.
+    if (voice.open() && ahead.file == voice.file) ahead = ReadAhead{.samples = std::move(ahead.samples)};
+  }
   if (voice.open()) ::close(voice.file);
   voice = Voice{};
 }
@@ -102,12 +114,12 @@ bool MusicStream::playing() const { return current_.open(); }
 std::size_t MusicStream::position() const { return current_.at; }
 std::size_t MusicStream::frames() const { return current_.frames; }
 
-bool MusicStream::read(Voice& voice, std::size_t from, std::int16_t* into, std::size_t count) {
+bool MusicStream::readFile(int file, std::size_t from, std::int16_t* into, std::size_t count) {
   std::size_t bytes = count * 2 * sizeof(std::int16_t);
   auto* to = reinterpret_cast<char*>(into);
   auto offset = static_cast<off_t>(synth::kWavHeaderBytes + from * 2 * sizeof(std::int16_t));
   while (bytes > 0) {
-    const ssize_t got = ::pread(voice.file, to, bytes, offset);
+    const ssize_t got = ::pread(file, to, bytes, offset);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     to += got;
@@ -115,6 +127,33 @@ bool MusicStream::read(Voice& voice, std::size_t from, std::int16_t* into, std::
     bytes -= static_cast<std::size_t>(got);
   }
   for (std::size_t i = 0; i < count * 2; ++i) into[i] = littleEndian(into[i]);
+  return true;
+}
+
+bool MusicStream::read(Voice& voice, std::size_t from, std::int16_t* into, std::size_t count) {
+  if (count > kReadAheadFrames) return readFile(voice.file, from, into, count);
+  ReadAhead* ahead = nullptr;
+  for (ReadAhead& slot : ahead_) {
+    if (slot.file == voice.file) ahead = &slot;
+  }
+  if (!ahead) {
+    // The stretch of a piece no longer playing is given up.
+    for (ReadAhead& slot : ahead_) {
+      if (slot.file < 0 || (slot.file != current_.file && slot.file != leaving_.file)) ahead = &slot;
+    }
+    if (!ahead) return readFile(voice.file, from, into, count);
+    ahead->file = voice.file;
+    ahead->frames = 0;
+  }
+  if (from < ahead->from || from + count > ahead->from + ahead->frames) {
+    const std::size_t frames = std::min(kReadAheadFrames, voice.frames - from);
+    ahead->frames = 0;
+    if (frames < count || !readFile(voice.file, from, ahead->samples.data(), frames)) return false;
+    ahead->from = from;
+    ahead->frames = frames;
+  }
+  const std::int16_t* at = ahead->samples.data() + 2 * (from - ahead->from);
+  std::copy(at, at + 2 * count, into);
   return true;
 }
 
@@ -142,9 +181,13 @@ bool MusicStream::render(Voice& voice, float* out, std::size_t count) {
     const std::size_t joining = std::min(voice.joinLeft, chunk);
     if (joining > 0) {
       joinBuffer_.resize(joining * 2);
-      if (!read(voice, voice.joinAt, joinBuffer_.data(), joining)) return false;
+      // Read apart from the stretch ahead: the two parts of the file are read in turn.
+      if (!readFile(voice.file, voice.joinAt, joinBuffer_.data(), joining)) return false;
     }
-    for (std::size_t i = 0; i < chunk; ++i) {
+    // Most of the time the piece is neither fading nor joining its loop: one gain for all.
+    const bool even = joining == 0 && voice.envelope == 1.0f && voice.step >= 0.0f;
+    for (std::size_t i = 0; even && i < 2 * chunk; ++i) out[2 * done + i] += buffer_[i] * volume_;
+    for (std::size_t i = 0; !even && i < chunk; ++i) {
       float gain = volume_ * voice.envelope;
       float left = buffer_[2 * i];
       float right = buffer_[2 * i + 1];
@@ -175,8 +218,8 @@ void MusicStream::mix(void* self, Uint8* stream, int bytes) {
     return;
   }
   music.mixed_.assign(frames * 2, 0.0f);
-  if (music.leaving_.open() && !music.render(music.leaving_, music.mixed_.data(), frames)) close(music.leaving_);
-  if (music.current_.open() && !music.render(music.current_, music.mixed_.data(), frames)) close(music.current_);
+  if (music.leaving_.open() && !music.render(music.leaving_, music.mixed_.data(), frames)) music.close(music.leaving_);
+  if (music.current_.open() && !music.render(music.current_, music.mixed_.data(), frames)) music.close(music.current_);
   // Steady, the samples come out as the mixer's own volume steps would give them.
   const bool steady = music.duck_ == 1.0f && music.duckTarget_ == 1.0f;
   for (std::size_t i = 0; i < frames; ++i) {
@@ -185,9 +228,10 @@ void MusicStream::mix(void* self, Uint8* stream, int bytes) {
       music.duck_ += (music.duckTarget_ - music.duck_) * rate;
       if (std::abs(music.duck_ - music.duckTarget_) < 1e-4f) music.duck_ = music.duckTarget_;
     }
+    // Held in range, then cut to the whole sample toward zero (as truncating first would).
     for (int c = 0; c < 2; ++c) {
-      const float value = std::trunc(music.mixed_[2 * i + c] * music.duck_);
-      out[2 * i + c] = static_cast<std::int16_t>(std::clamp(value, -32768.0f, 32767.0f));
+      out[2 * i + c] =
+          static_cast<std::int16_t>(std::clamp(music.mixed_[2 * i + c] * music.duck_, -32768.0f, 32767.0f));
     }
   }
 }

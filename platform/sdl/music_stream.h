@@ -22,7 +22,7 @@ class MusicStream {
     bool loop = true;
     std::size_t loopStart = 0;  // the frame a repeat goes back to
   };
-  MusicStream() = default;
+  MusicStream();
   ~MusicStream();
   MusicStream(const MusicStream&) = delete;
   MusicStream& operator=(const MusicStream&) = delete;
@@ -62,10 +62,19 @@ class MusicStream {
     std::size_t joinAt = 0;    // where the sound after the end goes on (its first frames)
     bool open() const { return file >= 0; }
   };
-  static void close(Voice& voice);
+  // The file is read well ahead, a long stretch at a time, rather than a little for every
+  // output: one such stretch of each open piece is kept.
+  struct ReadAhead {
+    int file = -1;
+    std::size_t from = 0;
+    std::size_t frames = 0;
+    std::vector<std::int16_t> samples;
+  };
+  void close(Voice& voice);
   // Adds frames of the voice, at gain, into out; false once the voice has ended.
   bool render(Voice& voice, float* out, std::size_t count);
   bool read(Voice& voice, std::size_t from, std::int16_t* into, std::size_t count);
+  static bool readFile(int file, std::size_t from, std::int16_t* into, std::size_t count);
 
   Voice current_;
   Voice leaving_;
@@ -77,6 +86,7 @@ class MusicStream {
   std::vector<float> mixed_;
   std::vector<std::int16_t> buffer_;
   std::vector<std::int16_t> joinBuffer_;
+  ReadAhead ahead_[2];
 };
 
 }  // namespace platform::sdl

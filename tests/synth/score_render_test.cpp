@@ -1,6 +1,7 @@
 // The synthesis helpers: a score rendered in parts or as a loop, and the peak limiter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -128,5 +129,49 @@ TEST(PeakLimiter, holdsPeaksUnderTheCeilingFromBeforeTheyComeAndLeavesTheRestAlo
       << "the gain is already dipping just before the loud stretch";
   for (std::size_t frame = 0; frame < latency; ++frame) EXPECT_EQ(limited.samples[2 * frame], 0.0f);
 }
+
+// Quiet stretches between loud ones, so the limiter dips, recovers and rests in turn; the two
+// channels differ so a swap of them would show.
+SoundBuffer burstsOverQuiet() {
+  SoundBuffer sound(30000);
+  for (std::size_t i = 0; i < sound.frames(); ++i) {
+    const bool loud = (i >= 3000 && i < 3400) || (i >= 17000 && i < 17050);
+    const double phase = 2.0 * std::numbers::pi * static_cast<double>(i) / 100.0;
+    sound.samples[2 * i] = static_cast<float>((loud ? 0.95 : 0.3) * std::sin(phase));
+    sound.samples[2 * i + 1] = static_cast<float>((loud ? 0.7 : 0.2) * std::cos(phase));
+  }
+  return sound;
+}
+
+class LimiterBlocks : public testing::TestWithParam<std::size_t> {};
+
+// Taken whole, the stream has peaks over the ceiling and every frame is worked out in full; in
+// small blocks, the quiet ones are only delayed. The samples must be the same to the bit.
+TEST_P(LimiterBlocks, aStreamComesOutTheSameWhateverTheBlocksItIsHandedIn) {
+  const SoundBuffer sound = burstsOverQuiet();
+  constexpr double kCeilingDb = -6.0;
+  platform::synth::PeakLimiter whole(kCeilingDb, 0.0015, 0.01);
+  SoundBuffer wholeOut = sound;
+  whole.process(wholeOut.samples.data(), wholeOut.frames());
+
+  platform::synth::PeakLimiter inBlocks(kCeilingDb, 0.0015, 0.01);
+  SoundBuffer blocksOut = sound;
+  for (std::size_t at = 0; at < blocksOut.frames(); at += GetParam()) {
+    inBlocks.process(blocksOut.samples.data() + 2 * at, std::min(GetParam(), blocksOut.frames() - at));
+  }
+  ASSERT_EQ(blocksOut.samples.size(), wholeOut.samples.size());
+  for (std::size_t i = 0; i < wholeOut.samples.size(); ++i) {
+    ASSERT_EQ(blocksOut.samples[i], wholeOut.samples[i]) << "sample " << i;
+  }
+  // Once a dip has recovered, the quiet comes out exactly as it went in.
+  const std::size_t latency = whole.latency();
+  for (std::size_t frame : {2000, 12000, 16000, 29000}) {
+    EXPECT_EQ(wholeOut.samples[2 * (frame + latency)], sound.samples[2 * frame]) << "frame " << frame;
+    EXPECT_EQ(wholeOut.samples[2 * (frame + latency) + 1], sound.samples[2 * frame + 1]) << "frame " << frame;
+  }
+  EXPECT_LE(wholeOut.peakDb(), kCeilingDb + 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LimiterBlocks, testing::Values(1, 66, 97, 1024));
 
 }  // namespace
