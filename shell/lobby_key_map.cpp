@@ -9,18 +9,17 @@
 namespace razuzo {
 
 std::vector<platform::GameObject*> lobbyButtonsForKey(platform::Engine& engine, std::string_view key) {
-  std::vector<platform::GameObject*> buttons;
+  std::vector<platform::GameObject*> buttons = popupButtonsForKey(engine, key);
   auto add = [&](std::string_view path) {
     if (platform::GameObject* button = engine.find(path)) buttons.push_back(button);
   };
   if (key == LobbyKeys::SETTINGS) {
     // Closes an open panel, or opens it: the open panel covers its own opening button.
     add("popups/panel_setting/close");
+    add("popups/panel_statistics/close");
     add("canvas/bt_setting");
   }
   if (key == LobbyKeys::PLAY[0] || key == LobbyKeys::PLAY[1]) {
-    // A notice over the lobby shields Play: the key answers the notice first.
-    add("popups/popup_notice/bt_close");
     add("canvas/bt_play");
   }
   for (std::size_t index = 0; index < LobbyKeys::TABLES.size(); ++index) {

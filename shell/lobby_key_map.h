@@ -17,7 +17,7 @@ class GameObject;
 namespace razuzo {
 
 struct LobbyKeys {
-  // Play, and the OK of a notice that stands over the lobby.
+  // Play; a notice over the lobby takes them first, as its OK.
   static constexpr std::array<const char*, 2> PLAY{"return", "space"};
   // The table backgrounds, by index: the keys of the table's quick bets, as the two never meet.
   static constexpr std::array<const char*, 3> TABLES = TableKeys::QUICK_BETS;

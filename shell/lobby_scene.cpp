@@ -233,8 +233,6 @@ void buildLobbyScene(platform::Engine& engine) {
   // Made after the panel, so that a notice lies over it.
   GameObject& popup = place(engine, popups, "popup_notice", {});
   buildNoticePopup(popup);
-  // The play key answers a notice that stands over the lobby.
-  if (GameObject* ok = popup.findChild("bt_close")) addHintBelow(engine, *ok, TableSizes::button, LobbyKeys::PLAY[0]);
   lobby.popupNotice = &popup;
 
   auto& relayout = managers.addComponent<LobbyLayoutController>();

@@ -13,6 +13,9 @@
 #include "platform/image_element.h"
 #include "platform/text_label.h"
 #include "shell/scene_parts.h"
+#include "shell/table_key_map.h"
+#include "table/controller/table_keys.h"
+#include "table/controller/table_layout.h"
 
 namespace razuzo {
 
@@ -39,6 +42,7 @@ constexpr Vec2 kInterstitialSize = content::artSize(Art::AdInterstitial);
 constexpr Vec2 kVideoSize = content::artSize(Art::AdVideo);
 constexpr Vec2 kProgressSize = content::artSize(Art::AdProgressBack);
 constexpr Vec2 kCloseSize = content::artSize(Art::ButtonClose);
+constexpr Vec2 kHintCap{0.9f, TableSizes::keyCap.y};
 constexpr const char* kWatching = "Watch to the end for the reward. Closing now gives nothing.";
 constexpr const char* kWatched = "Reward earned. Close the video to go on.";
 
@@ -110,9 +114,17 @@ platform::TextLabel& addWords(platform::Engine& engine, GameObject& parent, cons
   return label;
 }
 
+// The cross, with its key on a cap under it as under the table's round buttons.
 GameObject& addCloseButton(platform::Engine& engine, GameObject& parent, Vec3 at, std::function<void()> onClick) {
-  return addButton(engine, parent, "close", at, content::sprite(Art::ButtonClose), kCloseSize, std::move(onClick))
-      .gameObject();
+  GameObject& close =
+      addButton(engine, parent, "close", at, content::sprite(Art::ButtonClose), kCloseSize, std::move(onClick))
+          .gameObject();
+  GameObject& cap = place(engine, close, "hint", {0.0f, -kCloseSize.y * 0.5f - kHintCap.y * 0.5f - 0.04f, 0});
+  addImage(cap, content::sprite(Art::KeyCap), kHintCap);
+  addText(engine, cap, "tx_hint", {}, TableKeys::hint(PopupKeys::CLOSE), TableSizes::buttonHintSize,
+          {kHintCap.x - 0.1f, kHintCap.y - 0.04f}, 0.0f)
+      .colour = {0.12f, 0.12f, 0.14f, 1.0f};
+  return close;
 }
 
 // Every picture under an overlay, as a frame that shows it would draw it.

@@ -12,6 +12,8 @@
 #include "round/ledger_entries.h"
 #include "round/ledger_statistics.h"
 #include "rules/money_text.h"
+#include "shell/lobby_key_map.h"
+#include "shell/lobby_layout.h"
 #include "shell/scene_parts.h"
 #include "table/controller/table_layout.h"
 
@@ -123,7 +125,14 @@ StatisticsPanel& buildStatisticsPanel(platform::GameObject& canvas, platform::Ga
                           content::sprite(content::Art::ButtonClose), TableSizes::closeButton, [ref] {
                             if (ref) ref->onHide();
                           });
-  (void)close;
+  // Escape closes it, as the settings panel's cross; its cap under the cross says so.
+  platform::GameObject& cap =
+      place(engine, close.gameObject(), "hint",
+            {0.0f, -TableSizes::closeButton.y * 0.5f - LobbySizes::hintBox.y * 0.5f - 0.04f, 0.0f});
+  addImage(cap, content::sprite(content::Art::KeyCap), LobbySizes::hintBox);
+  addText(engine, cap, "tx_hint", {}, LobbyKeys::hint(LobbyKeys::SETTINGS), LobbySizes::hintTextSize,
+          {LobbySizes::hintBox.x - 0.1f, LobbySizes::hintBox.y - 0.04f}, 0.0f)
+      .colour = {0.12f, 0.12f, 0.14f, 1.0f};
   panel.setActive(false);
   return stats;
 }

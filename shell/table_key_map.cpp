@@ -1,6 +1,10 @@
 #include "shell/table_key_map.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
+#include "shell/admod_manager.h"
+#include "shell/local_ad_network.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/controller/table_keys.h"
 #include "table/panels/bt_money_bet_controller.h"
@@ -8,12 +12,44 @@
 
 namespace razuzo {
 
-std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, std::string_view key) {
+namespace {
+
+bool isConfirmKey(std::string_view key) {
+  return std::find(PopupKeys::CONFIRM.begin(), PopupKeys::CONFIRM.end(), key) != PopupKeys::CONFIRM.end();
+}
+
+}  // namespace
+
+std::vector<platform::GameObject*> popupButtonsForKey(platform::Engine& engine, std::string_view key) {
   std::vector<platform::GameObject*> buttons;
+  const bool confirm = isConfirmKey(key);
+  const bool close = key == PopupKeys::CLOSE;
+  if (!confirm && !close) return buttons;
+  AdmodManager* ads = AdmodManager::Instance.get();
+  if (ads && &ads->engine() == &engine) {
+    if (const auto* network = dynamic_cast<const LocalAdNetwork*>(&ads->network())) {
+      // Confirming leaves a video only once it has paid: a stray Enter must not cost the reward.
+      if (network->videoShown() && (close || network->videoProgress() >= 1.0f)) {
+        buttons.push_back(network->videoCloseButton());
+      }
+      if (network->interstitialShown() && close) buttons.push_back(network->interstitialCloseButton());
+    }
+  }
+  // The notice has one way out, which carries on with what it announced.
+  if (platform::GameObject* ok = engine.find("popups/popup_notice/bt_close")) buttons.push_back(ok);
+  return buttons;
+}
+
+std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, std::string_view key) {
+  std::vector<platform::GameObject*> buttons = popupButtonsForKey(engine, key);
   auto add = [&](platform::GameObject* button) {
     if (button) buttons.push_back(button);
   };
+  const bool confirm = isConfirmKey(key);
+  // The question before leaving answers its keys over the panel it stands on.
+  if (confirm) add(engine.find("popups/panel_setting/confirm_leave/bt_leave"));
   if (key == TableKeys::SETTINGS) {
+    add(engine.find("popups/panel_setting/confirm_leave/bt_stay"));
     // Closes an open panel, or opens it: the open panel covers its own opening button.
     add(engine.find("popups/panel_setting/close"));
     add(engine.find("canvas/setting"));

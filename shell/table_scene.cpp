@@ -22,6 +22,7 @@
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
 #include "shell/table_backgrounds.h"
+#include "shell/table_key_map.h"
 #include "shell/table_layout_controller.h"
 #include "shell/table_pace.h"
 #include "table/cards/card_model.h"
@@ -32,6 +33,7 @@
 #include "table/controller/table_layout.h"
 #include "table/controller/table_wiring.h"
 #include "table/panels/panel_clips.h"
+#include "table/panels/panel_templates.h"
 #include "table/panels/turn_prompt.h"
 #include "table/seats/player_controller.h"
 #include "table/seats/seat_templates.h"
@@ -90,6 +92,8 @@ void buildLeaveConfirmation(platform::Engine& engine, GameObject& panel, Setting
                          });
   addText(engine, stay.gameObject(), "tx_stay", {}, "Stay", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
+  addKeyCap(leave.gameObject(), "Enter", kNoticeKeyCap.x);
+  addKeyCap(stay.gameObject(), TableKeys::hint(PopupKeys::CLOSE), 0.9f);
   box.setActive(false);
 }
 
@@ -337,6 +341,7 @@ platform::DrawList tableSceneArt(platform::Engine& engine) {
     add(content::sprite(Art::PanelPoint).name, {size.x * kOtherSeatPointScale, size.y * kOtherSeatPointScale});
   }
   add(content::sprite(Art::KeyCap).name, {0.9f, TableSizes::keyCap.y});
+  add(content::sprite(Art::KeyCap).name, kNoticeKeyCap);
   add(content::sprite(Art::PopupNotice).name, kConfirmSize);
   add(content::sprite(Art::PanelSetting).name, {10.0f, 9.0f});  // the comfort settings' box
   // The buttons, and the settings panel's with the cloths' previews.

@@ -69,23 +69,6 @@ platform::TextLabel& addCaption(GameObject& button, const std::string& name, con
   return label;
 }
 
-// A key's hint for a player at a keyboard: a key cap astride the button's top left corner,
-// large enough to read at 800x600.
-void addKeyHint(GameObject& button, std::string_view key) {
-  GameObject& object = button.engine().createObject("hint", &button);
-  object.setLocalPosition({-TableSizes::button.x * 0.5f + 0.3f, TableSizes::button.y * 0.5f, 0.0f});
-  auto& cap = object.addComponent<platform::ImageElement>();
-  cap.sprite = content::sprite(Art::KeyCap);
-  cap.size = TableSizes::keyCap;
-  GameObject& letter = button.engine().createObject("tx_hint", &object);
-  auto& label = letter.addComponent<platform::TextLabel>();
-  label.text = TableKeys::hint(key);
-  label.fontSize = TableSizes::buttonHintSize;
-  label.size = {TableSizes::keyCap.x - 0.08f, TableSizes::keyCap.y - 0.04f};
-  label.bold = true;
-  label.colour = {0.12f, 0.12f, 0.14f, 1.0f};
-}
-
 GameObject& addButton(GameObject& parent, const std::string& name, Art style, Vec3 at, const std::string& caption,
                       std::string_view key, std::function<void()> onClick) {
   GameObject& object = parent.engine().createObject(name, &parent);
@@ -98,7 +81,7 @@ GameObject& addButton(GameObject& parent, const std::string& name, Art style, Ve
   button.onClick = std::move(onClick);
   // The caption is the button's first child, where the panels write their amounts.
   addCaption(object, "tx_" + name, caption, {}, TableSizes::buttonTextSize);
-  if (!key.empty()) addKeyHint(object, key);
+  if (!key.empty()) addKeyCap(object, TableKeys::hint(key));
   return object;
 }
 
@@ -113,6 +96,24 @@ platform::Animator& addSlide(GameObject& panel, const char* parameter, Vec3 hidd
 }
 
 }  // namespace
+
+// A key's hint for a player at a keyboard, large enough to read at 800x600. A word such as
+// "Enter" gets a wider cap, its left edge where a letter's is.
+void addKeyCap(GameObject& button, const std::string& text, float capWidth) {
+  GameObject& object = button.engine().createObject("hint", &button);
+  object.setLocalPosition({-TableSizes::button.x * 0.5f + 0.3f + (capWidth - TableSizes::keyCap.x) * 0.5f,
+                           TableSizes::button.y * 0.5f, 0.0f});
+  auto& cap = object.addComponent<platform::ImageElement>();
+  cap.sprite = content::sprite(Art::KeyCap);
+  cap.size = {capWidth, TableSizes::keyCap.y};
+  GameObject& letter = button.engine().createObject("tx_hint", &object);
+  auto& label = letter.addComponent<platform::TextLabel>();
+  label.text = text;
+  label.fontSize = TableSizes::buttonHintSize;
+  label.size = {capWidth - 0.08f, TableSizes::keyCap.y - 0.04f};
+  label.bold = true;
+  label.colour = {0.12f, 0.12f, 0.14f, 1.0f};
+}
 
 BtMoneyBetController& buildMoneyBetPanel(GameObject& panel) {
   auto& bets = panel.addComponent<BtMoneyBetController>();
@@ -198,9 +199,12 @@ PopupNoticeController& buildNoticePopup(GameObject& popup) {
   notice.tx_msg->size = kPopupMessageBox;
   notice.tx_msg->fontSize = 0.5f;
   notice.tx_msg->wrap = true;
-  addButton(popup, "bt_close", Art::ButtonOk, kPopupClosePlace, "OK", "", [ref = notice.selfRef(&notice)] {
-    if (ref) ref->onClickClosePopup();
-  });
+  GameObject& ok =
+      addButton(popup, "bt_close", Art::ButtonOk, kPopupClosePlace, "OK", "", [ref = notice.selfRef(&notice)] {
+        if (ref) ref->onClickClosePopup();
+      });
+  // Escape presses it as well, but the cap names the key that answers yes.
+  addKeyCap(ok, "Enter", kNoticeKeyCap.x);
   notice.animatorControll = &addSlide(popup, "isshow", kPopupHiddenOffset);
   return notice;
 }

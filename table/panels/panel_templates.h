@@ -7,8 +7,11 @@
 // editor would make them. Each builder is given the panel's object already placed where
 // the panel shows; a panel starts hidden.
 
+#include <string>
+
 #include "content/art_catalogue.h"
 #include "platform/engine.h"
+#include "table/controller/table_layout.h"
 
 namespace platform {
 class GameObject;
@@ -30,7 +33,13 @@ BtMoneyBetController& buildMoneyBetPanel(platform::GameObject& panel);
 // slides on "isShow".
 BtUserActionController& buildActionPanel(platform::GameObject& panel, RazuzoGameState& controller);
 
-// A message and a close button; slides on "isshow".
+// The key cap of the notice's OK, wide enough for "Enter".
+inline constexpr platform::Vec2 kNoticeKeyCap{1.35f, TableSizes::keyCap.y};
+// A key cap for one of the table's buttons, astride its top left corner as on the action
+// buttons; a word needs a wider cap than a letter.
+void addKeyCap(platform::GameObject& button, const std::string& text, float capWidth = TableSizes::keyCap.x);
+
+// A message and a close button, its key on a cap; slides on "isshow".
 PopupNoticeController& buildNoticePopup(platform::GameObject& popup);
 
 // the win, lose or draw picture as an image element.

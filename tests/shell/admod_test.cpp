@@ -10,8 +10,11 @@
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
+#include "platform/text_label.h"
 #include "shell/admod_manager.h"
 #include "shell/local_ad_network.h"
+#include "shell/settings_manager.h"
+#include "shell/table_key_map.h"
 #include "table/panels/popup_notice_controller.h"
 #include "tests/support/table_scene_fixture.h"
 
@@ -307,7 +310,48 @@ class AdsAtTable : public testing_support::TableSceneTest {
   razuzo::PopupNoticeController& popup() {
     return *engine.find("popups/popup_notice")->getComponent<razuzo::PopupNoticeController>();
   }
+  void offerTheVideo() {
+    storeUserMoney(0);
+    makeAds();
+    open();
+    runUntil([&] { return popup().isShown(); }, 10);
+    runSeconds(1);  // down in its place
+  }
 };
+
+// A keyboard player meets the offer and the video: each popup takes its keys before the
+// table under it, and no key pays before the video's end or takes a reward once earned.
+TEST_F(AdsAtTable, theOfferAndTheVideoAnswerTheirKeysAndShowThem) {
+  offerTheVideo();
+  EXPECT_EQ(capOf(engine.find("popups/popup_notice/bt_close")), "Enter");
+  EXPECT_EQ(capOf(network->videoCloseButton()), "Esc");
+  ASSERT_TRUE(pressKey("escape")) << "the notice's one way out";
+  EXPECT_FALSE(popup().isShown());
+  EXPECT_TRUE(network->videoShown());
+  EXPECT_FALSE(razuzo::SettingManager::Instance->isShown()) << "the key went on to the table";
+  runSeconds(1);
+  for (const char* key : razuzo::PopupKeys::CONFIRM) EXPECT_FALSE(pressKey(key)) << key << " left the video early";
+  EXPECT_TRUE(network->videoShown());
+  runSeconds(network->videoSeconds);
+  EXPECT_EQ(money(0), razuzo::Const::MONEY_REWARD_VIDEO_ADS);
+  EXPECT_TRUE(pressKey("return"));
+  EXPECT_FALSE(network->videoShown());
+  EXPECT_EQ(money(0), razuzo::Const::MONEY_REWARD_VIDEO_ADS);
+  runUntilState(GameStates::PLAYER_BET, 10);
+}
+
+TEST_F(AdsAtTable, escapeLeavesTheVideoBeforeItsEndWithNothingAsTheCrossDoes) {
+  offerTheVideo();
+  ASSERT_TRUE(pressKey("return"));
+  ASSERT_TRUE(network->videoShown());
+  runSeconds(network->videoSeconds * 0.5);
+  EXPECT_TRUE(pressKey("escape"));
+  EXPECT_FALSE(network->videoShown());
+  runSeconds(network->videoSeconds);
+  EXPECT_EQ(money(0), 0);
+  EXPECT_EQ(state(), GameStates::GAME_START);
+  EXPECT_FALSE(razuzo::SettingManager::Instance->isShown());
+}
 
 TEST_F(AdsAtTable, theFourthRoundEndShowsTheInterstitialAndOnlyItsCloseLetsTheNextRoundStart) {
   storeUserMoney(1'000'000);
@@ -327,7 +371,13 @@ TEST_F(AdsAtTable, theFourthRoundEndShowsTheInterstitialAndOnlyItsCloseLetsTheNe
   EXPECT_EQ(money(0), before) << "a stake was taken under it";
   EXPECT_EQ(logCount("Start game"), starts);
   EXPECT_EQ(roundLog.events.size(), events);
-  tap(engine, centreOf(network->interstitialCloseButton()));
+  // Only Escape leaves it, and the table under it does not see the key.
+  EXPECT_EQ(capOf(network->interstitialCloseButton()), "Esc");
+  EXPECT_FALSE(pressKey("return"));
+  EXPECT_TRUE(network->interstitialShown());
+  EXPECT_TRUE(pressKey("escape"));
+  EXPECT_FALSE(network->interstitialShown());
+  EXPECT_FALSE(razuzo::SettingManager::Instance->isShown());
   EXPECT_FLOAT_EQ(engine.timeScale(), 1.0f);
   runUntilState(GameStates::PLAYER_BET, 5);
   EXPECT_EQ(network->requests(AdFormat::Interstitial), 2);

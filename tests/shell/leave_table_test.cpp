@@ -211,4 +211,26 @@ TEST_F(LeaveTable, aWinLeftDuringItsEffectIsCreditedOnceAndTheNextVisitSeatsItsG
   EXPECT_EQ(storedMoney(), 11000);
 }
 
+// The question before leaving takes its keys over the panel: Escape stays, Enter leaves.
+TEST_F(LeaveTable, theLeaveQuestionAnswersEscapeWithStayAndEnterWithLeave) {
+  open();
+  waitForBetting();
+  ASSERT_TRUE(pressKey("escape"));
+  runSeconds(1.0);
+  platform::GameObject* question = engine.find("popups/panel_setting/confirm_leave");
+  EXPECT_EQ(capOf(question->findChild("bt_leave")), "Enter");
+  EXPECT_EQ(capOf(question->findChild("bt_stay")), "Esc");
+  platform::Button* exit = engine.find("popups/panel_setting/exit")->getComponent<platform::Button>();
+  exit->click();
+  engine.frame();
+  ASSERT_TRUE(question->activeSelf());
+  EXPECT_TRUE(pressKey("escape"));
+  EXPECT_FALSE(question->activeSelf());
+  EXPECT_TRUE(SettingManager::Instance->isShown()) << "the key went on to close the panel";
+  exit->click();
+  engine.frame();
+  EXPECT_TRUE(pressKey("return"));
+  EXPECT_EQ(engine.sceneName(), "lobby");
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/image_element.h"
 #include "platform/text_label.h"
 #include "shell/settings_manager.h"
+#include "shell/statistics_panel.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/effects/razuzo_audio_manager.h"
 #include "tests/support/lobby_scene_fixture.h"
@@ -336,6 +337,19 @@ TEST_F(Lobby, escapeOpensAndClosesTheSettingsAndTheOpenPanelTakesTheOtherKeys) {
   EXPECT_EQ(highlights(), (std::vector<bool>{false, true, false}));
 }
 
+TEST_F(Lobby, escapeClosesTheStatisticsAndGoesNoFurther) {
+  open();
+  engine.frame();
+  press(button("canvas/bt_statistics"));
+  const auto* stats = button("canvas")->getComponent<StatisticsPanel>();
+  ASSERT_TRUE(stats->isShown());
+  EXPECT_EQ(button("popups/panel_statistics/close/hint/tx_hint")->getComponent<platform::TextLabel>()->text, "Esc");
+  EXPECT_TRUE(pressKey("escape"));
+  EXPECT_FALSE(stats->isShown());
+  runSeconds(0.5);
+  EXPECT_FALSE(lobby().isSettingShown());
+}
+
 TEST_F(Lobby, withANoticeUpEnterAnswersTheNoticeAndDoesNotPlay) {
   storeUserMoney(0);
   open();
@@ -347,6 +361,14 @@ TEST_F(Lobby, withANoticeUpEnterAnswersTheNoticeAndDoesNotPlay) {
   runSeconds(0.5);
   EXPECT_FALSE(popup().isShown());
   EXPECT_EQ(tableOpened, 0);
+  // Escape closes it too, and does not go on to open the settings under it.
+  EXPECT_TRUE(pressKey("return"));
+  runSeconds(0.5);
+  ASSERT_TRUE(popup().isShown());
+  EXPECT_TRUE(pressKey("escape"));
+  runSeconds(0.5);
+  EXPECT_FALSE(popup().isShown());
+  EXPECT_FALSE(lobby().isSettingShown());
 }
 
 }  // namespace

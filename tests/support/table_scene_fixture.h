@@ -12,7 +12,11 @@
 
 #include "platform/animator.h"
 #include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/draw_list.h"
 #include "platform/engine.h"
+#include "platform/input_router.h"
+#include "platform/text_label.h"
 #include "round/player_manager.h"
 #include "round/razuzo_manager.h"
 #include "round/round_observer.h"
@@ -20,6 +24,7 @@
 #include "rules/const.h"
 #include "rules/money_text.h"
 #include "rules/user.h"
+#include "shell/table_key_map.h"
 #include "shell/table_scene.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/panels/bt_money_bet_controller.h"
@@ -92,6 +97,26 @@ class TableSceneTest : public ::testing::Test {
     engine.settings().setString(razuzo::Const::keyPlayer(0), user.toJson());
   }
   void open() { engine.loadSceneNow(razuzo::kTableSceneName); }
+  // A key as the window hands it on: to the first of its buttons a finger could press.
+  bool pressKey(std::string_view key) {
+    platform::InputRouter router(engine);
+    router.setView(platform::buildDrawList(engine), platform::Camera(engine.screenWidth(), engine.screenHeight()));
+    bool pressed = false;
+    for (platform::GameObject* target : razuzo::tableButtonsForKey(engine, key)) {
+      if (router.pressKey(target)) {
+        pressed = true;
+        break;
+      }
+    }
+    engine.frame();
+    return pressed;
+  }
+  // What the key cap on a button says, or "" where it has none.
+  static std::string capOf(const platform::GameObject* button) {
+    const platform::GameObject* hint = button ? button->findChild("hint") : nullptr;
+    const platform::GameObject* text = hint ? hint->findChild("tx_hint") : nullptr;
+    return text ? text->getComponent<platform::TextLabel>()->text : "";
+  }
 
   razuzo::RazuzoManager& round() { return *razuzo::RazuzoManager::Instance; }
   razuzo::PlayerManager& seats() { return *razuzo::PlayerManager::Instance; }
