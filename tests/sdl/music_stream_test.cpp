@@ -30,8 +30,8 @@ TEST_P(MusicRead, everySampleComesOutAsTheFileHoldsItRoundTheLoop) {
     pcm[2 * i + 1] = static_cast<std::int16_t>(-value / 2);
   }
   // A file of each case's own: the cases run side by side as programs of their own.
-  const std::string file = testing::TempDir() + "music_read_" + std::to_string(c.pieceFrames) + "_" +
-                           std::to_string(c.askedFrames) + ".wav";
+  const std::string file =
+      testing::TempDir() + "music_read_" + std::to_string(c.pieceFrames) + "_" + std::to_string(c.askedFrames) + ".wav";
   ASSERT_TRUE(platform::synth::writeWav(file, pcm, platform::synth::kSampleRate));
 
   platform::sdl::MusicStream music;
