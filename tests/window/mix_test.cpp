@@ -98,7 +98,18 @@ TEST_F(TenRoundsHeard, theMusicSitsAtItsLoudnessAndAWinStandsWellAboveIt) {
   EXPECT_GT(effects.at("sound/lose").meanLu, 3.0) << "and still over the music";
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RAZUZO_UNDER_SANITIZERS 1
+#endif
+#endif
+
 TEST_F(TenRoundsHeard, chipsAndTheTickStandALittleAboveTheMusicUnderThem) {
+#ifdef RAZUZO_UNDER_SANITIZERS
+  // Taking the music's file away under a one-shot needs the capture in step with the sound
+  // log to a few milliseconds; slowed several times over, the device falls behind the game.
+  GTEST_SKIP() << "the levels of short sounds are measured in the normal build";
+#endif
   for (const char* name : {"sound/chip", "sound/tick"}) {
     ASSERT_TRUE(figures().effects.contains(name)) << name;
     const mix_check::EffectLevel& level = figures().effects.at(name);
