@@ -4,9 +4,16 @@
 
 namespace razuzo {
 
-void CardModel::awake() { spriteView = getComponent<platform::SpriteView>(); }
+void CardModel::awake() {
+  spriteView = getComponent<platform::SpriteView>();
+  // Made mid-round, a card is drawn in the frame it is made, before it starts: it shows the
+  // chosen back from the first.
+  takeTableBack();
+}
 
-void CardModel::start() {
+void CardModel::start() { takeTableBack(); }
+
+void CardModel::takeTableBack() {
   // The table's background chooses the back of every card, also of cards made mid-round.
   CardBackSource* source = CardBackSource::Instance.get();
   if (!source) return;

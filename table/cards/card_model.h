@@ -36,6 +36,8 @@ class CardModel : public platform::Component {
   void start() override;
 
  private:
+  // The back the table's background chooses, when there is a background.
+  void takeTableBack();
   platform::SpriteView* spriteView = nullptr;
 };
 

@@ -237,10 +237,11 @@ TEST_F(CardModelTest, showsItsFaceOrItsBackAndACardWithoutRankShowsTheBack) {
   EXPECT_FALSE(view.enabled());
 }
 
-TEST_F(CardModelTest, everyCardTakesTheBackOfTheTableBackgroundWhenItStarts) {
+TEST_F(CardModelTest, everyCardTakesTheBackOfTheTableBackgroundAsItIsMade) {
   engine.instantiate(platform::Template{"background", [](GameObject& root) { root.addComponent<StubBackground>(); }});
   GameObject& stack = engine.instantiate(makeCardStackTemplate());
-  EXPECT_EQ(sprite(stack, 4).sprite.name, content::sprite(Art::CardBack, 0).name) << "not before the card starts";
+  EXPECT_EQ(sprite(stack, 4).sprite.name, content::sprite(Art::CardBack, 2).name)
+      << "drawn in the frame it is made, before it starts";
   engine.frame();
   for (std::size_t i = 0; i < HAND_SLOTS; ++i) {
     EXPECT_EQ(card(stack, i).cardBack.name, content::sprite(Art::CardBack, 2).name);
