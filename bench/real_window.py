@@ -27,8 +27,9 @@ def now_ns():
     return time.monotonic_ns()  # CLOCK_MONOTONIC: std::chrono::steady_clock's clock
 
 
-def cpu_ns(pid):
-    """CPU time of every thread of a process, in nanoseconds (schedstat: finer than ticks)."""
+def cpu_ns(pid, named=""):
+    """CPU time of every thread of a process (or those whose name begins so), in nanoseconds
+    (schedstat: finer than ticks)."""
     total = 0
     try:
         tasks = os.listdir(f"/proc/{pid}/task")
@@ -36,6 +37,10 @@ def cpu_ns(pid):
         return 0
     for tid in tasks:
         try:
+            if named:
+                with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                    if not f.read().startswith(named):
+                        continue
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
                 total += int(f.read().split()[0])
         except (OSError, ValueError, IndexError):
@@ -174,21 +179,7 @@ def share(pid, seconds):
 
 def sound_ns(pid):
     """CPU time of the program's sound threads (SDL names them SDLAudio...), in nanoseconds."""
-    total = 0
-    try:
-        tasks = os.listdir(f"/proc/{pid}/task")
-    except OSError:
-        return 0
-    for tid in tasks:
-        try:
-            with open(f"/proc/{pid}/task/{tid}/comm") as f:
-                if not f.read().startswith("SDLAudio"):
-                    continue
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except (OSError, ValueError, IndexError):
-            pass
-    return total
+    return cpu_ns(pid, "SDLAudio")
 
 
 def idle_cpu(game, xvfb, seconds):

@@ -116,18 +116,7 @@ TEST_F(KeptRound, afterEveryWriteTheNewsReadsBackAsTheRoundStoodAndSettlesAsTheW
       round().onPlayerBet(0, quick[choose() % quick.size()]);
       userBet = true;
     }
-    if (state() == GS::PLAYER_DRAW_ONE_MORE_CARD && oneIn(12)) {
-      const auto allowed = round().allowedActions(0);
-      if (allowed[3]) {
-        round().onPlayerInsurance(0);
-      } else if (allowed[2] && oneIn(3)) {
-        round().onPlayerDouble(0);
-      } else if (allowed[0] && oneIn(2)) {
-        round().onPlayerHit(0);
-      } else if (allowed[1]) {
-        round().onPlayerStand(0);
-      }
-    }
+    if (state() == GS::PLAYER_DRAW_ONE_MORE_CARD && oneIn(12)) userMovesAtRandom(choose, 3);
     while (popupsSeen < effectsView->popups.size()) effectsView->popups[popupsSeen++].first();
     while (rewardsSeen < ads->rewards.size()) ads->rewards[rewardsSeen++]();
     engine.frame();

@@ -87,18 +87,7 @@ TEST_F(MoneyConservation, everySeatEndsEachRoundWithItsStartLessItsStakesPlusIts
       const auto quick = UserUtils::getListQuickBet(money(0), round().moneyReq);
       round().onPlayerBet(0, quick[choose() % quick.size()]);
     }
-    if (state() == GS::PLAYER_DRAW_ONE_MORE_CARD && oneIn(16)) {
-      const auto allowed = round().allowedActions(0);
-      if (allowed[3]) {
-        round().onPlayerInsurance(0);
-      } else if (allowed[2] && oneIn(4)) {
-        round().onPlayerDouble(0);
-      } else if (allowed[0] && oneIn(2)) {
-        round().onPlayerHit(0);
-      } else if (allowed[1]) {
-        round().onPlayerStand(0);
-      }
-    }
+    if (state() == GS::PLAYER_DRAW_ONE_MORE_CARD && oneIn(16)) userMovesAtRandom(choose, 4);
     // A broke user takes the free gold the popup offers.
     while (popupsSeen < effectsView->popups.size()) effectsView->popups[popupsSeen++].first();
     while (rewardsSeen < ads->rewards.size()) ads->rewards[rewardsSeen++]();

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -401,6 +402,21 @@ class RoundTable : public ::testing::Test {
   }
 
   RazuzoManager& round() { return *RazuzoManager::Instance; }
+  // One move of the user's, at random among those the round allows: insurance whenever it is
+  // offered, else a double one time in doubleOneIn, else a hit or a stand.
+  void userMovesAtRandom(std::mt19937& choose, unsigned doubleOneIn) {
+    const auto oneIn = [&](unsigned n) { return choose() % n == 0; };
+    const auto allowed = round().allowedActions(0);
+    if (allowed[3]) {
+      round().onPlayerInsurance(0);
+    } else if (allowed[2] && oneIn(doubleOneIn)) {
+      round().onPlayerDouble(0);
+    } else if (allowed[0] && oneIn(2)) {
+      round().onPlayerHit(0);
+    } else if (allowed[1]) {
+      round().onPlayerStand(0);
+    }
+  }
   PlayerManager& seats() { return *PlayerManager::Instance; }
   GameStates state() { return round().getGameState(); }
   std::int64_t money(int id) { return seats().getUserByPlayerId(id).money; }
