@@ -13,6 +13,7 @@ double Clock::advance(double realDelta) {
   gameDelta_ = unscaledDelta_ * timeScale_;
   realTime_ += realDelta_;
   gameTime_ += gameDelta_;
+  unscaledTime_ += unscaledDelta_;
   ++frameCount_;
   return gameDelta_;
 }

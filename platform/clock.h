@@ -22,6 +22,8 @@ class Clock {
   // The frame's step before the time scale, capped as game time is: for motion that goes
   // on while the game is paused, and must not jump after a stall all the same.
   float unscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }
+  // The sum of the unscaled deltas: for such motion set from the clock alone.
+  double unscaledTime() const { return unscaledTime_; }
   // The wall-clock seconds this frame added to realTime(), uncapped.
   double realDeltaTime() const { return realDelta_; }
   float timeScale() const { return timeScale_; }
@@ -43,6 +45,7 @@ class Clock {
   double realTime_ = 0.0;
   double gameDelta_ = 0.0;
   double unscaledDelta_ = 0.0;
+  double unscaledTime_ = 0.0;
   double realDelta_ = 0.0;
   float timeScale_ = 1.0f;
   double pace_ = 1.0;

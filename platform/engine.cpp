@@ -275,6 +275,7 @@ void Engine::frame() {
   fixedAccumulator_ += gameDelta;
   while (fixedAccumulator_ + 1e-9 >= Clock::kFixedStep) {
     fixedAccumulator_ -= Clock::kFixedStep;
+    ++fixedTicks_;
     scheduler_.resumeFixedTick();
   }
   // 3. Input.
@@ -304,11 +305,13 @@ void Engine::frame() {
   graveyard_.clear();
 }
 
+bool Engine::hasNews() const {
+  return news_ || !inputQueue_.empty() || !pendingScene_.empty() || !pendingStart_.empty() ||
+         scheduler_.wokenThisFrame() > 0;
+}
+
 double Engine::secondsUntilDue() const {
-  if (news_ || !inputQueue_.empty() || !pendingScene_.empty() || !pendingStart_.empty() ||
-      scheduler_.wokenThisFrame() > 0) {
-    return 0.0;
-  }
+  if (hasNews()) return 0.0;
   const bool gameTimeRuns = clock_.timeScale() > 0.0f;
   for (const Tracked& tracked : updates_) {
     if (tracked.alive() && tracked.component->animating() && tracked.component->isActiveAndEnabled()) return 0.0;
@@ -322,14 +325,29 @@ double Engine::secondsUntilDue() const {
   return std::max(due, 0.0);
 }
 
+double Engine::gameTimeOfFixedTick(std::uint64_t ticks) const {
+  // A tick comes in the frame whose game time brings the accumulator to the fixed step, up to
+  // the margin frame() meets it with; a little before that, so as never to be late.
+  return clock_.gameTime() + static_cast<double>(ticks) * Clock::kFixedStep - fixedAccumulator_ - 1e-6;
+}
+
 std::uint64_t Engine::passQuietFrames(double realLimit) {
   const double step = time_->steadyStep();
   // A renderer draws every frame.
-  if (step <= 0.0 || renderer_ || runsEachFrame() || secondsUntilDue() == 0.0) return 0;
-  const double realDue = scheduler_.earliestRealDeadline();
+  if (step <= 0.0 || renderer_) return 0;
+  const bool gameTimeRuns = clock_.timeScale() > 0.0f;
+  if (hasNews() || scheduler_.waitsEachFrame(gameTimeRuns, false)) return 0;
+  double realDue = scheduler_.earliestRealDeadline();
   double gameDue = scheduler_.earliestGameDeadline();
   for (const DelayedDestroy& entry : delayedDestroys_) gameDue = std::min(gameDue, entry.gameDeadline);
-  if (clock_.timeScale() <= 0.0f) gameDue = std::numeric_limits<double>::infinity();
+  scheduler_.earliestMotionDeadlines(gameDue, realDue);
+  for (const Tracked& tracked : updates_) {
+    if (!tracked.alive() || !tracked.component->animating() || !tracked.component->isActiveAndEnabled()) continue;
+    const double until = tracked.component->unseenUntil();
+    if (!(until > clock_.gameTime())) return 0;
+    gameDue = std::min(gameDue, until);
+  }
+  if (!gameTimeRuns) gameDue = std::numeric_limits<double>::infinity();
   // Nothing will ever be due: the caller has nothing to pass the frames for.
   if (std::isinf(realDue) && std::isinf(gameDue) && std::isinf(realLimit)) return 0;
   // The margins the deadlines are met with.
@@ -343,10 +361,13 @@ std::uint64_t Engine::passQuietFrames(double realLimit) {
       break;
     }
     clock_ = next;
-    // No task waits for a fixed tick while game time runs (it would run each frame): the
-    // ticks pass with nothing to resume.
+    // The fixed ticks pass with nothing to resume: a task waiting for one each frame keeps
+    // the frames from passing; a motion's tick counts them.
     fixedAccumulator_ += gameDelta;
-    while (fixedAccumulator_ + kEpsilon >= Clock::kFixedStep) fixedAccumulator_ -= Clock::kFixedStep;
+    while (fixedAccumulator_ + kEpsilon >= Clock::kFixedStep) {
+      fixedAccumulator_ -= Clock::kFixedStep;
+      ++fixedTicks_;
+    }
     ++passed;
   }
   return passed;

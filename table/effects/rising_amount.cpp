@@ -8,12 +8,16 @@
 
 namespace razuzo {
 
-void RisingAmount::start() { show(); }
+void RisingAmount::start() {
+  // Set from the clock alone, so that it shows the same whichever frames ran before.
+  begun_ = engine().clock().gameTime();
+  show();
+}
 
 bool RisingAmount::animating() const { return elapsed_ < RISE_SECONDS && engine().timeScale() > 0.0f; }
 
 void RisingAmount::update() {
-  elapsed_ += engine().clock().deltaTime();
+  elapsed_ = static_cast<float>(engine().clock().gameTime() - begun_);
   show();
 }
 
