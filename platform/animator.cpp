@@ -22,6 +22,21 @@ int Animator::getInt(std::string_view name) const {
   return it == values_.end() ? 0 : it->second;
 }
 
+double Animator::time() const { return (disabledAt_ >= 0.0 ? disabledAt_ : engine().clock().gameTime()) - stoodStill_; }
+
+void Animator::onDisable() { disabledAt_ = engine().clock().gameTime(); }
+
+void Animator::onEnable() {
+  if (disabledAt_ >= 0.0) stoodStill_ += engine().clock().gameTime() - disabledAt_;
+  disabledAt_ = -1.0;
+}
+
+double Animator::unseenUntil() const {
+  // A parameter change is taken in the next frame: that frame counts.
+  if (!changed_.empty() || !clips_) return -std::numeric_limits<double>::infinity();
+  return clips_->unseenUntil(*this) + stoodStill_;
+}
+
 void Animator::update() {
   if (!clips_) {
     changed_.clear();
