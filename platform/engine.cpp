@@ -273,11 +273,16 @@ void Engine::frame() {
   news_ = false;
   // 2. Fixed ticks: one per whole fixed step of game time.
   fixedAccumulator_ += gameDelta;
+  bool ticked = false;
   while (fixedAccumulator_ + 1e-9 >= Clock::kFixedStep) {
     fixedAccumulator_ -= Clock::kFixedStep;
     ++fixedTicks_;
+    ticked = true;
     scheduler_.resumeFixedTick();
   }
+  // Motions on fixed ticks show the ticks of the frames passed before this one.
+  if (ticksPassed_ && !ticked) scheduler_.resumeMotionTicks();
+  ticksPassed_ = false;
   // 3. Input.
   if (!inputQueue_.empty()) {
     auto inputs = std::move(inputQueue_);
@@ -367,6 +372,7 @@ std::uint64_t Engine::passQuietFrames(double realLimit) {
     while (fixedAccumulator_ + kEpsilon >= Clock::kFixedStep) {
       fixedAccumulator_ -= Clock::kFixedStep;
       ++fixedTicks_;
+      ticksPassed_ = true;
     }
     ++passed;
   }

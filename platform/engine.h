@@ -190,6 +190,7 @@ class Engine {
   bool news_ = false;
   double fixedAccumulator_ = 0.0;
   std::uint64_t fixedTicks_ = 0;
+  bool ticksPassed_ = false;  // passQuietFrames passed frames with fixed ticks
   int screenWidth_ = 1920;
   int screenHeight_ = 1080;
 };

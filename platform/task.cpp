@@ -302,6 +302,16 @@ void Scheduler::resumeFixedTick() { runList(fixedTickWaits_); }
 
 void Scheduler::resumeEndOfFrame() { runList(endOfFrameWaits_); }
 
+void Scheduler::resumeMotionTicks() {
+  std::vector<Entry> others;
+  for (Entry& entry : fixedTickWaits_) {
+    if (entry.current() && entry.task->wait != WaitKind::MotionTick) others.push_back(std::move(entry));
+  }
+  std::erase_if(fixedTickWaits_, [](const Entry& entry) { return !entry.task; });
+  runList(fixedTickWaits_);
+  moveRest(others, 0, fixedTickWaits_);
+}
+
 bool Scheduler::waitsEachFrame(bool gameTimeRuns, bool framesSeen) const {
   if (!frameWaits_.empty() || !nextFrameWaits_.empty()) return true;
   // Unseen, only the waits that are not a motion's step count.

@@ -177,6 +177,9 @@ class Scheduler {
   // The frame's passes, called by the engine in frame order.
   void beginFrame();
   void resumeFixedTick();
+  // The motions waiting for a fixed tick, in a frame without one that follows frames passed
+  // with ticks: they catch up as the frame shows. A task waiting for a tick keeps waiting.
+  void resumeMotionTicks();
   void resumeFrame();
   void resumeEndOfFrame();
 
