@@ -3,11 +3,11 @@
 // react to parameter changes over game time and may call animation events.
 
 #include <limits>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/component.h"
 
@@ -55,8 +55,9 @@ class Animator : public Component {
   void onDisable() override;
 
  private:
-  std::map<std::string, int, std::less<>> values_;
-  std::set<std::string, std::less<>> changed_;
+  // Few parameters each: a short list searched in order beats a tree.
+  std::vector<std::pair<std::string, int>> values_;
+  std::vector<std::string> changed_;  // in name order, each once
   std::unique_ptr<AnimatorClips> clips_;
   bool busy_ = false;
   double stoodStill_ = 0.0;   // game time spent disabled

@@ -18,6 +18,38 @@ double Clock::advance(double realDelta) {
   return gameDelta_;
 }
 
+std::uint64_t Clock::advanceWhileBefore(double realDelta, double realLimit, double realBefore, double gameBefore,
+                                        double margin, double& fixedAccumulator, std::uint64_t& fixedTicks) {
+  // The same sums advance() makes, frame by frame, with the deltas worked out once.
+  const double passed = realDelta > 0.0 ? realDelta : 0.0;
+  const double real = passed * pace_;
+  const double unscaled = std::min(real, kMaxFrameDelta);
+  const double game = unscaled * timeScale_;
+  std::uint64_t frames = 0;
+  while (true) {
+    const double nextReal = realTime_ + real;
+    const double nextGame = gameTime_ + game;
+    if (nextReal >= realLimit || nextReal + margin >= realBefore || nextGame + margin >= gameBefore) break;
+    elapsed_ += passed;
+    realTime_ = nextReal;
+    gameTime_ = nextGame;
+    unscaledTime_ += unscaled;
+    fixedAccumulator += game;
+    while (fixedAccumulator + margin >= kFixedStep) {
+      fixedAccumulator -= kFixedStep;
+      ++fixedTicks;
+    }
+    ++frames;
+  }
+  if (frames > 0) {
+    realDelta_ = real;
+    unscaledDelta_ = unscaled;
+    gameDelta_ = game;
+    frameCount_ += frames;
+  }
+  return frames;
+}
+
 double SteadyTimeSource::nextFrameDelta() {
   const auto now = std::chrono::steady_clock::now();
   if (!started_) {

@@ -39,6 +39,13 @@ class Clock {
 
   // Starts a new frame with this much real time passed; returns the game delta.
   double advance(double realDelta);
+  // Frames of one steady real delta, each as advance(realDelta) takes it, for as long as the
+  // next one would end before the real time `realBefore` and the game time `gameBefore`
+  // (both by `margin`) and, exactly, before the real time `realLimit`. Each frame's game
+  // delta is added to `fixedAccumulator`, whose whole fixed steps (to within `margin`) are
+  // taken out and counted in `fixedTicks`. Returns the frames taken.
+  std::uint64_t advanceWhileBefore(double realDelta, double realLimit, double realBefore, double gameBefore,
+                                   double margin, double& fixedAccumulator, std::uint64_t& fixedTicks);
 
  private:
   double gameTime_ = 0.0;

@@ -355,27 +355,14 @@ std::uint64_t Engine::passQuietFrames(double realLimit) {
   if (!gameTimeRuns) gameDue = std::numeric_limits<double>::infinity();
   // Nothing will ever be due: the caller has nothing to pass the frames for.
   if (std::isinf(realDue) && std::isinf(gameDue) && std::isinf(realLimit)) return 0;
-  // The margins the deadlines are met with.
+  // The margin the deadlines and the fixed ticks are met with, as frame() meets them. The
+  // fixed ticks pass with nothing to resume: a task waiting for one each frame keeps the
+  // frames from passing; a motion's tick counts them.
   constexpr double kEpsilon = 1e-9;
-  std::uint64_t passed = 0;
-  while (true) {
-    Clock next = clock_;
-    const double gameDelta = next.advance(step);
-    if (next.realTime() >= realLimit || next.realTime() + kEpsilon >= realDue ||
-        next.gameTime() + kEpsilon >= gameDue) {
-      break;
-    }
-    clock_ = next;
-    // The fixed ticks pass with nothing to resume: a task waiting for one each frame keeps
-    // the frames from passing; a motion's tick counts them.
-    fixedAccumulator_ += gameDelta;
-    while (fixedAccumulator_ + kEpsilon >= Clock::kFixedStep) {
-      fixedAccumulator_ -= Clock::kFixedStep;
-      ++fixedTicks_;
-      ticksPassed_ = true;
-    }
-    ++passed;
-  }
+  const std::uint64_t ticks = fixedTicks_;
+  const std::uint64_t passed =
+      clock_.advanceWhileBefore(step, realLimit, realDue, gameDue, kEpsilon, fixedAccumulator_, fixedTicks_);
+  if (fixedTicks_ != ticks) ticksPassed_ = true;
   return passed;
 }
 
