@@ -81,6 +81,7 @@ void Engine::destroy(GameObject& object) {
 
 void Engine::destroy(GameObject& object, double delaySeconds) {
   delayedDestroys_.push_back({clock_.gameTime() + delaySeconds, object.ref()});
+  firstDelayedDestroy_ = std::min(firstDelayedDestroy_, delayedDestroys_.back().gameDeadline);
 }
 
 std::vector<GameObject*> Engine::roots() const {
@@ -179,8 +180,9 @@ void Engine::runUpdates() {
 }
 
 bool Engine::runDelayedDestroys() {
-  if (delayedDestroys_.empty()) return false;
   const double now = clock_.gameTime();
+  // Nothing due yet: the entries of objects already gone wait for the sweep of a later pass.
+  if (delayedDestroys_.empty() || now + 1e-9 < firstDelayedDestroy_) return false;
   std::vector<GameObject*> due;
   std::erase_if(delayedDestroys_, [&](const DelayedDestroy& entry) {
     GameObject* object = entry.object.get();
@@ -189,6 +191,10 @@ bool Engine::runDelayedDestroys() {
     due.push_back(object);
     return true;
   });
+  firstDelayedDestroy_ = std::numeric_limits<double>::infinity();
+  for (const DelayedDestroy& entry : delayedDestroys_) {
+    firstDelayedDestroy_ = std::min(firstDelayedDestroy_, entry.gameDeadline);
+  }
   bool any = false;
   for (GameObject* object : due) {
     if (object->destroyed()) continue;
@@ -324,7 +330,7 @@ double Engine::secondsUntilDue() const {
   double due = scheduler_.earliestRealDeadline() - clock_.realTime();
   if (gameTimeRuns) {
     double game = scheduler_.earliestGameDeadline();
-    for (const DelayedDestroy& entry : delayedDestroys_) game = std::min(game, entry.gameDeadline);
+    game = std::min(game, firstDelayedDestroy_);
     due = std::min(due, (game - clock_.gameTime()) / static_cast<double>(clock_.timeScale()));
   }
   return std::max(due, 0.0);
@@ -344,7 +350,7 @@ std::uint64_t Engine::passQuietFrames(double realLimit) {
   if (hasNews() || scheduler_.waitsEachFrame(gameTimeRuns, false)) return 0;
   double realDue = scheduler_.earliestRealDeadline();
   double gameDue = scheduler_.earliestGameDeadline();
-  for (const DelayedDestroy& entry : delayedDestroys_) gameDue = std::min(gameDue, entry.gameDeadline);
+  gameDue = std::min(gameDue, firstDelayedDestroy_);
   scheduler_.earliestMotionDeadlines(gameDue, realDue);
   for (const Tracked& tracked : updates_) {
     if (!tracked.alive() || !tracked.component->animating() || !tracked.component->isActiveAndEnabled()) continue;

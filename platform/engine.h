@@ -174,6 +174,8 @@ class Engine {
   std::vector<Tracked> audioTracked_;
   std::vector<AudioSource*> audioSources_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  // The earliest of their deadlines, those of objects already gone included.
+  double firstDelayedDestroy_ = std::numeric_limits<double>::infinity();
   std::vector<std::function<void()>> inputQueue_;
   std::map<std::string, SceneBuilder> scenes_;
   std::vector<std::pair<int, std::function<void(const std::string&)>>> sceneListeners_;

@@ -109,10 +109,15 @@ platform::Task ChipController::fly(platform::Vec3 posDes, bool raisesEvents) {
   const std::uint64_t startFrame = clock.frameCount();
   double begun = clock.gameTime() - static_cast<double>(clock.deltaTime());
   bool firstStep = true;
+  bool reached = false;  // the reach has covered the way: the chip stays on its target
   while (true) {
     const double t = clock.gameTime() - begun;
-    const double reach = static_cast<double>(move_speed) * kSpeedSteps * scaleCurve.area(0.0, std::min(t, 1.0));
-    if (!still) chip.setPosition(reach >= length ? posDes : from + way * static_cast<float>(reach / length));
+    double reach = length;
+    if (!reached) {
+      reach = static_cast<double>(move_speed) * kSpeedSteps * scaleCurve.area(0.0, std::min(t, 1.0));
+      reached = reach >= length;
+    }
+    if (!still) chip.setPosition(reached ? posDes : from + way * static_cast<float>(reach / length));
     if ((posDes - chip.position()).magnitude() < kArrivedDistance) isMove = false;
     // After the step past the second, the end comes at the end of the next frame.
     co_await platform::motionStep(t > 1.0 ? clock.gameTime() : begun + 1.0);
