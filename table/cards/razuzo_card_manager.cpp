@@ -6,6 +6,7 @@
 #include "table/controller/table_layout.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/clock.h"
@@ -203,8 +204,9 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
   // The steps it takes: to the one it lands on, or the one after t passes 1 (when it ends
   // where it stands). A card destroyed on the way lands on no step and flies to the end.
   std::uint64_t landsOn = 0;
-  std::uint64_t endsOn = 0;
-  {
+  // A flight that makes no way never ends.
+  std::uint64_t endsOn = std::numeric_limits<std::uint64_t>::max();
+  if (tickLength > 0.0) {
     double t = 0.0;
     for (std::uint64_t i = 0;; ++i) {
       if (i > 0) t += tickLength;

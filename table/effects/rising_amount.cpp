@@ -9,8 +9,10 @@
 namespace razuzo {
 
 void RisingAmount::start() {
-  // Set from the clock alone, so that it shows the same whichever frames ran before.
-  begun_ = engine().clock().gameTime();
+  // From the start of the frame it shows in, set from the clock alone, so that it shows the
+  // same whichever frames ran before.
+  const platform::Clock& clock = engine().clock();
+  begun_ = clock.gameTime() - static_cast<double>(clock.deltaTime());
   show();
 }
 
