@@ -10,6 +10,7 @@ namespace razuzo {
 
 std::vector<platform::GameObject*> lobbyButtonsForKey(platform::Engine& engine, std::string_view key) {
   std::vector<platform::GameObject*> buttons = popupButtonsForKey(engine, key);
+  if (noticeUp(engine)) return buttons;
   auto add = [&](std::string_view path) {
     if (platform::GameObject* button = engine.find(path)) buttons.push_back(button);
   };

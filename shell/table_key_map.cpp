@@ -9,6 +9,7 @@
 #include "table/controller/table_keys.h"
 #include "table/panels/bt_money_bet_controller.h"
 #include "table/panels/bt_user_action_controller.h"
+#include "table/panels/popup_notice_controller.h"
 
 namespace razuzo {
 
@@ -40,8 +41,15 @@ std::vector<platform::GameObject*> popupButtonsForKey(platform::Engine& engine, 
   return buttons;
 }
 
+bool noticeUp(platform::Engine& engine) {
+  const platform::GameObject* popup = engine.find("popups/popup_notice");
+  const auto* notice = popup ? popup->getComponent<PopupNoticeController>() : nullptr;
+  return notice && notice->isShown();
+}
+
 std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, std::string_view key) {
   std::vector<platform::GameObject*> buttons = popupButtonsForKey(engine, key);
+  if (noticeUp(engine)) return buttons;
   auto add = [&](platform::GameObject* button) {
     if (button) buttons.push_back(button);
   };

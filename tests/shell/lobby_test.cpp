@@ -17,6 +17,7 @@
 #include "shell/statistics_panel.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/effects/razuzo_audio_manager.h"
+#include "table/panels/panel_clips.h"
 #include "tests/support/lobby_scene_fixture.h"
 
 using namespace razuzo;
@@ -348,6 +349,23 @@ TEST_F(Lobby, escapeClosesTheStatisticsAndGoesNoFurther) {
   EXPECT_FALSE(stats->isShown());
   runSeconds(0.5);
   EXPECT_FALSE(lobby().isSettingShown());
+}
+
+// A key pressed while the notice still slides in is the notice's, as once it is down: the
+// lobby under it takes none.
+TEST_F(Lobby, whileTheNoticeSlidesInItsKeysAnswerItAndNoneReachesTheLobby) {
+  storeUserMoney(0);
+  open();
+  engine.frame();
+  EXPECT_TRUE(pressKey("return"));
+  ASSERT_TRUE(popup().isShown());
+  const auto& slide = static_cast<const PanelClips&>(*popup().animatorControll->clips());
+  EXPECT_FALSE(pressKey("2")) << "the tables under the notice";
+  EXPECT_EQ(highlights(), (std::vector<bool>{true, false, false}));
+  ASSERT_LT(slide.progress(), 1.0f) << "the notice is still on its way";
+  EXPECT_TRUE(pressKey("return"));
+  EXPECT_FALSE(popup().isShown());
+  EXPECT_EQ(tableOpened, 0);
 }
 
 TEST_F(Lobby, withANoticeUpEnterAnswersTheNoticeAndDoesNotPlay) {
