@@ -5,6 +5,8 @@
 #include "platform/engine.h"
 #include "shell/admod_manager.h"
 #include "shell/local_ad_network.h"
+#include "shell/panel_key_map.h"
+#include "shell/settings_manager.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/controller/table_keys.h"
 #include "table/panels/bt_money_bet_controller.h"
@@ -56,6 +58,13 @@ std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, 
   const bool confirm = isConfirmKey(key);
   // The question before leaving answers its keys over the panel it stands on.
   if (confirm) add(engine.find("popups/panel_setting/confirm_leave/bt_leave"));
+  // The settings panel, shown, covers the table: its own keys are the only ones.
+  platform::GameObject* panel = engine.find("popups/panel_setting");
+  const SettingManager* settings = SettingManager::Instance.get();
+  const bool panelShown = panel && settings && settings->isShown();
+  if (panelShown) {
+    for (platform::GameObject* button : settingsPanelButtonsForKey(*panel, key)) add(button);
+  }
   if (key == TableKeys::SETTINGS) {
     add(engine.find("popups/panel_setting/confirm_leave/bt_stay"));
     // Closes an open panel, or opens it: the open panel covers its own opening button.
@@ -63,6 +72,7 @@ std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, 
     add(engine.find("canvas/setting"));
     return buttons;
   }
+  if (panelShown) return buttons;
   if (const RazuzoGameState* controller = RazuzoGameState::Instance.get()) {
     if (const BtMoneyBetController* bets = controller->btMoneyBetController) {
       if (key == TableKeys::QUICK_BETS[0]) add(bets->bt_money_small);

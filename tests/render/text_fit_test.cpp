@@ -309,6 +309,17 @@ TEST_P(TextFit, theUsersAmountStandsBesideItsStampAndALevelRoundSaysSo) {
   standAndLook("level", true);
 }
 
+// The settings panel over the betting, and the comfort panel on it, with their keys' caps.
+TEST_P(TextFit, theSettingsAndComfortPanelsFitWithTheirKeys) {
+  open();
+  waitForBetting();
+  press(engine.find("canvas/setting"));
+  runSeconds(1.0);
+  EXPECT_GT(check("settings"), 10);
+  press(engine.find("popups/panel_setting/comfort"));
+  check("comfort");
+}
+
 // A bot's amount rises into its place above the bot's name: at every frame of its rise it
 // meets no other line of text and paints no pixel that a seat's avatar, ring or stamp, a card
 // or any other picture paints; at rest every line of the table reads.
@@ -377,7 +388,8 @@ class LobbyTextFit : public testing_support::LobbySceneTest, public ::testing::W
   TextChecker checker{engine, GetParam(), "lobby"};
 };
 
-// The lobby of a rich player, its key badges and its settings.
+// The lobby of a rich player, its key badges, and its settings, comfort and statistics panels
+// with their keys' caps.
 TEST_P(LobbyTextFit, noTextLeavesItsBoxAndAllOfItReads) {
   storeUserMoney(1'234'567'890);
   open();
@@ -386,6 +398,13 @@ TEST_P(LobbyTextFit, noTextLeavesItsBoxAndAllOfItReads) {
   press(button("canvas/bt_setting"));
   runSeconds(1.0);
   checker.check("settings");
+  press(button("popups/panel_setting/comfort"));
+  checker.check("comfort");
+  press(button("popups/panel_setting/comfort_panel/close"));
+  press(button("popups/panel_setting/close"));
+  runSeconds(1.0);
+  press(button("canvas/bt_statistics"));
+  checker.check("statistics");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LobbyTextFit, kScreens, screenName);
