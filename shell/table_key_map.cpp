@@ -51,7 +51,12 @@ bool noticeUp(platform::Engine& engine) {
 
 std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, std::string_view key) {
   std::vector<platform::GameObject*> buttons = popupButtonsForKey(engine, key);
-  if (noticeUp(engine)) return buttons;
+  platform::GameObject* panel = engine.find("popups/panel_setting");
+  const SettingManager* settings = SettingManager::Instance.get();
+  const bool panelShown = panel && settings && settings->isShown();
+  // A notice asked for while the settings panel is open waits under it, still as the pause
+  // holds its slide, and the panel keeps its keys until it closes.
+  if (noticeUp(engine) && !panelShown) return buttons;
   auto add = [&](platform::GameObject* button) {
     if (button) buttons.push_back(button);
   };
@@ -59,9 +64,6 @@ std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, 
   // The question before leaving answers its keys over the panel it stands on.
   if (confirm) add(engine.find("popups/panel_setting/confirm_leave/bt_leave"));
   // The settings panel, shown, covers the table: its own keys are the only ones.
-  platform::GameObject* panel = engine.find("popups/panel_setting");
-  const SettingManager* settings = SettingManager::Instance.get();
-  const bool panelShown = panel && settings && settings->isShown();
   if (panelShown) {
     for (platform::GameObject* button : settingsPanelButtonsForKey(*panel, key)) add(button);
   }

@@ -38,6 +38,26 @@ TEST_F(TableKeysTest, aNoticeOnItsWayInTakesNoBetKeyAndAnswersItsOwn) {
   EXPECT_TRUE(round().mapBet.contains(0));
 }
 
+// The offer of free gold, asked for while the settings panel pauses the table, waits under the
+// panel: the panel keeps its keys, and once it closes the notice comes in and takes them.
+TEST_F(TableKeysTest, aNoticeThatComesUnderTheOpenSettingsWaitsForThemToClose) {
+  storeUserMoney(0);
+  open();
+  engine.frame();
+  ASSERT_TRUE(pressKey("escape"));
+  runUntil([&] { return notice().isShown(); }, 10);
+  ASSERT_EQ(engine.timeScale(), 0.0f);
+  EXPECT_TRUE(pressKey(PanelKeys::MUSIC));
+  EXPECT_EQ(engine.settings().getInt(Const::KEY_MUSIC, -1), Const::SWITCH_OFF);
+  EXPECT_TRUE(pressKey("escape"));
+  EXPECT_FALSE(SettingManager::Instance->isShown());
+  EXPECT_TRUE(notice().isShown()) << "the notice is still to be answered";
+  runSeconds(0.5);
+  EXPECT_EQ(notice().tx_msg->text, "No video is ready yet. Try again in a moment.");
+  EXPECT_TRUE(pressKey("return"));
+  EXPECT_EQ(engine.sceneName(), "lobby") << "the notice answered: no gold, and none to be had";
+}
+
 using Presses = std::vector<std::string>;
 
 // Every button of the settings panel and of the comfort panel on it answers a key, which its
