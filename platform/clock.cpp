@@ -25,22 +25,35 @@ std::uint64_t Clock::advanceWhileBefore(double realDelta, double realLimit, doub
   const double real = passed * pace_;
   const double unscaled = std::min(real, kMaxFrameDelta);
   const double game = unscaled * timeScale_;
+  // In locals: the accumulator's reference could alias the clock's own fields.
+  double realTime = realTime_;
+  double gameTime = gameTime_;
+  double unscaledTime = unscaledTime_;
+  double elapsed = elapsed_;
+  double accumulator = fixedAccumulator;
+  std::uint64_t ticks = fixedTicks;
   std::uint64_t frames = 0;
   while (true) {
-    const double nextReal = realTime_ + real;
-    const double nextGame = gameTime_ + game;
+    const double nextReal = realTime + real;
+    const double nextGame = gameTime + game;
     if (nextReal >= realLimit || nextReal + margin >= realBefore || nextGame + margin >= gameBefore) break;
-    elapsed_ += passed;
-    realTime_ = nextReal;
-    gameTime_ = nextGame;
-    unscaledTime_ += unscaled;
-    fixedAccumulator += game;
-    while (fixedAccumulator + margin >= kFixedStep) {
-      fixedAccumulator -= kFixedStep;
-      ++fixedTicks;
+    elapsed += passed;
+    realTime = nextReal;
+    gameTime = nextGame;
+    unscaledTime += unscaled;
+    accumulator += game;
+    while (accumulator + margin >= kFixedStep) {
+      accumulator -= kFixedStep;
+      ++ticks;
     }
     ++frames;
   }
+  realTime_ = realTime;
+  gameTime_ = gameTime;
+  unscaledTime_ = unscaledTime;
+  elapsed_ = elapsed;
+  fixedAccumulator = accumulator;
+  fixedTicks = ticks;
   if (frames > 0) {
     realDelta_ = real;
     unscaledDelta_ = unscaled;
