@@ -8,6 +8,7 @@
 #include "platform/canvas_group.h"
 #include "platform/component.h"
 #include "platform/engine.h"
+#include "platform/image_element.h"
 #include "round/comfort_settings.h"
 #include "round/razuzo_manager.h"
 #include "round/round_shuffle.h"
@@ -82,6 +83,11 @@ void addComfortSettings(GameObject& panel, Vec3 buttonPlace) {
   addText(engine, open.gameObject(), "tx_comfort", {}, "Comfort", TableSizes::buttonTextSize * 0.85f,
           {kButton.x - 0.3f, 0.7f});
   GameObject& box = place(engine, panel, "comfort_panel", {});
+  // The settings under it are shaded and take no press: one panel at a time is the one in use.
+  auto& dim = place(engine, box, "dim", {}).addComponent<platform::ImageElement>();
+  dim.sprite = content::sprite(Art::PanelDim);
+  dim.size = {80.0f, 40.0f};
+  dim.raycastTarget = true;
   addImage(box, content::sprite(Art::PanelSetting), kPanel).raycastTarget = true;
   addText(engine, box, "tx_title", {0.0f, kPanel.y * 0.5f - 0.75f, 0.0f}, "Comfort", 0.55f, {6.0f, 0.8f});
   addSwitch(box, "speed", PanelKeys::SPEED, {0.0f, 2.3f, 0.0f}, speedText(store), [&engine] {
