@@ -152,6 +152,30 @@ INSTANTIATE_TEST_SUITE_P(Changes, WindowRegions,
                                            Move{"chipMoved", 1.0f, {5.5f, -2.5f}}, Move{"both", 0.3f, {-3.0f, 1.0f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A chip put on the table, or taken off it, is drawn in its own region, over and under what
+// stays; a change of the items' order is drawn whole.
+TEST_F(WindowRedraw, anItemThatComesOrGoesIsDrawnInItsRegion) {
+  std::uint64_t regions = window->regionFramesShown();
+  platform::ImageElement& added = picture("added", sprite(Art::Chip, 3), {-4.3f, 2.2f}, {1.0f, 1.0f});
+  frame();
+  EXPECT_EQ(window->regionFramesShown(), ++regions);
+  expectSameAsWholeFrame();
+  engine.destroy(added.gameObject());
+  engine.destroy(chip->gameObject());
+  frame();
+  frame();
+  EXPECT_EQ(window->regionFramesShown(), ++regions);
+  expectSameAsWholeFrame();
+
+  picture("late", sprite(Art::Chip, 1), {2.0f, 0.0f}, {1.0f, 1.0f});
+  ring->sortingOrder = -1;  // now under the felt
+  const std::uint64_t shown = window->framesShown();
+  frame();
+  EXPECT_EQ(window->framesShown(), shown + 1);
+  EXPECT_EQ(window->regionFramesShown(), regions);
+  expectSameAsWholeFrame();
+}
+
 TEST_F(WindowRedraw, aBigChangeIsDrawnWhole) {
   const std::uint64_t regions = window->regionFramesShown();
   const std::uint64_t shown = window->framesShown();
