@@ -111,11 +111,10 @@ class Window : public FrameRenderer {
   // Waits for the next frame: at least what is left of the frame's share of time (the frame
   // cap), then until an event comes or `dueInSeconds` from the frame's start, whichever is
   // first. A frame that drew motion is followed at the cap, as is one whose tasks go on each
-  // frame (`eachFrame`), unless all they show is a slowly moving fill, which is followed at the pace it moves a
-  // couple of pixels; an
-  // idle one sleeps, though never longer than a stall the game clock would cut short while
-  // something is due at all (an infinite `dueInSeconds`: nothing is, and it sleeps until an
-  // event, or a few seconds).
+  // frame (`eachFrame`), unless all they show is a slowly moving fill, which is followed at
+  // the pace it moves a couple of pixels; an idle one sleeps, though never longer than a
+  // stall the game clock would cut short while something is due at all (an infinite
+  // `dueInSeconds`: nothing is, and it sleeps until an event, or a few seconds).
   void waitForNextFrame(double dueInSeconds, bool eachFrame);
   // Writes the frame last drawn as a PNG; false when it cannot be read back or saved.
   bool savePng(const std::string& path);
