@@ -143,6 +143,10 @@ struct Walk {
 
   void visit(const GameObject& object, Inherited inherited) {
     if (!object.activeSelf()) return;
+    // After an idle wait the scene is out of the caches: asking for the children and the
+    // components at once lets the reads overlap instead of waiting for each in turn.
+    for (std::size_t index = 0; index < object.childCount(); ++index) __builtin_prefetch(object.child(index));
+    for (const auto& component : object.components()) __builtin_prefetch(component.get());
     // As GameObject::position() and worldScale() work them out, to the same bits.
     const Vec3 position = inherited.top ? object.localPosition()
                                         : inherited.position + Vec3::scale(inherited.scale, object.localPosition());
