@@ -3,6 +3,7 @@
 // (creation), onEnable, start (before its first frame, or when it first becomes active),
 // update (each frame, for components that ask for it), onDisable, onDestroy.
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -62,7 +63,11 @@ class Component {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class DrawRoles;
   GameObject* gameObject_ = nullptr;
+  // What the draw list found this component to be (a picture, a canvas, a button...), kept
+  // so that it asks once in the component's life, not every frame; 0 until it has asked.
+  mutable std::uint8_t drawRoles_ = 0;
   bool enabled_ = true;
   bool wantsUpdates_ = false;
   bool awoken_ = false;
