@@ -30,7 +30,7 @@
 namespace platform::sdl {
 
 struct MixerOptions {
-  int bufferFrames = 1024;  // about 23 ms: the delay between an update and the speaker
+  int bufferFrames = 2048;  // about 46 ms: the delay between an update and the speaker, unheard at a card table
   int channels = 32;        // grows when every one is busy
   // Sounds made elsewhere (tests share one); otherwise the mixer makes and starts its own of
   // these recipes, keeping what the sound font made in this folder (none: made afresh each start).
