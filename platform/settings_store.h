@@ -58,6 +58,9 @@ class SettingsStore {
   // For a setting read often (for each card, or each frame) that only this program changes
   // while it runs: read once, then kept until it is written through this store.
   virtual int getIntKept(const std::string& key, int defaultValue) { return getInt(key, defaultValue); }
+  virtual std::string getStringKept(const std::string& key, const std::string& defaultValue) {
+    return getString(key, defaultValue);
+  }
 
   // Absent, text, or a value of another type, told apart.
   virtual StoredText readText(const std::string& key) = 0;

@@ -111,7 +111,6 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
     prepare("INSERT INTO ledger (money_start, money_end, record) VALUES (?1, ?2, ?3)", appendLedger_);
     prepare("SELECT id, money_start, money_end, record FROM ledger WHERE id > ?1 ORDER BY id LIMIT ?2", readLedger_);
     prepare("SELECT id, money_start, money_end, record FROM ledger ORDER BY id DESC LIMIT 1", lastLedger_);
-    prepare("SELECT coalesce(max(id), 0) FROM ledger", lastLedgerId_);
     if (large) startCheck();
   } catch (...) {
     close();
@@ -169,8 +168,8 @@ bool SqliteSettingsStore::checked(bool wait) {
 }
 
 void SqliteSettingsStore::close() {
-  for (sqlite3_stmt* statement : {select_, upsert_, erase_, begin_, commit_, rollback_, appendText_, appendLedger_,
-                                  readLedger_, lastLedger_, lastLedgerId_}) {
+  for (sqlite3_stmt* statement :
+       {select_, upsert_, erase_, begin_, commit_, rollback_, appendText_, appendLedger_, readLedger_, lastLedger_}) {
     sqlite3_finalize(statement);
   }
   sqlite3_close(db_);
@@ -261,12 +260,21 @@ int SqliteSettingsStore::intOf(const Found& found, int defaultValue) {
 
 int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) { return intOf(find(key), defaultValue); }
 
-int SqliteSettingsStore::getIntKept(const std::string& key, int defaultValue) {
-  if (const auto kept = kept_.find(key); kept != kept_.end()) return intOf(kept->second, defaultValue);
+SqliteSettingsStore::Found SqliteSettingsStore::findKept(const std::string& key) {
+  if (const auto kept = kept_.find(key); kept != kept_.end()) return kept->second;
   Found found = find(key);
   // What a failed read took for absent is not kept.
   if (readFailure_.empty()) kept_.emplace(key, found);
-  return intOf(found, defaultValue);
+  return found;
+}
+
+int SqliteSettingsStore::getIntKept(const std::string& key, int defaultValue) {
+  return intOf(findKept(key), defaultValue);
+}
+
+std::string SqliteSettingsStore::getStringKept(const std::string& key, const std::string& defaultValue) {
+  Found found = findKept(key);
+  return found.kind == Found::Kind::Text ? std::move(found.text) : defaultValue;
 }
 
 std::optional<std::int64_t> SqliteSettingsStore::getInt64(const std::string& key, std::int64_t defaultValue) {
@@ -293,19 +301,35 @@ LedgerRow SqliteSettingsStore::ledgerRow(sqlite3_stmt* row) {
   return {sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2), columnText(row, 3)};
 }
 
-std::int64_t SqliteSettingsStore::storedLastLedgerId() {
-  Statement query(lastLedgerId_);
+const std::optional<LedgerRow>& SqliteSettingsStore::storedLastRow() {
+  if (lastRow_) return *lastRow_;
+  Statement query(lastLedger_);
   const int rc = sqlite3_step(query.get());
-  if (rc != SQLITE_ROW) {
+  if (rc == SQLITE_ROW) {
+    lastRow_ = std::optional<LedgerRow>(ledgerRow(query.get()));
+  } else if (rc == SQLITE_DONE) {
+    lastRow_ = std::optional<LedgerRow>();
+  } else {
+    // Not kept: a failed read says nothing of what the file holds.
     readFailed(rc);
-    return 0;
+    static const std::optional<LedgerRow> none;
+    return none;
   }
-  return sqlite3_column_int64(query.get(), 0);
+  return *lastRow_;
+}
+
+std::int64_t SqliteSettingsStore::storedLastLedgerId() {
+  const std::optional<LedgerRow>& last = storedLastRow();
+  return last ? last->id : 0;
 }
 
 std::vector<LedgerRow> SqliteSettingsStore::ledgerAfter(std::int64_t afterId, std::size_t limit) {
   std::vector<LedgerRow> rows;
-  {
+  const std::int64_t stored = storedLastLedgerId();
+  if (afterId >= stored - 1) {
+    // A reader that follows the writer (the hand history) asks for the rows just written.
+    if (afterId == stored - 1 && limit > 0) rows.push_back(*storedLastRow());
+  } else {
     Statement query(readLedger_);
     sqlite3_bind_int64(query.get(), 1, static_cast<sqlite3_int64>(afterId));
     sqlite3_bind_int64(query.get(), 2, static_cast<sqlite3_int64>(std::min<std::size_t>(limit, INT64_MAX)));
@@ -315,7 +339,7 @@ std::vector<LedgerRow> SqliteSettingsStore::ledgerAfter(std::int64_t afterId, st
   }
   if (heldLedger_.empty()) return rows;
   // Rows held in memory follow the stored ones, with the ids they will be written under.
-  std::int64_t id = storedLastLedgerId();
+  std::int64_t id = stored;
   for (const LedgerRow& held : heldLedger_) {
     if (rows.size() >= limit) break;
     if (++id <= afterId) continue;
@@ -331,11 +355,7 @@ std::optional<LedgerRow> SqliteSettingsStore::lastLedgerRow() {
     last.id = storedLastLedgerId() + static_cast<std::int64_t>(heldLedger_.size());
     return last;
   }
-  Statement query(lastLedger_);
-  const int rc = sqlite3_step(query.get());
-  if (rc == SQLITE_ROW) return ledgerRow(query.get());
-  if (rc != SQLITE_DONE) readFailed(rc);
-  return std::nullopt;
+  return storedLastRow();
 }
 
 // ---- writes -----------------------------------------------------------------------------
@@ -385,6 +405,11 @@ bool SqliteSettingsStore::flush() {
   if (const std::optional<std::string> reason = writeHeld()) {
     startFailing(*reason);
     return false;
+  }
+  if (!heldLedger_.empty()) {
+    LedgerRow last = std::move(heldLedger_.back());
+    last.id = static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_));
+    lastRow_ = std::optional<LedgerRow>(std::move(last));
   }
   held_.clear();
   heldLedger_.clear();

@@ -54,6 +54,7 @@ class SqliteSettingsStore : public SettingsStore {
   void setInt64(const std::string& key, std::int64_t value) override;
   bool hasKey(const std::string& key) override;
   int getIntKept(const std::string& key, int defaultValue) override;
+  std::string getStringKept(const std::string& key, const std::string& defaultValue) override;
   StoredText readText(const std::string& key) override;
   bool commit(const StoreChange& change) override;
   std::vector<LedgerRow> ledgerAfter(std::int64_t afterId, std::size_t limit) override;
@@ -74,6 +75,7 @@ class SqliteSettingsStore : public SettingsStore {
   };
 
   Found find(const std::string& key);
+  Found findKept(const std::string& key);
   static int intOf(const Found& found, int defaultValue);
   Found findStored(const std::string& key);
   void set(const std::string& key, Value value);
@@ -84,6 +86,10 @@ class SqliteSettingsStore : public SettingsStore {
   void startFailing(const std::string& reason);
   void readFailed(int rc);
   std::int64_t storedLastLedgerId();
+  // The ledger's last row on disk, read once and then kept as this store writes rows: while
+  // the game runs nobody else writes its data folder's ledger (one copy runs per folder), and
+  // reading it back cost two file locks for every round.
+  const std::optional<LedgerRow>& storedLastRow();
   static LedgerRow ledgerRow(sqlite3_stmt* row);
   void exec(const char* sql);
   void prepare(const char* sql, sqlite3_stmt*& statement);
@@ -109,7 +115,6 @@ class SqliteSettingsStore : public SettingsStore {
   sqlite3_stmt* appendLedger_ = nullptr;
   sqlite3_stmt* readLedger_ = nullptr;
   sqlite3_stmt* lastLedger_ = nullptr;
-  sqlite3_stmt* lastLedgerId_ = nullptr;
 
   // What the disk has refused, as the file will hold it once written: each key's newest value
   // (nothing: removed) and the ledger rows in order. Writing these in one transaction lands
@@ -121,6 +126,8 @@ class SqliteSettingsStore : public SettingsStore {
   std::map<std::string, std::string> heldAppends_;
   // Values read through getIntKept, as they were read; a write of the key drops its own.
   std::map<std::string, Found, std::less<>> kept_;
+  // The ledger's last row on disk (none: an empty ledger), once read.
+  std::optional<std::optional<LedgerRow>> lastRow_;
   bool failing_ = false;
   // Set when the file could not be read: from then on nothing is written to it, since a value
   // the game took for absent might be written over one that is there.

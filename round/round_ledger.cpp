@@ -20,7 +20,11 @@ void RoundLedger::keep(const User& user, const RoundRecord& round, RoundJournal&
   news += '\n';
   kept_ = round;
   open_ = true;
-  account().keepRoundNews(user, news, begins);
+  // Most news is a card: the user's record is written again only when it changed.
+  std::string record = user.toJson();
+  const bool recordChanged = begins || record != keptRecord_;
+  account().keepRoundNews(recordChanged ? std::optional<std::string>(record) : std::nullopt, news, begins);
+  keptRecord_ = std::move(record);
 }
 
 void RoundLedger::settle(const User& user, const nlohmann::ordered_json& entry) {

@@ -40,6 +40,8 @@ class RoundLedger {
   bool open_ = false;
   // The round's money as last kept, which the next write adds to.
   RoundRecord kept_;
+  // The user's record as this round's last write left it.
+  std::string keptRecord_;
 };
 
 }  // namespace razuzo

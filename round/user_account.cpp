@@ -122,8 +122,9 @@ void UserAccount::keepRound(const User& user, const Json& roundInPlay) {
       StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, plain(roundInPlay)}}, std::nullopt});
 }
 
-void UserAccount::keepRoundNews(const User& user, const std::string& news, bool begins) {
-  StoreChange change{{{Const::keyPlayer(0), user.toJson()}}, std::nullopt};
+void UserAccount::keepRoundNews(const std::optional<std::string>& record, const std::string& news, bool begins) {
+  StoreChange change;
+  if (record) change.texts.emplace_back(Const::keyPlayer(0), *record);
   if (begins) {
     change.texts.emplace_back(KEY_ROUND_IN_PLAY, news);
   } else {
