@@ -53,6 +53,59 @@ std::string oneLine(std::string text) {
   return text;
 }
 
+// FNV-1a, carried on: the hash of a text with more added is the hash of the text carried
+// over the addition.
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+std::uint64_t hashOn(std::uint64_t hash, std::string_view text) {
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// One addition beside: "+<hash of the value it follows, 16 hex> <key bytes> <text bytes>\n",
+// then the key, the text and a line break, so that one cut short shows.
+std::string besideRecord(std::uint64_t follows, const std::string& key, const std::string& text) {
+  char head[64];
+  const int length = std::snprintf(head, sizeof head, "+%016llx %zu %zu\n", static_cast<unsigned long long>(follows),
+                                   key.size(), text.size());
+  std::string record(head, static_cast<std::size_t>(length));
+  record += key;
+  record += text;
+  record += '\n';
+  return record;
+}
+
+struct BesideRecord {
+  std::uint64_t follows = 0;
+  std::string_view key;
+  std::string_view text;
+  std::size_t size = 0;  // bytes it takes in the file
+};
+
+// The record at the start of `bytes`, or nothing for one cut short or not written so.
+std::optional<BesideRecord> readBesideRecord(std::string_view bytes) {
+  const std::size_t lineEnd = bytes.find('\n');
+  if (bytes.empty() || bytes[0] != '+' || lineEnd == std::string_view::npos || lineEnd > 64) return std::nullopt;
+  const std::string head(bytes.substr(1, lineEnd - 1));
+  unsigned long long follows = 0;
+  std::size_t keyBytes = 0;
+  std::size_t textBytes = 0;
+  int used = 0;
+  if (std::sscanf(head.c_str(), "%16llx %zu %zu%n", &follows, &keyBytes, &textBytes, &used) != 3 ||
+      static_cast<std::size_t>(used) != head.size() || head.size() < 20 || head[16] != ' ') {
+    return std::nullopt;
+  }
+  const std::size_t body = lineEnd + 1;
+  if (keyBytes == 0 || keyBytes > bytes.size() || textBytes > bytes.size() ||
+      body + keyBytes + textBytes + 1 > bytes.size() || bytes[body + keyBytes + textBytes] != '\n') {
+    return std::nullopt;
+  }
+  return BesideRecord{follows, bytes.substr(body, keyBytes), bytes.substr(body + keyBytes, textBytes),
+                      body + keyBytes + textBytes + 1};
+}
+
 }  // namespace
 
 SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int lockWaitMs)
@@ -168,6 +221,13 @@ bool SqliteSettingsStore::checked(bool wait) {
 }
 
 void SqliteSettingsStore::close() {
+  if (besideFd_ >= 0) {
+    // Only what the database has not taken in stays beside it.
+    if (ftruncate(besideFd_, static_cast<off_t>(besideBytes_)) != 0)
+      log_.write("stored settings: cannot tidy " + besidePath_);
+    ::close(besideFd_);
+  }
+  besideFd_ = -1;
   for (sqlite3_stmt* statement :
        {select_, upsert_, erase_, begin_, commit_, rollback_, appendText_, appendLedger_, readLedger_, lastLedger_}) {
     sqlite3_finalize(statement);
@@ -216,6 +276,8 @@ SqliteSettingsStore::Found SqliteSettingsStore::find(const std::string& key) {
     return {Found::Kind::Integer, "", std::get<std::int64_t>(*held->second)};
   }
   Found found = findStored(key);
+  // Additions beside follow the stored text (only text takes them); held ones follow those.
+  if (auto beside = beside_.find(key); beside != beside_.end()) found.text += beside->second;
   if (auto tail = heldAppends_.find(key); tail != heldAppends_.end()) {
     if (found.kind == Found::Kind::Integer) found.text = std::to_string(found.number);
     found.kind = Found::Kind::Text;
@@ -367,20 +429,30 @@ void SqliteSettingsStore::setInt(const std::string& key, int value) { set(key, s
 void SqliteSettingsStore::setInt64(const std::string& key, std::int64_t value) { set(key, value); }
 
 void SqliteSettingsStore::set(const std::string& key, Value value) {
+  takeInBeside();
   kept_.erase(key);
+  noteWritten(key, value);
   held_[key] = std::move(value);
   heldAppends_.erase(key);
   flush();
 }
 
 bool SqliteSettingsStore::commit(const StoreChange& change) {
+  // Additions alone, with nothing held before them: one write beside, no transaction.
+  if (besideFd_ >= 0 && change.texts.empty() && !change.ledger && !change.appends.empty() && !hasUnsaved() &&
+      !failing_ && readFailure_.empty() && checked(false) && writeBeside(change.appends)) {
+    return true;
+  }
+  takeInBeside();
   for (const auto& [key, value] : change.texts) {
     kept_.erase(key);
     held_[key] = value ? std::optional<Value>(*value) : std::nullopt;
+    noteWritten(key, held_[key]);
     heldAppends_.erase(key);
   }
   for (const auto& [key, tail] : change.appends) {
     kept_.erase(key);
+    noteAdded(key, tail);
     const auto held = held_.find(key);
     if (held == held_.end()) {
       heldAppends_[key] += tail;
@@ -414,6 +486,11 @@ bool SqliteSettingsStore::flush() {
   held_.clear();
   heldLedger_.clear();
   heldAppends_.clear();
+  if (besideTaken_) {
+    // What was beside is in the database now: the next additions are written over it.
+    besideTaken_ = false;
+    besideBytes_ = 0;
+  }
   if (failing_) {
     failing_ = false;
     sqlite3_busy_timeout(db_, lockWaitMs_);
@@ -478,6 +555,135 @@ void SqliteSettingsStore::readFailed(int rc) {
   startFailing("cannot read the settings: " + readFailure_);
 }
 
+// ---- additions beside -------------------------------------------------------------------
+
+std::optional<std::uint64_t> SqliteSettingsStore::chainOf(const std::string& key) {
+  if (const auto known = chain_.find(key); known != chain_.end()) return known->second;
+  const Found found = find(key);
+  if (found.kind != Found::Kind::Text || !readFailure_.empty()) return std::nullopt;
+  return chain_[key] = hashOn(kHashStart, found.text);
+}
+
+void SqliteSettingsStore::noteWritten(const std::string& key, const std::optional<Value>& value) {
+  const auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+  if (text) {
+    chain_[key] = hashOn(kHashStart, *text);
+  } else {
+    chain_.erase(key);
+  }
+}
+
+void SqliteSettingsStore::noteAdded(const std::string& key, const std::string& tail) {
+  // Known only for a text: an addition to a number or to nothing is read anew when needed.
+  if (const auto known = chain_.find(key); known != chain_.end()) known->second = hashOn(known->second, tail);
+}
+
+bool SqliteSettingsStore::writeBeside(const std::vector<std::pair<std::string, std::string>>& appends) {
+  std::string bytes;
+  std::map<std::string, std::uint64_t> chains;
+  for (const auto& [key, tail] : appends) {
+    auto chain = chains.find(key);
+    if (chain == chains.end()) {
+      const std::optional<std::uint64_t> known = chainOf(key);
+      if (!known) return false;  // only text takes additions beside
+      chain = chains.emplace(key, *known).first;
+    }
+    bytes += besideRecord(chain->second, key, tail);
+    chain->second = hashOn(chain->second, tail);
+  }
+  // Written from where the additions not yet in the database end: what lies past them is
+  // older additions, which follow no value the database holds, or a record cut short.
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote =
+        pwrite(besideFd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(besideBytes_ + done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (done < bytes.size()) {
+    // A full disk: the change goes to the database, and what was written of it here is
+    // spoilt at its first byte so that it is never read as additions that landed.
+    if (done > 0 && pwrite(besideFd_, "!", 1, static_cast<off_t>(besideBytes_)) != 1 &&
+        ftruncate(besideFd_, static_cast<off_t>(besideBytes_)) != 0) {
+      ::close(besideFd_);
+      besideFd_ = -1;
+    }
+    return false;
+  }
+  besideBytes_ += bytes.size();
+  for (const auto& [key, tail] : appends) {
+    kept_.erase(key);
+    beside_[key] += tail;
+  }
+  for (const auto& [key, chain] : chains) chain_[key] = chain;
+  return true;
+}
+
+void SqliteSettingsStore::takeInBeside() {
+  if (beside_.empty()) return;
+  // Nothing is held while additions go beside: they become the held additions, in order.
+  for (auto& [key, tail] : beside_) heldAppends_[key] = std::move(tail) + heldAppends_[key];
+  beside_.clear();
+  besideTaken_ = true;
+}
+
+bool SqliteSettingsStore::keepAdditionsBeside() {
+  besidePath_ = path_ + "-appends";
+  besideFd_ = openPrivateFile(besidePath_, O_RDWR | O_CREAT);
+  if (besideFd_ < 0) {
+    log_.write("stored settings: cannot use " + besidePath_ + " (" + openFailure(errno) +
+               "); additions are written to the database");
+    return false;
+  }
+  readBeside();
+  return besideFd_ >= 0;
+}
+
+void SqliteSettingsStore::readBeside() {
+  std::string bytes;
+  char block[64 * 1024];
+  off_t at = 0;
+  while (true) {
+    const ssize_t got = pread(besideFd_, block, sizeof block, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      log_.write("stored settings: cannot read " + besidePath_ + "; it is left as it is");
+      ::close(besideFd_);
+      besideFd_ = -1;
+      return;
+    }
+    if (got == 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+    at += got;
+  }
+  std::size_t used = 0;
+  std::map<std::string, std::uint64_t> chains;
+  while (used < bytes.size()) {
+    const std::optional<BesideRecord> record = readBesideRecord(std::string_view(bytes).substr(used));
+    if (!record) break;
+    const std::string key(record->key);
+    auto chain = chains.find(key);
+    if (chain == chains.end()) {
+      const std::optional<std::uint64_t> known = chainOf(key);
+      if (!known) break;
+      chain = chains.emplace(key, *known).first;
+    }
+    if (chain->second != record->follows) break;
+    chain->second = hashOn(chain->second, record->text);
+    beside_[key] += record->text;
+    used += record->size;
+  }
+  for (const auto& [key, chain] : chains) chain_[key] = chain;
+  besideBytes_ = used;
+  // What follows is a last addition cut short by a kill, or additions the database had taken
+  // in already (a kill right after their transaction): neither belongs to a value any more.
+  if (used < bytes.size() && ftruncate(besideFd_, static_cast<off_t>(used)) != 0) {
+    ::close(besideFd_);
+    besideFd_ = -1;
+  }
+}
+
 // ---- opening ----------------------------------------------------------------------------
 
 OpenedSettings openSettingsFile(const std::string& dataDir, Log& log) {
@@ -486,7 +692,9 @@ OpenedSettings openSettingsFile(const std::string& dataDir, Log& log) {
   opened.path = path.string();
   const std::string madeFolder = makePrivateFolder(dataDir);
   try {
-    opened.store = std::make_unique<SqliteSettingsStore>(opened.path, log);
+    auto store = std::make_unique<SqliteSettingsStore>(opened.path, log);
+    store->keepAdditionsBeside();
+    opened.store = std::move(store);
   } catch (const std::exception& error) {
     opened.failure = !madeFolder.empty() ? "the folder cannot be made: " + madeFolder : error.what();
   }

@@ -64,6 +64,15 @@ class SqliteSettingsStore : public SettingsStore {
   bool saveBeforeExit() override;
   bool hasUnsaved() const override { return !held_.empty() || !heldLedger_.empty() || !heldAppends_.empty(); }
 
+  // Text added to the end of a key (the round in play's news: a card, at most rounds' every
+  // second) is appended to a file of its own beside the database, "<file>-appends", in one
+  // write, rather than costing a transaction: each addition names the value it follows (by a
+  // hash), so it is taken only onto that value. They join the key in the database with the
+  // next transaction; a game killed first finds them there at its next start. Without this,
+  // every addition is a transaction of its own. False (said in the log) when the file cannot
+  // be used; the store then goes on as before.
+  bool keepAdditionsBeside();
+
  private:
   using Value = std::variant<std::string, std::int64_t>;
   // A key's value as the getters need it, from memory or from the file.
@@ -100,6 +109,18 @@ class SqliteSettingsStore : public SettingsStore {
   // may go to the file.
   bool checked(bool wait);
   void close();
+  // What the file beside holds, taken onto the values it follows; a tail that follows none is
+  // cut off.
+  void readBeside();
+  // Appends the change's additions beside; false when any of it could not be written (none
+  // of it counts then).
+  bool writeBeside(const std::vector<std::pair<std::string, std::string>>& appends);
+  // The additions beside go with the next transaction, as held ones.
+  void takeInBeside();
+  // The hash of a key's value as reads see it, for a value that is text; nothing otherwise.
+  std::optional<std::uint64_t> chainOf(const std::string& key);
+  void noteWritten(const std::string& key, const std::optional<Value>& value);
+  void noteAdded(const std::string& key, const std::string& tail);
 
   Log& log_;
   std::string path_;
@@ -126,6 +147,15 @@ class SqliteSettingsStore : public SettingsStore {
   std::map<std::string, std::string> heldAppends_;
   // Values read through getIntKept, as they were read; a write of the key drops its own.
   std::map<std::string, Found, std::less<>> kept_;
+  // The file beside for additions: open (-1: not used), its size, what it holds that the
+  // database does not yet, and whether the transaction being written takes that in.
+  int besideFd_ = -1;
+  std::string besidePath_;
+  std::uintmax_t besideBytes_ = 0;
+  std::map<std::string, std::string> beside_;
+  bool besideTaken_ = false;
+  // The hash of each key's text as reads see it, where it is known.
+  std::map<std::string, std::uint64_t> chain_;
   // The ledger's last row on disk (none: an empty ledger), once read.
   std::optional<std::optional<LedgerRow>> lastRow_;
   bool failing_ = false;
