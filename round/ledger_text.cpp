@@ -122,6 +122,17 @@ Json deckText(const FairShuffle::Secret& secret, const Json& shuffle, std::int64
   return list;
 }
 
+// The same as deckText gives, told without making it.
+bool isDeckOf(const Json& list, const FairShuffle::Secret& secret, const Json& shuffle, std::int64_t round) {
+  if (!list.is_array()) return false;
+  const std::vector<Card> cards = FairShuffle::deck(secret, shuffle.value("playerSeed", ""), round);
+  if (list.size() != cards.size()) return false;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (!list[i].is_string() || list[i].get_ref<const std::string&>() != cards[i].toString()) return false;
+  }
+  return true;
+}
+
 std::optional<FairShuffle::Secret> secretOf(const Json& shuffle) {
   const auto secret = shuffle.find("secret");
   if (secret == shuffle.end() || !secret->is_string()) return std::nullopt;
@@ -171,7 +182,7 @@ bool derive(Json& entry, Taken& taken) {
   if (shuffle->contains("commitment") && (*shuffle)["commitment"] == FairShuffle::commitment(*secret)) {
     mark((*shuffle)["commitment"]);
   }
-  if (entry.contains("deck") && entry["deck"] == deckText(*secret, *shuffle, *round)) mark(entry["deck"]);
+  if (entry.contains("deck") && isDeckOf(entry["deck"], *secret, *shuffle, *round)) mark(entry["deck"]);
   if (member(entry, "round") == round) mark((*shuffle)["round"]);
   return !taken.empty();
 }

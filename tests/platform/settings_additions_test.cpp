@@ -87,49 +87,48 @@ TEST_P(KilledWithAdditions, readsEveryWholeAdditionOnceOnTheValueItFollowed) {
   EXPECT_EQ(readBack(path), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SettingsAdditions, KilledWithAdditions,
-    ::testing::Values(
-        KillCase{"additionsAlone",
-                 [](SqliteSettingsStore& store) {
-                   store.commit(begun("head\n"));
-                   for (const char* news : {"a\n", "b\n", "c\n"}) store.commit(added(news));
-                 },
-                 "head\n", "head\na\nb\nc\n"},
-        KillCase{"additionsTheDatabaseTookIn",
-                 [](SqliteSettingsStore& store) {
-                   store.commit(begun("head\n"));
-                   store.commit(added("a\n"));
-                   store.commit(added("b\n"));
-                   store.commit({{{"player.0", "record"}}, std::nullopt});
-                 },
-                 "head\na\nb\n", "head\na\nb\n"},
-        KillCase{"aShortAdditionWrittenOverLongerOnes",
-                 [](SqliteSettingsStore& store) {
-                   store.commit(begun("head\n"));
-                   store.commit(added("a long line of news\n"));
-                   store.commit(added("another long line\n"));
-                   store.commit({{{"player.0", "record"}}, std::nullopt});
-                   store.commit(added("c\n"));
-                 },
-                 "head\na long line of news\nanother long line\n",
-                 "head\na long line of news\nanother long line\nc\n"},
-        KillCase{"aNewValueCoversTheAdditionsBeforeIt",
-                 [](SqliteSettingsStore& store) {
-                   store.commit(begun("head\n"));
-                   store.commit(added("a\n"));
-                   store.commit(begun("next\n"));
-                   store.commit(added("b\n"));
-                 },
-                 "next\n", "next\nb\n"},
-        KillCase{"aRemovedValueTakesNoAdditions",
-                 [](SqliteSettingsStore& store) {
-                   store.commit(begun("head\n"));
-                   store.commit(added("a\n"));
-                   store.commit({{{kKey, std::nullopt}}, std::nullopt});
-                 },
-                 "absent", "absent"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SettingsAdditions, KilledWithAdditions,
+                         ::testing::Values(KillCase{"additionsAlone",
+                                                    [](SqliteSettingsStore& store) {
+                                                      store.commit(begun("head\n"));
+                                                      for (const char* news : {"a\n", "b\n", "c\n"})
+                                                        store.commit(added(news));
+                                                    },
+                                                    "head\n", "head\na\nb\nc\n"},
+                                           KillCase{"additionsTheDatabaseTookIn",
+                                                    [](SqliteSettingsStore& store) {
+                                                      store.commit(begun("head\n"));
+                                                      store.commit(added("a\n"));
+                                                      store.commit(added("b\n"));
+                                                      store.commit({{{"player.0", "record"}}, std::nullopt});
+                                                    },
+                                                    "head\na\nb\n", "head\na\nb\n"},
+                                           KillCase{"aShortAdditionWrittenOverLongerOnes",
+                                                    [](SqliteSettingsStore& store) {
+                                                      store.commit(begun("head\n"));
+                                                      store.commit(added("a long line of news\n"));
+                                                      store.commit(added("another long line\n"));
+                                                      store.commit({{{"player.0", "record"}}, std::nullopt});
+                                                      store.commit(added("c\n"));
+                                                    },
+                                                    "head\na long line of news\nanother long line\n",
+                                                    "head\na long line of news\nanother long line\nc\n"},
+                                           KillCase{"aNewValueCoversTheAdditionsBeforeIt",
+                                                    [](SqliteSettingsStore& store) {
+                                                      store.commit(begun("head\n"));
+                                                      store.commit(added("a\n"));
+                                                      store.commit(begun("next\n"));
+                                                      store.commit(added("b\n"));
+                                                    },
+                                                    "next\n", "next\nb\n"},
+                                           KillCase{"aRemovedValueTakesNoAdditions",
+                                                    [](SqliteSettingsStore& store) {
+                                                      store.commit(begun("head\n"));
+                                                      store.commit(added("a\n"));
+                                                      store.commit({{{kKey, std::nullopt}}, std::nullopt});
+                                                    },
+                                                    "absent", "absent"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsAdditions, anAdditionCutShortIsDroppedAndTheWholeOnesBeforeItKept) {
   testing_support::TempDir folder;
