@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -64,46 +65,93 @@ std::uint64_t hashOn(std::uint64_t hash, std::string_view text) {
   return hash;
 }
 
-// One addition beside: "+<hash of the value it follows, 16 hex> <key bytes> <text bytes>\n",
-// then the key, the text and a line break, so that one cut short shows.
-std::string besideRecord(std::uint64_t follows, const std::string& key, const std::string& text) {
-  char head[64];
-  const int length = std::snprintf(head, sizeof head, "+%016llx %zu %zu\n", static_cast<unsigned long long>(follows),
-                                   key.size(), text.size());
-  std::string record(head, static_cast<std::size_t>(length));
-  record += key;
-  record += text;
-  record += '\n';
-  return record;
+// The hash that stands for no value at all.
+constexpr std::uint64_t kHashAbsent = 0x9e3779b97f4a7c15ull;
+
+std::string hex16(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
 }
 
-struct BesideRecord {
+// One change beside, in one record: "+<hash of the body, 16 hex> <body bytes>\n", the body,
+// and a line break, so that a record cut short or spoilt shows. The body is its items in
+// order, each "<s|a|d><hash of the value it follows, 16 hex> <key bytes> <text bytes>\n" then
+// the key and the text: a value set, text added to the end, or the value removed.
+struct BesideItem {
+  char kind = 's';
   std::uint64_t follows = 0;
   std::string_view key;
   std::string_view text;
-  std::size_t size = 0;  // bytes it takes in the file
 };
 
-// The record at the start of `bytes`, or nothing for one cut short or not written so.
-std::optional<BesideRecord> readBesideRecord(std::string_view bytes) {
+void besideItem(std::string& body, char kind, std::uint64_t follows, const std::string& key, const std::string& text) {
+  body += kind;
+  body += hex16(follows);
+  body += ' ' + std::to_string(key.size()) + ' ' + std::to_string(text.size()) + '\n';
+  body += key;
+  body += text;
+}
+
+std::string besideRecord(const std::string& body) {
+  return "+" + hex16(hashOn(kHashStart, body)) + " " + std::to_string(body.size()) + "\n" + body + "\n";
+}
+
+// "<16 hex> <number> <number>" or "<16 hex> <number>" up to the line's end, read strictly.
+bool readNumbers(std::string_view line, std::uint64_t& hash, std::vector<std::size_t>& numbers) {
+  if (line.size() < 17 || line[16] != ' ') return false;
+  hash = 0;
+  for (const char c : line.substr(0, 16)) {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    hash = hash << 4 | static_cast<std::uint64_t>(digit);
+  }
+  for (std::string_view rest = line.substr(17); !rest.empty();) {
+    const std::size_t space = rest.find(' ');
+    const std::string_view field = rest.substr(0, space);
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+    if (field.empty() || error != std::errc() || end != field.data() + field.size() || number > (1u << 30)) {
+      return false;
+    }
+    numbers.push_back(number);
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+  }
+  return true;
+}
+
+// The items of the record at the start of `bytes`, and the bytes it takes; nothing for one
+// cut short, spoilt or not written so.
+std::optional<std::pair<std::vector<BesideItem>, std::size_t>> readBesideRecord(std::string_view bytes) {
   const std::size_t lineEnd = bytes.find('\n');
   if (bytes.empty() || bytes[0] != '+' || lineEnd == std::string_view::npos || lineEnd > 64) return std::nullopt;
-  const std::string head(bytes.substr(1, lineEnd - 1));
-  unsigned long long follows = 0;
-  std::size_t keyBytes = 0;
-  std::size_t textBytes = 0;
-  int used = 0;
-  if (std::sscanf(head.c_str(), "%16llx %zu %zu%n", &follows, &keyBytes, &textBytes, &used) != 3 ||
-      static_cast<std::size_t>(used) != head.size() || head.size() < 20 || head[16] != ' ') {
+  std::uint64_t hash = 0;
+  std::vector<std::size_t> size;
+  if (!readNumbers(bytes.substr(1, lineEnd - 1), hash, size) || size.size() != 1) return std::nullopt;
+  const std::size_t start = lineEnd + 1;
+  if (size[0] > bytes.size() || start + size[0] + 1 > bytes.size() || bytes[start + size[0]] != '\n') {
     return std::nullopt;
   }
-  const std::size_t body = lineEnd + 1;
-  if (keyBytes == 0 || keyBytes > bytes.size() || textBytes > bytes.size() ||
-      body + keyBytes + textBytes + 1 > bytes.size() || bytes[body + keyBytes + textBytes] != '\n') {
-    return std::nullopt;
+  std::string_view body = bytes.substr(start, size[0]);
+  if (hashOn(kHashStart, body) != hash) return std::nullopt;
+  std::vector<BesideItem> items;
+  while (!body.empty()) {
+    const std::size_t end = body.find('\n');
+    if (end == std::string_view::npos || (body[0] != 's' && body[0] != 'a' && body[0] != 'd')) return std::nullopt;
+    BesideItem item;
+    item.kind = body[0];
+    std::vector<std::size_t> lengths;
+    if (!readNumbers(body.substr(1, end - 1), item.follows, lengths) || lengths.size() != 2 || lengths[0] == 0 ||
+        end + 1 + lengths[0] + lengths[1] > body.size()) {
+      return std::nullopt;
+    }
+    item.key = body.substr(end + 1, lengths[0]);
+    item.text = body.substr(end + 1 + lengths[0], lengths[1]);
+    items.push_back(item);
+    body.remove_prefix(end + 1 + lengths[0] + lengths[1]);
   }
-  return BesideRecord{follows, bytes.substr(body, keyBytes), bytes.substr(body + keyBytes, textBytes),
-                      body + keyBytes + textBytes + 1};
+  if (items.empty()) return std::nullopt;
+  return std::pair(std::move(items), start + size[0] + 1);
 }
 
 }  // namespace
@@ -275,9 +323,12 @@ SqliteSettingsStore::Found SqliteSettingsStore::find(const std::string& key) {
     if (const auto* text = std::get_if<std::string>(&*held->second)) return {Found::Kind::Text, *text, 0};
     return {Found::Kind::Integer, "", std::get<std::int64_t>(*held->second)};
   }
+  // What is beside covers the stored value (nothing is held while anything is beside).
+  if (auto beside = beside_.find(key); beside != beside_.end()) {
+    if (!beside->second) return {};
+    return {Found::Kind::Text, *beside->second, 0};
+  }
   Found found = findStored(key);
-  // Additions beside follow the stored text (only text takes them); held ones follow those.
-  if (auto beside = beside_.find(key); beside != beside_.end()) found.text += beside->second;
   if (auto tail = heldAppends_.find(key); tail != heldAppends_.end()) {
     if (found.kind == Found::Kind::Integer) found.text = std::to_string(found.number);
     found.kind = Found::Kind::Text;
@@ -438,9 +489,10 @@ void SqliteSettingsStore::set(const std::string& key, Value value) {
 }
 
 bool SqliteSettingsStore::commit(const StoreChange& change) {
-  // Additions alone, with nothing held before them: one write beside, no transaction.
-  if (besideFd_ >= 0 && change.texts.empty() && !change.ledger && !change.appends.empty() && !hasUnsaved() &&
-      !failing_ && readFailure_.empty() && checked(false) && writeBeside(change.appends)) {
+  // A change without a ledger row, with nothing held before it: one write beside, no
+  // transaction.
+  if (besideFd_ >= 0 && !change.ledger && (!change.texts.empty() || !change.appends.empty()) && !hasUnsaved() &&
+      !failing_ && readFailure_.empty() && checked(false) && writeBeside(change)) {
     return true;
   }
   takeInBeside();
@@ -557,42 +609,62 @@ void SqliteSettingsStore::readFailed(int rc) {
 
 // ---- additions beside -------------------------------------------------------------------
 
-std::optional<std::uint64_t> SqliteSettingsStore::chainOf(const std::string& key) {
-  if (const auto known = chain_.find(key); known != chain_.end()) return known->second;
+const SqliteSettingsStore::View* SqliteSettingsStore::viewOf(const std::string& key) {
+  if (const auto known = view_.find(key); known != view_.end()) return &known->second;
   const Found found = find(key);
-  if (found.kind != Found::Kind::Text || !readFailure_.empty()) return std::nullopt;
-  return chain_[key] = hashOn(kHashStart, found.text);
+  if (!readFailure_.empty()) return nullptr;
+  if (found.kind == Found::Kind::Text) return &(view_[key] = View{found.text, hashOn(kHashStart, found.text)});
+  if (found.kind == Found::Kind::Absent) return &(view_[key] = View{std::nullopt, kHashAbsent});
+  return nullptr;  // a number, or anything else: only text and nothing are followed beside
+}
+
+void SqliteSettingsStore::View::set(const std::optional<std::string>& text) {
+  value = text;
+  hash = text ? hashOn(kHashStart, *text) : kHashAbsent;
+}
+
+void SqliteSettingsStore::View::add(const std::string& tail) {
+  // Text added to nothing makes the text.
+  hash = value ? hashOn(hash, tail) : hashOn(kHashStart, tail);
+  value = value.value_or("") + tail;
 }
 
 void SqliteSettingsStore::noteWritten(const std::string& key, const std::optional<Value>& value) {
   const auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
-  if (text) {
-    chain_[key] = hashOn(kHashStart, *text);
+  if (value && !text) {
+    view_.erase(key);
   } else {
-    chain_.erase(key);
+    view_[key].set(text ? std::optional<std::string>(*text) : std::nullopt);
   }
 }
 
 void SqliteSettingsStore::noteAdded(const std::string& key, const std::string& tail) {
-  // Known only for a text: an addition to a number or to nothing is read anew when needed.
-  if (const auto known = chain_.find(key); known != chain_.end()) known->second = hashOn(known->second, tail);
+  if (const auto known = view_.find(key); known != view_.end()) known->second.add(tail);
 }
 
-bool SqliteSettingsStore::writeBeside(const std::vector<std::pair<std::string, std::string>>& appends) {
-  std::string bytes;
-  std::map<std::string, std::uint64_t> chains;
-  for (const auto& [key, tail] : appends) {
-    auto chain = chains.find(key);
-    if (chain == chains.end()) {
-      const std::optional<std::uint64_t> known = chainOf(key);
-      if (!known) return false;  // only text takes additions beside
-      chain = chains.emplace(key, *known).first;
-    }
-    bytes += besideRecord(chain->second, key, tail);
-    chain->second = hashOn(chain->second, tail);
+bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
+  std::map<std::string, View> views;
+  const auto viewFor = [&](const std::string& key) -> View* {
+    if (auto found = views.find(key); found != views.end()) return &found->second;
+    const View* known = viewOf(key);
+    return known ? &(views[key] = *known) : nullptr;
+  };
+  std::string body;
+  for (const auto& [key, value] : change.texts) {
+    View* view = viewFor(key);
+    if (!view) return false;
+    besideItem(body, value ? 's' : 'd', view->hash, key, value.value_or(""));
+    view->set(value);
   }
-  // Written from where the additions not yet in the database end: what lies past them is
-  // older additions, which follow no value the database holds, or a record cut short.
+  for (const auto& [key, tail] : change.appends) {
+    View* view = viewFor(key);
+    if (!view) return false;
+    besideItem(body, 'a', view->hash, key, tail);
+    view->add(tail);
+  }
+  const std::string bytes = besideRecord(body);
+  // Written from where the changes not yet in the database end: what lies past them is older
+  // changes, which follow no value the database holds, or a record cut short.
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t wrote =
@@ -603,7 +675,7 @@ bool SqliteSettingsStore::writeBeside(const std::vector<std::pair<std::string, s
   }
   if (done < bytes.size()) {
     // A full disk: the change goes to the database, and what was written of it here is
-    // spoilt at its first byte so that it is never read as additions that landed.
+    // spoilt at its first byte, so that it is never read as a change that landed.
     if (done > 0 && pwrite(besideFd_, "!", 1, static_cast<off_t>(besideBytes_)) != 1 &&
         ftruncate(besideFd_, static_cast<off_t>(besideBytes_)) != 0) {
       ::close(besideFd_);
@@ -612,18 +684,21 @@ bool SqliteSettingsStore::writeBeside(const std::vector<std::pair<std::string, s
     return false;
   }
   besideBytes_ += bytes.size();
-  for (const auto& [key, tail] : appends) {
+  for (auto& [key, view] : views) {
     kept_.erase(key);
-    beside_[key] += tail;
+    beside_[key] = view.value;
+    view_[key] = std::move(view);
   }
-  for (const auto& [key, chain] : chains) chain_[key] = chain;
   return true;
 }
 
 void SqliteSettingsStore::takeInBeside() {
   if (beside_.empty()) return;
-  // Nothing is held while additions go beside: they become the held additions, in order.
-  for (auto& [key, tail] : beside_) heldAppends_[key] = std::move(tail) + heldAppends_[key];
+  // Nothing is held while changes go beside: they become the held ones.
+  for (auto& [key, value] : beside_) {
+    held_[key] = value ? std::optional<Value>(Value(std::move(*value))) : std::nullopt;
+    heldAppends_.erase(key);
+  }
   beside_.clear();
   besideTaken_ = true;
 }
@@ -658,26 +733,43 @@ void SqliteSettingsStore::readBeside() {
     at += got;
   }
   std::size_t used = 0;
-  std::map<std::string, std::uint64_t> chains;
   while (used < bytes.size()) {
-    const std::optional<BesideRecord> record = readBesideRecord(std::string_view(bytes).substr(used));
+    const auto record = readBesideRecord(std::string_view(bytes).substr(used));
     if (!record) break;
-    const std::string key(record->key);
-    auto chain = chains.find(key);
-    if (chain == chains.end()) {
-      const std::optional<std::uint64_t> known = chainOf(key);
-      if (!known) break;
-      chain = chains.emplace(key, *known).first;
+    // A change is taken whole, each of its items on the value it followed, or not at all.
+    std::map<std::string, View> views;
+    bool follows = true;
+    for (const BesideItem& item : record->first) {
+      const std::string key(item.key);
+      auto view = views.find(key);
+      if (view == views.end()) {
+        const View* known = viewOf(key);
+        if (!known) {
+          follows = false;
+          break;
+        }
+        view = views.emplace(key, *known).first;
+      }
+      if (view->second.hash != item.follows) {
+        follows = false;
+        break;
+      }
+      if (item.kind == 'a') {
+        view->second.add(std::string(item.text));
+      } else {
+        view->second.set(item.kind == 's' ? std::optional<std::string>(item.text) : std::nullopt);
+      }
     }
-    if (chain->second != record->follows) break;
-    chain->second = hashOn(chain->second, record->text);
-    beside_[key] += record->text;
-    used += record->size;
+    if (!follows) break;
+    for (auto& [key, view] : views) {
+      beside_[key] = view.value;
+      view_[key] = std::move(view);
+    }
+    used += record->second;
   }
-  for (const auto& [key, chain] : chains) chain_[key] = chain;
   besideBytes_ = used;
-  // What follows is a last addition cut short by a kill, or additions the database had taken
-  // in already (a kill right after their transaction): neither belongs to a value any more.
+  // What follows is a change cut short by a kill, or changes the database had taken in
+  // already (a kill right after their transaction): neither belongs to a value any more.
   if (used < bytes.size() && ftruncate(besideFd_, static_cast<off_t>(used)) != 0) {
     ::close(besideFd_);
     besideFd_ = -1;

@@ -64,13 +64,15 @@ class SqliteSettingsStore : public SettingsStore {
   bool saveBeforeExit() override;
   bool hasUnsaved() const override { return !held_.empty() || !heldLedger_.empty() || !heldAppends_.empty(); }
 
-  // Text added to the end of a key (the round in play's news: a card, at most rounds' every
-  // second) is appended to a file of its own beside the database, "<file>-appends", in one
-  // write, rather than costing a transaction: each addition names the value it follows (by a
-  // hash), so it is taken only onto that value. They join the key in the database with the
-  // next transaction; a game killed first finds them there at its next start. Without this,
-  // every addition is a transaction of its own. False (said in the log) when the file cannot
-  // be used; the store then goes on as before.
+  // A change without a ledger row (the round in play's news: a stake, a card, a credit) is
+  // written to a file of its own beside the database, "<file>-appends", in one write, rather
+  // than costing a transaction: each of its items names the value it follows (by a hash), so
+  // that it is taken only onto that value, and the change is taken whole or not at all. What
+  // is beside joins the database with the next transaction (a ledger row, or a setting set);
+  // a game killed first finds it there at its next start. It relies on nothing else writing
+  // the file while the store is open (one copy of the game runs per data folder). Without
+  // this, every change is a transaction of its own. False (said in the log) when the file
+  // cannot be used; the store then goes on as before.
   bool keepAdditionsBeside();
 
  private:
@@ -112,13 +114,19 @@ class SqliteSettingsStore : public SettingsStore {
   // What the file beside holds, taken onto the values it follows; a tail that follows none is
   // cut off.
   void readBeside();
-  // Appends the change's additions beside; false when any of it could not be written (none
-  // of it counts then).
-  bool writeBeside(const std::vector<std::pair<std::string, std::string>>& appends);
-  // The additions beside go with the next transaction, as held ones.
+  // A key's value as reads see it, and its hash, where it is text or nothing.
+  struct View {
+    std::optional<std::string> value;
+    std::uint64_t hash = 0;
+    void set(const std::optional<std::string>& text);
+    void add(const std::string& tail);
+  };
+  // Writes the change beside; false when any of it could not be written (none of it counts
+  // then) or it touches a key holding something other than text.
+  bool writeBeside(const StoreChange& change);
+  // What is beside goes with the next transaction, as held changes.
   void takeInBeside();
-  // The hash of a key's value as reads see it, for a value that is text; nothing otherwise.
-  std::optional<std::uint64_t> chainOf(const std::string& key);
+  const View* viewOf(const std::string& key);
   void noteWritten(const std::string& key, const std::optional<Value>& value);
   void noteAdded(const std::string& key, const std::string& tail);
 
@@ -147,15 +155,16 @@ class SqliteSettingsStore : public SettingsStore {
   std::map<std::string, std::string> heldAppends_;
   // Values read through getIntKept, as they were read; a write of the key drops its own.
   std::map<std::string, Found, std::less<>> kept_;
-  // The file beside for additions: open (-1: not used), its size, what it holds that the
-  // database does not yet, and whether the transaction being written takes that in.
+  // The file beside: open (-1: not used), the size of what it holds that the database does
+  // not yet, each key's value as that leaves it, and whether the transaction being written
+  // takes that in.
   int besideFd_ = -1;
   std::string besidePath_;
   std::uintmax_t besideBytes_ = 0;
-  std::map<std::string, std::string> beside_;
+  std::map<std::string, std::optional<std::string>> beside_;
   bool besideTaken_ = false;
-  // The hash of each key's text as reads see it, where it is known.
-  std::map<std::string, std::uint64_t> chain_;
+  // Each key's value as reads see it, where it is known.
+  std::map<std::string, View> view_;
   // The ledger's last row on disk (none: an empty ledger), once read.
   std::optional<std::optional<LedgerRow>> lastRow_;
   bool failing_ = false;

@@ -1,5 +1,5 @@
-// Text added to the end of a key (the round in play's news), kept in the file beside the
-// settings: a game killed at any moment finds every addition that was written whole, once, on
+// Changes without a ledger row (the round in play's news), kept in the file beside the
+// settings: a game killed at any moment finds every change that was written whole, once, on
 // the value it followed, and none that a full disk cut short.
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 
 class KilledWithAdditions : public ::testing::TestWithParam<KillCase> {};
 
-TEST_P(KilledWithAdditions, readsEveryWholeAdditionOnceOnTheValueItFollowed) {
+TEST_P(KilledWithAdditions, readsEveryWholeChangeOnceOnTheValueItFollowed) {
   testing_support::TempDir folder;
   const std::string path = folder.file("settings.db");
   killedAfter(path, GetParam().writes);
@@ -87,50 +87,58 @@ TEST_P(KilledWithAdditions, readsEveryWholeAdditionOnceOnTheValueItFollowed) {
   EXPECT_EQ(readBack(path), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(SettingsAdditions, KilledWithAdditions,
-                         ::testing::Values(KillCase{"additionsAlone",
-                                                    [](SqliteSettingsStore& store) {
-                                                      store.commit(begun("head\n"));
-                                                      for (const char* news : {"a\n", "b\n", "c\n"})
-                                                        store.commit(added(news));
-                                                    },
-                                                    "head\n", "head\na\nb\nc\n"},
-                                           KillCase{"additionsTheDatabaseTookIn",
-                                                    [](SqliteSettingsStore& store) {
-                                                      store.commit(begun("head\n"));
-                                                      store.commit(added("a\n"));
-                                                      store.commit(added("b\n"));
-                                                      store.commit({{{"player.0", "record"}}, std::nullopt});
-                                                    },
-                                                    "head\na\nb\n", "head\na\nb\n"},
-                                           KillCase{"aShortAdditionWrittenOverLongerOnes",
-                                                    [](SqliteSettingsStore& store) {
-                                                      store.commit(begun("head\n"));
-                                                      store.commit(added("a long line of news\n"));
-                                                      store.commit(added("another long line\n"));
-                                                      store.commit({{{"player.0", "record"}}, std::nullopt});
-                                                      store.commit(added("c\n"));
-                                                    },
-                                                    "head\na long line of news\nanother long line\n",
-                                                    "head\na long line of news\nanother long line\nc\n"},
-                                           KillCase{"aNewValueCoversTheAdditionsBeforeIt",
-                                                    [](SqliteSettingsStore& store) {
-                                                      store.commit(begun("head\n"));
-                                                      store.commit(added("a\n"));
-                                                      store.commit(begun("next\n"));
-                                                      store.commit(added("b\n"));
-                                                    },
-                                                    "next\n", "next\nb\n"},
-                                           KillCase{"aRemovedValueTakesNoAdditions",
-                                                    [](SqliteSettingsStore& store) {
-                                                      store.commit(begun("head\n"));
-                                                      store.commit(added("a\n"));
-                                                      store.commit({{{kKey, std::nullopt}}, std::nullopt});
-                                                    },
-                                                    "absent", "absent"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    SettingsAdditions, KilledWithAdditions,
+    ::testing::Values(KillCase{"changesAlone",
+                               [](SqliteSettingsStore& store) {
+                                 store.commit(begun("head\n"));
+                                 for (const char* news : {"a\n", "b\n", "c\n"}) store.commit(added(news));
+                               },
+                               "absent", "head\na\nb\nc\n"},
+                      KillCase{"changesTheDatabaseTookIn",
+                               [](SqliteSettingsStore& store) {
+                                 store.commit(begun("head\n"));
+                                 store.commit(added("a\n"));
+                                 store.commit(added("b\n"));
+                                 store.setString("player.0", "record");
+                               },
+                               "head\na\nb\n", "head\na\nb\n"},
+                      KillCase{"aShortChangeWrittenOverLongerOnes",
+                               [](SqliteSettingsStore& store) {
+                                 store.commit(begun("head\n"));
+                                 store.commit(added("a long line of news\n"));
+                                 store.commit(added("another long line\n"));
+                                 store.setString("player.0", "record");
+                                 store.commit(added("c\n"));
+                               },
+                               "head\na long line of news\nanother long line\n",
+                               "head\na long line of news\nanother long line\nc\n"},
+                      KillCase{"aNewValueCoversTheAdditionsBeforeIt",
+                               [](SqliteSettingsStore& store) {
+                                 store.commit(begun("head\n"));
+                                 store.commit(added("a\n"));
+                                 store.setString("player.0", "record");
+                                 store.commit(begun("next\n"));
+                                 store.commit(added("b\n"));
+                               },
+                               "head\na\n", "next\nb\n"},
+                      KillCase{"aRemovedValueTakesNoAdditions",
+                               [](SqliteSettingsStore& store) {
+                                 store.commit(begun("head\n"));
+                                 store.commit(added("a\n"));
+                                 store.setString("player.0", "record");
+                                 store.commit({{{kKey, std::nullopt}}, std::nullopt});
+                               },
+                               "head\na\n", "absent"},
+                      KillCase{"aChangeOfSeveralKeysTakenWhole",
+                               [](SqliteSettingsStore& store) {
+                                 store.commit({{{"player.0", "9500"}, {kKey, "head\n"}}, std::nullopt});
+                                 store.commit({{{"player.0", "10500"}}, std::nullopt, {{kKey, "credit\n"}}});
+                               },
+                               "absent", "head\ncredit\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SettingsAdditions, anAdditionCutShortIsDroppedAndTheWholeOnesBeforeItKept) {
+TEST(SettingsAdditions, aChangeCutShortOrSpoiltIsDroppedAndTheWholeOnesBeforeItKept) {
   testing_support::TempDir folder;
   const std::string path = folder.file("settings.db");
   killedAfter(path, [](SqliteSettingsStore& store) {
@@ -142,26 +150,34 @@ TEST(SettingsAdditions, anAdditionCutShortIsDroppedAndTheWholeOnesBeforeItKept) 
   {
     // The first half of a record that would follow.
     std::ofstream out(beside, std::ios::app | std::ios::binary);
-    out << "+0123456789abcdef 13 2\nround_in";
+    out << "+0123456789abcdef 40\na0123456789abcdef 13 2\nround_in";
   }
   EXPECT_EQ(readBack(path), "head\na\n");
   EXPECT_EQ(fs::file_size(beside), whole) << "the piece is cut off";
+  {
+    // A whole record spoilt in its middle, as a disk returning other bytes would leave it.
+    std::fstream file(beside, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(whole) - 3);
+    file.put('X');
+  }
+  EXPECT_EQ(readBack(path), "head\n") << "the change whose record does not add up is dropped";
 }
 
-// Past a size limit the system refuses writes as a full disk does. The limit lets the change's
-// first addition through whole and cuts its second: the change lands whole or not at all.
+// Past a size limit the system refuses writes as a full disk does. The limit cuts the change's
+// record in its middle: the change lands whole or not at all.
 TEST(SettingsAdditions, aChangeTheDiskRefusesIsToldAndNoneOfItIsReadAsLanded) {
   testing_support::TempDir folder;
   const std::string path = folder.file("settings.db");
   const std::string told = folder.file("told");
-  killedAfter(path, [&told](SqliteSettingsStore& store) {
+  killedAfter(path, [&told, &path](SqliteSettingsStore& store) {
     store.commit(begun("head\n"));
     store.commit({{{"second", "other\n"}}, std::nullopt});
+    const auto besideBytes = fs::file_size(path + "-appends");
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit = saved;
-    limit.rlim_cur = 50;  // the first record takes 45 bytes
+    limit.rlim_cur = besideBytes + 40;  // the record takes some 80 bytes
     setrlimit(RLIMIT_FSIZE, &limit);
     const bool landed = store.commit({{}, std::nullopt, {{kKey, "refused\n"}, {"second", "cut short\n"}}});
     const bool held = store.hasUnsaved();
@@ -173,9 +189,13 @@ TEST(SettingsAdditions, aChangeTheDiskRefusesIsToldAndNoneOfItIsReadAsLanded) {
   const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(said, "01head\nrefused\n") << "refused, held in memory and read back";
   EXPECT_EQ(readBack(path), "head\n") << "the killed game had saved nothing of it";
+  Log log;
+  SqliteSettingsStore store(path, log);
+  ASSERT_TRUE(store.keepAdditionsBeside());
+  EXPECT_EQ(store.getString("second", ""), "other\n");
 }
 
-TEST(SettingsAdditions, additionsHeldBehindALockLandInTheDatabaseInOrder) {
+TEST(SettingsAdditions, changesHeldBehindALockLandInTheDatabaseInOrder) {
   testing_support::TempDir folder;
   const std::string path = folder.file("settings.db");
   {
@@ -187,14 +207,18 @@ TEST(SettingsAdditions, additionsHeldBehindALockLandInTheDatabaseInOrder) {
     sqlite3* other = nullptr;
     sqlite3_open(path.c_str(), &other);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_FALSE(store.commit({{{"player.0", "v2"}}, std::nullopt, {{kKey, "b\n"}}}));
-    EXPECT_FALSE(store.commit(added("c\n"))) << "nothing goes beside while writes are held";
+    store.setString("player.0", "v2");
+    EXPECT_TRUE(store.hasUnsaved());
+    EXPECT_FALSE(store.commit({{{"player.0", "v3"}}, std::nullopt, {{kKey, "b\n"}}}))
+        << "nothing goes beside while writes are held";
+    EXPECT_FALSE(store.commit(added("c\n")));
     EXPECT_EQ(store.getString(kKey, ""), "head\na\nb\nc\n");
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_TRUE(store.retryUnsaved());
     EXPECT_EQ(inDatabase(path), "head\na\nb\nc\n");
     ASSERT_TRUE(store.commit(added("d\n")));
+    EXPECT_EQ(inDatabase(path), "head\na\nb\nc\n") << "beside again once nothing is held";
   }
   EXPECT_EQ(readBack(path), "head\na\nb\nc\nd\n");
 }
