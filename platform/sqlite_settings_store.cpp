@@ -88,13 +88,24 @@ struct BesideItem {
 void besideItem(std::string& body, char kind, std::uint64_t follows, const std::string& key, const std::string& text) {
   body += kind;
   body += hex16(follows);
-  body += ' ' + std::to_string(key.size()) + ' ' + std::to_string(text.size()) + '\n';
+  body += ' ';
+  body += std::to_string(key.size());
+  body += ' ';
+  body += std::to_string(text.size());
+  body += '\n';
   body += key;
   body += text;
 }
 
-std::string besideRecord(const std::string& body) {
-  return "+" + hex16(hashOn(kHashStart, body)) + " " + std::to_string(body.size()) + "\n" + body + "\n";
+void besideRecord(std::string& record, const std::string& body) {
+  record.clear();
+  record += '+';
+  record += hex16(hashOn(kHashStart, body));
+  record += ' ';
+  record += std::to_string(body.size());
+  record += '\n';
+  record += body;
+  record += '\n';
 }
 
 // "<16 hex> <number> <number>" or "<16 hex> <number>" up to the line's end, read strictly.
@@ -324,9 +335,10 @@ SqliteSettingsStore::Found SqliteSettingsStore::find(const std::string& key) {
     return {Found::Kind::Integer, "", std::get<std::int64_t>(*held->second)};
   }
   // What is beside covers the stored value (nothing is held while anything is beside).
-  if (auto beside = beside_.find(key); beside != beside_.end()) {
-    if (!beside->second) return {};
-    return {Found::Kind::Text, *beside->second, 0};
+  if (beside_.contains(key)) {
+    const View& view = view_.at(key);
+    if (!view.value) return {};
+    return {Found::Kind::Text, *view.value, 0};
   }
   Found found = findStored(key);
   if (auto tail = heldAppends_.find(key); tail != heldAppends_.end()) {
@@ -623,10 +635,15 @@ void SqliteSettingsStore::View::set(const std::optional<std::string>& text) {
   hash = text ? hashOn(kHashStart, *text) : kHashAbsent;
 }
 
-void SqliteSettingsStore::View::add(const std::string& tail) {
+void SqliteSettingsStore::View::add(std::string_view tail) {
   // Text added to nothing makes the text.
-  hash = value ? hashOn(hash, tail) : hashOn(kHashStart, tail);
-  value = value.value_or("") + tail;
+  if (value) {
+    hash = hashOn(hash, tail);
+    *value += tail;
+  } else {
+    hash = hashOn(kHashStart, tail);
+    value = std::string(tail);
+  }
 }
 
 void SqliteSettingsStore::noteWritten(const std::string& key, const std::optional<Value>& value) {
@@ -643,26 +660,32 @@ void SqliteSettingsStore::noteAdded(const std::string& key, const std::string& t
 }
 
 bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
-  std::map<std::string, View> views;
-  const auto viewFor = [&](const std::string& key) -> View* {
-    if (auto found = views.find(key); found != views.end()) return &found->second;
+  // Each key's hash as the change goes along; the values are changed once the record is written.
+  std::map<std::string_view, std::uint64_t> hashes;
+  const auto hashFor = [&](const std::string& key) -> std::uint64_t* {
+    if (auto found = hashes.find(key); found != hashes.end()) return &found->second;
     const View* known = viewOf(key);
-    return known ? &(views[key] = *known) : nullptr;
+    return known ? &(hashes[key] = known->hash) : nullptr;
   };
-  std::string body;
+  // Made in buffers kept from one change to the next: a round's news is written often.
+  std::string& body = besideBody_;
+  body.clear();
   for (const auto& [key, value] : change.texts) {
-    View* view = viewFor(key);
-    if (!view) return false;
-    besideItem(body, value ? 's' : 'd', view->hash, key, value.value_or(""));
-    view->set(value);
+    std::uint64_t* hash = hashFor(key);
+    if (!hash) return false;
+    static const std::string none;
+    besideItem(body, value ? 's' : 'd', *hash, key, value ? *value : none);
+    *hash = value ? hashOn(kHashStart, *value) : kHashAbsent;
   }
   for (const auto& [key, tail] : change.appends) {
-    View* view = viewFor(key);
-    if (!view) return false;
-    besideItem(body, 'a', view->hash, key, tail);
-    view->add(tail);
+    std::uint64_t* hash = hashFor(key);
+    if (!hash) return false;
+    besideItem(body, 'a', *hash, key, tail);
+    // Text added to nothing makes the text.
+    *hash = hashOn(*hash == kHashAbsent ? kHashStart : *hash, tail);
   }
-  const std::string bytes = besideRecord(body);
+  besideRecord(besideRecord_, body);
+  const std::string& bytes = besideRecord_;
   // Written from where the changes not yet in the database end: what lies past them is older
   // changes, which follow no value the database holds, or a record cut short.
   std::size_t done = 0;
@@ -684,10 +707,15 @@ bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
     return false;
   }
   besideBytes_ += bytes.size();
-  for (auto& [key, view] : views) {
+  for (const auto& [key, value] : change.texts) {
+    view_.at(key).set(value);
     kept_.erase(key);
-    beside_[key] = view.value;
-    view_[key] = std::move(view);
+    beside_.insert(key);
+  }
+  for (const auto& [key, tail] : change.appends) {
+    view_.at(key).add(tail);
+    kept_.erase(key);
+    beside_.insert(key);
   }
   return true;
 }
@@ -695,8 +723,9 @@ bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
 void SqliteSettingsStore::takeInBeside() {
   if (beside_.empty()) return;
   // Nothing is held while changes go beside: they become the held ones.
-  for (auto& [key, value] : beside_) {
-    held_[key] = value ? std::optional<Value>(Value(std::move(*value))) : std::nullopt;
+  for (const std::string& key : beside_) {
+    const std::optional<std::string>& value = view_.at(key).value;
+    held_[key] = value ? std::optional<Value>(Value(*value)) : std::nullopt;
     heldAppends_.erase(key);
   }
   beside_.clear();
@@ -755,14 +784,14 @@ void SqliteSettingsStore::readBeside() {
         break;
       }
       if (item.kind == 'a') {
-        view->second.add(std::string(item.text));
+        view->second.add(item.text);
       } else {
         view->second.set(item.kind == 's' ? std::optional<std::string>(item.text) : std::nullopt);
       }
     }
     if (!follows) break;
     for (auto& [key, view] : views) {
-      beside_[key] = view.value;
+      beside_.insert(key);
       view_[key] = std::move(view);
     }
     used += record->second;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <variant>
@@ -119,7 +120,7 @@ class SqliteSettingsStore : public SettingsStore {
     std::optional<std::string> value;
     std::uint64_t hash = 0;
     void set(const std::optional<std::string>& text);
-    void add(const std::string& tail);
+    void add(std::string_view tail);
   };
   // Writes the change beside; false when any of it could not be written (none of it counts
   // then) or it touches a key holding something other than text.
@@ -161,7 +162,9 @@ class SqliteSettingsStore : public SettingsStore {
   int besideFd_ = -1;
   std::string besidePath_;
   std::uintmax_t besideBytes_ = 0;
-  std::map<std::string, std::optional<std::string>> beside_;
+  std::set<std::string, std::less<>> beside_;
+  std::string besideBody_;
+  std::string besideRecord_;
   bool besideTaken_ = false;
   // Each key's value as reads see it, where it is known.
   std::map<std::string, View> view_;
