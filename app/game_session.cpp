@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
@@ -46,22 +45,24 @@ class HistoryReader : public platform::Component {
   }
 };
 
-// Writes what the disk refused once a second of real time, so that a freed disk catches up
-// without waiting for the game's next write.
+// Writes what the disk refused once a second of the engine's real time, so that a freed disk
+// catches up without waiting for the game's next write. On the virtual clock of a headless
+// run that is a second of the run's own time, however fast it goes; and it goes on while the
+// table is paused.
 class UnsavedRetry : public platform::Component {
  public:
   UnsavedRetry() { receiveUpdates(); }
   void update() override {
     platform::SettingsStore& settings = engine().settings();
     if (!settings.hasUnsaved()) return;
-    const auto now = std::chrono::steady_clock::now();
+    const double now = engine().clock().realTime();
     if (now < next_) return;
-    next_ = now + std::chrono::seconds(1);
+    next_ = now + 1.0;
     settings.retryUnsaved();
   }
 
  private:
-  std::chrono::steady_clock::time_point next_;
+  double next_ = 0.0;
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "shell/lobby_key_map.h"
 #include "shell/lobby_manager.h"
 #include "shell/local_ad_network.h"
+#include "shell/table_key_map.h"
 #include "shell/table_scene.h"
 #include "table/controller/shell_views.h"
 #include "table/effects/razuzo_animation_manager.h"
@@ -42,6 +43,8 @@ namespace {
 constexpr const char* kRendererNote = "renderer";
 // A folder in the data folder: the music as made at the first start, for the next ones.
 constexpr const char* kSoundCache = "sound";
+// How many frames a notice's key waits for the notice's button to be on screen.
+constexpr int kHeldKeyFrames = 8;
 std::int64_t nanoseconds(std::chrono::steady_clock::time_point at) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
 }
@@ -282,9 +285,20 @@ void WindowRunner::openSound(bool soundFontElsewhere) {
 
 void WindowRunner::onKey(const platform::sdl::KeyPress& key) {
   if (trace_) trace_->key();
-  for (platform::GameObject* button : sceneButtonsForKey(engine(), key.key)) {
-    if (window_->input().pressKey(button)) return;
+  heldKey_.clear();
+  if (pressSceneKey(key.key)) return;
+  // A notice asked to show after the frame on screen was drawn: its button comes with the next.
+  if (noticeUp(engine()) && !popupButtonsForKey(engine(), key.key).empty()) {
+    heldKey_ = key.key;
+    heldFrames_ = kHeldKeyFrames;
   }
+}
+
+bool WindowRunner::pressSceneKey(const std::string& key) {
+  for (platform::GameObject* button : sceneButtonsForKey(engine(), key)) {
+    if (window_->input().pressKey(button)) return true;
+  }
+  return false;
 }
 
 // In the background the table stands still, as it does under the settings panel; back in
@@ -364,6 +378,7 @@ bool WindowRunner::step() {
   if (trace_) trace_->beginFrame();
   engine().frame();
   if (trace_) trace_->endFrame(engine(), *window_);
+  if (!heldKey_.empty() && (pressSceneKey(heldKey_) || --heldFrames_ <= 0 || !noticeUp(engine()))) heldKey_.clear();
   if (!mixer_ || soundMaker_ > 0) startSound();
   if (probe_) noteProbeAnswer();
   showNotice();

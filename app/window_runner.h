@@ -55,6 +55,8 @@ class WindowRunner {
 
  private:
   void onKey(const platform::sdl::KeyPress& key);
+  // Presses the first of the key's buttons that a finger could press on the frame on screen.
+  bool pressSceneKey(const std::string& key);
   void onActiveChanged(bool active);
   void warmAdArt();
   void warmTableArt();
@@ -74,7 +76,11 @@ class WindowRunner {
   std::unique_ptr<platform::sdl::AudioMixer> mixer_;
   bool opened_ = false;
   bool pausedInBackground_ = false;
-  std::string notice_;   // to be shown in the scene's notice popup
+  std::string notice_;  // to be shown in the scene's notice popup
+  // A notice's key pressed before any frame on screen shows the notice's button: it waits for
+  // the next frames rather than being lost, a few at most.
+  std::string heldKey_;
+  int heldFrames_ = 0;
   int warmedWidth_ = 0;  // the view the ads' art was last drawn ahead for
   int warmedHeight_ = 0;
   std::chrono::steady_clock::time_point tableWarmedAt_{};  // when the lobby last drew the table's art ahead

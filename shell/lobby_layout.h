@@ -65,8 +65,8 @@ struct LobbySizes {
   static constexpr platform::Vec3 settingsPanelHiddenOffset{0.0f, 20.0f, 0.0f};
   static constexpr platform::Vec2 settingsPanel{12.0f, 5.4f};
   static constexpr platform::Vec3 settingsTitlePlace{0.0f, 2.3f, 0.0f};  // in the panel's title band
-  static constexpr platform::Vec3 musicPlace{-3.9f, -0.4f, 0.0f};
-  static constexpr platform::Vec3 effectsPlace{1.5f, -0.4f, 0.0f};
+  static constexpr platform::Vec3 musicPlace{-3.9f, 0.2f, 0.0f};
+  static constexpr platform::Vec3 effectsPlace{1.5f, 0.2f, 0.0f};
   static constexpr platform::Vec3 advicePlace{-2.0f, -1.75f, 0.0f};
   static constexpr platform::Vec3 comfortPlace{2.0f, -1.75f, 0.0f};
 

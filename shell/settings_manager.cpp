@@ -6,6 +6,7 @@
 #include "round/razuzo_manager.h"
 #include "rules/const.h"
 #include "shell/background_manager.h"
+#include "shell/panel_key_map.h"
 #include "shell/scene_parts.h"
 #include "table/controller/table_layout.h"
 #include "table/effects/razuzo_audio_manager.h"
@@ -39,11 +40,13 @@ void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, plat
   auto& sound = addButton(engine, panel, "sound", musicPlace, content::sprite(Art::ButtonSoundOn),
                           TableSizes::soundButton, [&switches] { switches.onClickSoundSetting(); });
   switches.img_setting_sound = sound.getComponent<platform::ImageElement>();
+  addPanelKeyCap(sound.gameObject(), TableSizes::soundButton, PanelKeys::MUSIC);
   addText(engine, panel, "tx_music", musicPlace + labelOffset, "Music", 0.5f, labelBox).alignment =
       platform::TextAlign::MiddleLeft;
   auto& effects = addButton(engine, panel, "effects", effectsPlace, content::sprite(Art::ButtonSoundOn),
                             TableSizes::soundButton, [&switches] { switches.onClickEffectsSetting(); });
   switches.img_setting_effects = effects.getComponent<platform::ImageElement>();
+  addPanelKeyCap(effects.gameObject(), TableSizes::soundButton, PanelKeys::EFFECTS);
   addText(engine, panel, "tx_effects", effectsPlace + labelOffset, "Effects", 0.5f, labelBox).alignment =
       platform::TextAlign::MiddleLeft;
 }
@@ -57,6 +60,7 @@ platform::TextLabel& addAdviceSwitch(platform::GameObject& panel, platform::Vec3
   platform::Engine& engine = panel.engine();
   constexpr platform::Vec2 kButton{3.4f, 1.1f};
   auto& button = addButton(engine, panel, "advice", place, content::sprite(content::Art::ButtonWide), kButton, {});
+  addPanelKeyCap(button.gameObject(), kButton, PanelKeys::ADVICE);
   auto& caption =
       addText(engine, button.gameObject(), "tx_advice", {}, ActionAdvice::modeText(ActionAdvice::mode(engine)),
               TableSizes::buttonTextSize * 0.85f, {kButton.x - 0.3f, 0.7f});

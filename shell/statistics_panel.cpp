@@ -14,6 +14,7 @@
 #include "rules/money_text.h"
 #include "shell/lobby_key_map.h"
 #include "shell/lobby_layout.h"
+#include "shell/panel_key_map.h"
 #include "shell/scene_parts.h"
 #include "table/controller/table_layout.h"
 
@@ -27,6 +28,7 @@ using platform::Vec3;
 constexpr Vec2 kPanel{25.0f, 17.0f};
 constexpr Vec2 kButton{4.2f, 1.3f};
 constexpr Vec2 kChart{23.0f, 5.6f};
+constexpr Vec2 kExportButton{5.0f, 1.2f};
 constexpr int kLines = 7;
 constexpr float kLineStep = 0.6f;
 constexpr float kColumnX = 6.0f;
@@ -110,16 +112,17 @@ StatisticsPanel& buildStatisticsPanel(platform::GameObject& canvas, platform::Ga
       (column == 0 ? stats.listSession : stats.listAllTime).push_back(&text);
     }
   }
-  stats.tx_rates = &addText(engine, panel, "tx_rates", {0.0f, 0.2f, 0.0f}, "", 0.36f, {23.0f, 1.0f});
+  stats.tx_rates = &addText(engine, panel, "tx_rates", {0.0f, 0.15f, 0.0f}, "", 0.4f, {23.0f, 1.1f});
   stats.tx_rates->wrap = true;
   stats.img_chart =
       &addImage(place(engine, panel, "img_chart", {0.0f, -3.3f, 0.0f}), platform::Sprite{"chart/gold/1/"}, kChart);
   auto& exportButton = addButton(engine, panel, "bt_export", {-3.0f, -7.25f, 0.0f},
-                                 content::sprite(content::Art::ButtonWide), {5.0f, 1.2f}, [ref] {
+                                 content::sprite(content::Art::ButtonWide), kExportButton, [ref] {
                                    if (ref) ref->onClickExport();
                                  });
   addText(engine, exportButton.gameObject(), "tx_export", {}, "Export CSV", 0.46f, {4.6f, 0.7f});
-  stats.tx_status = &addText(engine, panel, "tx_status", {6.2f, -7.25f, 0.0f}, "", 0.34f, {11.5f, 1.0f});
+  addPanelKeyCap(exportButton.gameObject(), kExportButton, PanelKeys::EXPORT);
+  stats.tx_status = &addText(engine, panel, "tx_status", {6.2f, -7.25f, 0.0f}, "", 0.4f, {11.5f, 1.0f});
   stats.tx_status->wrap = true;
   auto& close = addButton(engine, panel, "close", {kPanel.x * 0.5f - 0.8f, kPanel.y * 0.5f - 0.75f, 0.0f},
                           content::sprite(content::Art::ButtonClose), TableSizes::closeButton, [ref] {

@@ -5,10 +5,13 @@
 #include "platform/engine.h"
 #include "shell/admod_manager.h"
 #include "shell/local_ad_network.h"
+#include "shell/panel_key_map.h"
+#include "shell/settings_manager.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/controller/table_keys.h"
 #include "table/panels/bt_money_bet_controller.h"
 #include "table/panels/bt_user_action_controller.h"
+#include "table/panels/popup_notice_controller.h"
 
 namespace razuzo {
 
@@ -40,14 +43,30 @@ std::vector<platform::GameObject*> popupButtonsForKey(platform::Engine& engine, 
   return buttons;
 }
 
+bool noticeUp(platform::Engine& engine) {
+  const platform::GameObject* popup = engine.find("popups/popup_notice");
+  const auto* notice = popup ? popup->getComponent<PopupNoticeController>() : nullptr;
+  return notice && notice->isShown();
+}
+
 std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, std::string_view key) {
   std::vector<platform::GameObject*> buttons = popupButtonsForKey(engine, key);
+  platform::GameObject* panel = engine.find("popups/panel_setting");
+  const SettingManager* settings = SettingManager::Instance.get();
+  const bool panelShown = panel && settings && settings->isShown();
+  // A notice asked for while the settings panel is open waits under it, still as the pause
+  // holds its slide, and the panel keeps its keys until it closes.
+  if (noticeUp(engine) && !panelShown) return buttons;
   auto add = [&](platform::GameObject* button) {
     if (button) buttons.push_back(button);
   };
   const bool confirm = isConfirmKey(key);
   // The question before leaving answers its keys over the panel it stands on.
   if (confirm) add(engine.find("popups/panel_setting/confirm_leave/bt_leave"));
+  // The settings panel, shown, covers the table: its own keys are the only ones.
+  if (panelShown) {
+    for (platform::GameObject* button : settingsPanelButtonsForKey(*panel, key)) add(button);
+  }
   if (key == TableKeys::SETTINGS) {
     add(engine.find("popups/panel_setting/confirm_leave/bt_stay"));
     // Closes an open panel, or opens it: the open panel covers its own opening button.
@@ -55,6 +74,7 @@ std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, 
     add(engine.find("canvas/setting"));
     return buttons;
   }
+  if (panelShown) return buttons;
   if (const RazuzoGameState* controller = RazuzoGameState::Instance.get()) {
     if (const BtMoneyBetController* bets = controller->btMoneyBetController) {
       if (key == TableKeys::QUICK_BETS[0]) add(bets->bt_money_small);

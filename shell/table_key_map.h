@@ -25,6 +25,10 @@ struct PopupKeys {
 // then the notice popup. Empty for a key none of them takes.
 std::vector<platform::GameObject*> popupButtonsForKey(platform::Engine& engine, std::string_view key);
 
+// A notice stands over the scene from the moment it is asked to show until it is closed,
+// also while it slides in: the scene's own buttons under it take no key meanwhile.
+bool noticeUp(platform::Engine& engine);
+
 std::vector<platform::GameObject*> tableButtonsForKey(platform::Engine& engine, std::string_view key);
 
 }  // namespace razuzo

@@ -19,6 +19,7 @@
 #include "shell/background_manager.h"
 #include "shell/comfort_panel.h"
 #include "shell/felt_notes.h"
+#include "shell/panel_key_map.h"
 #include "shell/scene_parts.h"
 #include "shell/settings_manager.h"
 #include "shell/table_backgrounds.h"
@@ -127,6 +128,12 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
   GameObject& chosen = place(engine, panel, "img_bg_selected", {-kPreviewStep, kPreviewsY, 0});
   addImage(chosen, content::sprite(Art::PreviewSelected), {TableSizes::preview.x + 0.3f, TableSizes::preview.y + 0.3f});
   settings.img_bg_selected = &chosen;
+  // The previews' keys over the frame, which would hide the chosen one's.
+  for (std::size_t index = 0; index < kTableBackgrounds.size(); ++index) {
+    GameObject& keys =
+        place(engine, panel, "keys_background_" + std::to_string(index), settings.listBtBg[index]->localPosition());
+    addPanelKeyCap(keys, TableSizes::preview, PanelKeys::TABLES[index]);
+  }
   addText(engine, panel, "tx_title", kTitlePlace, "Settings", 0.6f, {6.0f, 0.9f});
   // Leaving asks first, and says what becomes of the round in play; the question is made
   // last so that it lies over every other part of the panel.
@@ -145,6 +152,7 @@ void buildSettingsPanel(platform::Engine& engine, GameObject& canvas, const Tabl
                          [showConfirmation] { showConfirmation(true); });
   addText(engine, exit.gameObject(), "tx_exit", {}, "Lobby", TableSizes::buttonTextSize,
           {TableSizes::button.x - 0.3f, 0.7f});
+  addPanelKeyCap(exit.gameObject(), TableSizes::button, PanelKeys::LOBBY);
   addAdviceSwitch(panel, kAdvicePlace);
   addComfortSettings(panel, {-kAdvicePlace.x, kAdvicePlace.y, 0});
   buildLeaveConfirmation(engine, panel, settings);

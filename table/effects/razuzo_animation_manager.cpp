@@ -46,13 +46,15 @@ void RazuzoAnimationManager::startEffect(const platform::Template& effect, platf
 namespace {
 
 // The user's amount is a tag beside their stamp, clear of its picture, level with the lower
-// half of its word; a bot's rises above its name.
+// half of its word; a bot's rises above its name, from where it is already clear of the
+// avatar, the stamp's rays and the name, so that it reads all the way.
 constexpr platform::Vec2 kStampTagSize{2.8f, 0.85f};
 constexpr float kStampTagGap = 0.15f;
 constexpr platform::Vec3 kStampTagPlace{TableSizes::effect.x * 0.5f + kStampTagGap + kStampTagSize.x * 0.5f, -0.25f,
                                         0.0f};
 constexpr platform::Vec3 kStampTagRise{0.0f, -0.7f, 0.0f};  // it comes up from this far below
-constexpr platform::Vec3 kSeatAmountRise{0.0f, 2.1f, 0.0f};
+constexpr platform::Vec3 kSeatAmountStart{0.0f, 2.05f, 0.0f};
+constexpr platform::Vec3 kSeatAmountRest{0.0f, 2.6f, 0.0f};
 constexpr platform::Vec2 kSeatAmountBox{3.0f, 0.6f};
 constexpr float kStampAmountSize = 0.58f;
 constexpr float kSeatAmountSize = 0.5f;
@@ -99,8 +101,8 @@ void RazuzoAnimationManager::showSeatResult(int playerId, platform::Vec3 posShow
   addAmount(amount, net, kSeatAmountSize, kSeatAmountBox);
   auto& rise = amount.addComponent<RisingAmount>();
   // trashCanvas stands at the world's origin: its children's local places are world places.
-  rise.from = posShow;
-  rise.to = posShow + kSeatAmountRise;
+  rise.from = posShow + kSeatAmountStart;
+  rise.to = posShow + kSeatAmountRest;
   amount.setLocalPosition(rise.from);
   // Not an effect of its own, but cleared with them.
   effectRefs.push_back(amount.ref());

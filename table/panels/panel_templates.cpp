@@ -99,10 +99,10 @@ platform::Animator& addSlide(GameObject& panel, const char* parameter, Vec3 hidd
 
 // A key's hint for a player at a keyboard, large enough to read at 800x600. A word such as
 // "Enter" gets a wider cap, its left edge where a letter's is.
-void addKeyCap(GameObject& button, const std::string& text, float capWidth) {
+void addKeyCap(GameObject& button, const std::string& text, float capWidth, Vec2 buttonSize) {
   GameObject& object = button.engine().createObject("hint", &button);
-  object.setLocalPosition({-TableSizes::button.x * 0.5f + 0.3f + (capWidth - TableSizes::keyCap.x) * 0.5f,
-                           TableSizes::button.y * 0.5f, 0.0f});
+  object.setLocalPosition(
+      {-buttonSize.x * 0.5f + 0.3f + (capWidth - TableSizes::keyCap.x) * 0.5f, buttonSize.y * 0.5f, 0.0f});
   auto& cap = object.addComponent<platform::ImageElement>();
   cap.sprite = content::sprite(Art::KeyCap);
   cap.size = {capWidth, TableSizes::keyCap.y};

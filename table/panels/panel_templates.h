@@ -36,8 +36,10 @@ BtUserActionController& buildActionPanel(platform::GameObject& panel, RazuzoGame
 // The key cap of the notice's OK, wide enough for "Enter".
 inline constexpr platform::Vec2 kNoticeKeyCap{1.35f, TableSizes::keyCap.y};
 // A key cap for one of the table's buttons, astride its top left corner as on the action
-// buttons; a word needs a wider cap than a letter.
-void addKeyCap(platform::GameObject& button, const std::string& text, float capWidth = TableSizes::keyCap.x);
+// buttons; a word needs a wider cap than a letter. A button of another size than the
+// table's gives its own.
+void addKeyCap(platform::GameObject& button, const std::string& text, float capWidth = TableSizes::keyCap.x,
+               platform::Vec2 buttonSize = TableSizes::button);
 
 // A message and a close button, its key on a cap; slides on "isshow".
 PopupNoticeController& buildNoticePopup(platform::GameObject& popup);

@@ -12,8 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_session.h"
 #include "app/headless_runner.h"
 #include "platform/log.h"
+#include "platform/memory_settings_store.h"
 #include "platform/settings_store.h"
 #include "rules/user.h"
 #include "tests/support/temp_dir.h"
@@ -188,6 +190,40 @@ TEST_P(QuietFramesPassed, playTheSameRoundsAndLedgerAsEveryFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, QuietFramesPassed,
                          ::testing::Values(Replay{7, 1, 0.0}, Replay{12, 4, 0.5}, Replay{23, 2, 1.0}));
+
+// Settings whose every write waits: each retry is counted, and none lands.
+struct RefusingSettings : platform::MemorySettingsStore {
+  int retries = 0;
+  bool hasUnsaved() const override { return true; }
+  bool retryUnsaved() override {
+    ++retries;
+    return false;
+  }
+};
+
+// The held writes are tried again once a second of the run's own clock, not the wall's: a
+// run on the virtual clock tries as often however fast the machine plays it.
+TEST(HeadlessRun, heldWritesAreRetriedOnceASecondOfTheRunsClock) {
+  testing_support::TempDir dir;
+  AppOptions options;
+  options.headless = true;
+  options.seed = 3;
+  options.dataDir = dir.path.string();
+  options.settingsInMemory = true;
+  std::ostringstream out;
+  GameSession session(options, std::make_unique<platform::ManualTimeSource>(), out);
+  auto store = std::make_unique<RefusingSettings>();
+  RefusingSettings& settings = *store;
+  session.engine().setSettings(std::move(store));
+  ASSERT_TRUE(session.open()) << out.str();
+  const int before = settings.retries;
+  session.engine().runFrames(10 * 64);  // ten seconds, in frames of 1/64 s
+  EXPECT_EQ(settings.retries - before, 10);
+  // The pause stops the game's time, not the tries.
+  session.engine().setTimeScale(0.0f);
+  session.engine().runFrames(5 * 64);
+  EXPECT_EQ(settings.retries - before, 15);
+}
 
 TEST(HeadlessRun, goldLastsBetweenRunsInTheDataFolder) {
   testing_support::TempDir dir;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "round/player_manager.h"
 #include "rules/money_text.h"
 #include "table/controller/table_layout.h"
+#include "table/effects/rising_amount.h"
 #include "table/panels/action_advice.h"
 #include "table/seats/player_controller.h"
 #include "tests/support/lobby_scene_fixture.h"
@@ -78,12 +80,18 @@ class TextChecker {
     engine.setScreenSize(screen.width, screen.height);
   }
 
+  // Draws the frame, for a look at it without the checks.
+  const std::vector<platform::sdl::Renderer::DrawnText>& draw() {
+    list_ = platform::buildDrawList(engine_);
+    renderer_.draw(list_, camera_);
+    return renderer_.drawnText();
+  }
+
   // Draws the frame and checks every line of it; returns how many lines there were.
   int check(const std::string& moment) {
     SCOPED_TRACE(moment);
-    list_ = platform::buildDrawList(engine_);
+    draw();
     const platform::DrawList& list = list_;
-    renderer_.draw(list, camera_);
     const Rect screen = camera_.worldBounds();
     int lines = 0;
     const auto& all = renderer_.drawnText();
@@ -301,6 +309,78 @@ TEST_P(TextFit, theUsersAmountStandsBesideItsStampAndALevelRoundSaysSo) {
   standAndLook("level", true);
 }
 
+// The settings panel over the betting, and the comfort panel on it, with their keys' caps.
+TEST_P(TextFit, theSettingsAndComfortPanelsFitWithTheirKeys) {
+  open();
+  waitForBetting();
+  press(engine.find("canvas/setting"));
+  runSeconds(1.0);
+  EXPECT_GT(check("settings"), 10);
+  press(engine.find("popups/panel_setting/comfort"));
+  check("comfort");
+}
+
+// A bot's amount rises into its place above the bot's name: at every frame of its rise it
+// meets no other line of text and paints no pixel that a seat's avatar, ring or stamp, a card
+// or any other picture paints; at rest every line of the table reads.
+TEST_P(TextFit, aBotsAmountRisesClearOfItsSeatAndTheCards) {
+  arrange({"10S", "6H"}, {"9C", "8D"});
+  open();
+  betSmall();
+  waitForTurn();
+  press(actionPanel().bt_Stand);
+  const auto botAmounts = [&] {
+    std::vector<GameObject*> amounts;
+    if (const GameObject* trash = engine.find("labels/trash_canvas")) {
+      for (std::size_t i = 0; i < trash->childCount(); ++i) {
+        if (trash->child(i)->name() == "tx_result_amount") amounts.push_back(trash->child(i));
+      }
+    }
+    return amounts;
+  };
+  runUntil([&] { return botAmounts().size() == 4; });
+  const int frames = static_cast<int>(RisingAmount::RISE_SECONDS * kFps) + 3;
+  for (int frame = 0; frame <= frames; frame += 3) {
+    SCOPED_TRACE("frame " + std::to_string(frame) + " of the rise");
+    struct Meeting {
+      platform::Drawable* amount;
+      platform::Drawable* other;
+      std::string what;
+      Rect where;
+    };
+    std::vector<Meeting> meetings;
+    const std::vector<platform::sdl::Renderer::DrawnText> texts = checker.draw();
+    for (GameObject* amount : botAmounts()) {
+      auto* label = amount->getComponent<platform::TextLabel>();
+      const auto ink = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.object == amount; });
+      if (ink == texts.end()) continue;
+      EXPECT_GE(ink->linePixels, kSmallestLinePixels) << label->text << " is too small to read";
+      for (const auto& other : texts) {
+        EXPECT_TRUE(other.object == amount || !meet(ink->bounds, other.bounds))
+            << label->text << " at " << text(ink->bounds) << " lies on " << other.object->name() << " at "
+            << text(other.bounds);
+      }
+      for (const platform::DrawItem& item : checker.drawn().items) {
+        if (item.kind != platform::DrawKind::Sprite || item.layer == LAYER_FELT || !meet(ink->bounds, item.bounds))
+          continue;
+        const Rect& a = ink->bounds;
+        const Rect& b = item.bounds;
+        meetings.push_back({label,
+                            item.object->getComponent<platform::Drawable>(),
+                            label->text + " lies on " + item.sprite + " of " + item.object->name(),
+                            {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
+                             std::min(a.top, b.top)}});
+      }
+    }
+    for (const Meeting& meeting : meetings) {
+      if (meeting.other)
+        EXPECT_EQ(checker.sharedPixels({meeting.amount}, {meeting.other}, meeting.where), 0) << meeting.what;
+    }
+    runSeconds(3.0 / kFps);
+  }
+  check("bot_amounts");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TextFit, kScreens, screenName);
 
 class LobbyTextFit : public testing_support::LobbySceneTest, public ::testing::WithParamInterface<Screen> {
@@ -308,7 +388,8 @@ class LobbyTextFit : public testing_support::LobbySceneTest, public ::testing::W
   TextChecker checker{engine, GetParam(), "lobby"};
 };
 
-// The lobby of a rich player, its key badges and its settings.
+// The lobby of a rich player, its key badges, and its settings, comfort and statistics panels
+// with their keys' caps.
 TEST_P(LobbyTextFit, noTextLeavesItsBoxAndAllOfItReads) {
   storeUserMoney(1'234'567'890);
   open();
@@ -317,6 +398,13 @@ TEST_P(LobbyTextFit, noTextLeavesItsBoxAndAllOfItReads) {
   press(button("canvas/bt_setting"));
   runSeconds(1.0);
   checker.check("settings");
+  press(button("popups/panel_setting/comfort"));
+  checker.check("comfort");
+  press(button("popups/panel_setting/comfort_panel/close"));
+  press(button("popups/panel_setting/close"));
+  runSeconds(1.0);
+  press(button("canvas/bt_statistics"));
+  checker.check("statistics");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LobbyTextFit, kScreens, screenName);

@@ -3,6 +3,7 @@
 // the way to the table.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include <optional>
@@ -13,11 +14,15 @@
 #include "platform/draw_list.h"
 #include "platform/image_element.h"
 #include "platform/text_label.h"
+#include "shell/panel_key_map.h"
 #include "shell/settings_manager.h"
 #include "shell/statistics_panel.h"
 #include "table/controller/razuzo_game_state.h"
 #include "table/effects/razuzo_audio_manager.h"
+#include "table/panels/panel_clips.h"
+#include "tests/support/button_presses.h"
 #include "tests/support/lobby_scene_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using namespace razuzo;
 using content::Art;
@@ -337,6 +342,50 @@ TEST_F(Lobby, escapeOpensAndClosesTheSettingsAndTheOpenPanelTakesTheOtherKeys) {
   EXPECT_EQ(highlights(), (std::vector<bool>{false, true, false}));
 }
 
+// Every button of the lobby's settings, comfort and statistics panels answers a key, which its
+// cap shows; each key presses its button alone, and Escape closes the panel on top.
+TEST_F(Lobby, everyButtonOfItsPanelsAnswersTheKeyItsCapShows) {
+  testing_support::TempDir folder;
+  StatisticsPanel::exportFolder = folder.path.string();
+  open();
+  engine.frame();
+  testing_support::ButtonPresses presses(*button("popups"));
+  const auto capOf = [&](const std::string& path) {
+    const platform::GameObject* text = button(path + "/hint/tx_hint");
+    return text ? text->getComponent<platform::TextLabel>()->text : "";
+  };
+  const auto pressAndSee = [&](const char* key, const std::string& path) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(capOf("popups/" + path), TableKeys::hint(key));
+    EXPECT_TRUE(pressKey(key));
+    EXPECT_EQ(presses.take(), std::vector<std::string>{path});
+  };
+  ASSERT_TRUE(pressKey("escape"));
+  runSeconds(0.5);
+  pressAndSee(PanelKeys::MUSIC, "panel_setting/sound");
+  pressAndSee(PanelKeys::EFFECTS, "panel_setting/effects");
+  pressAndSee(PanelKeys::ADVICE, "panel_setting/advice");
+  pressAndSee(PanelKeys::COMFORT, "panel_setting/comfort");
+  pressAndSee(PanelKeys::SPEED, "panel_setting/comfort_panel/speed");
+  pressAndSee(PanelKeys::FOUR_COLOUR, "panel_setting/comfort_panel/four_colour");
+  pressAndSee(PanelKeys::LARGE_INDEX, "panel_setting/comfort_panel/large_index");
+  pressAndSee(PanelKeys::REDUCED_MOTION, "panel_setting/comfort_panel/reduced_motion");
+  pressAndSee(PanelKeys::PLAYER_SEED, "panel_setting/comfort_panel/player_seed");
+  EXPECT_EQ(capOf("popups/panel_setting/comfort_panel/close"), "Esc");
+  EXPECT_TRUE(pressKey("escape"));
+  EXPECT_EQ(presses.take(), std::vector<std::string>{"panel_setting/comfort_panel/close"});
+  EXPECT_TRUE(lobby().isSettingShown()) << "Escape closed the comfort panel alone";
+  EXPECT_TRUE(pressKey("escape"));
+  EXPECT_EQ(presses.take(), std::vector<std::string>{"panel_setting/close"});
+  runSeconds(0.5);
+  press(button("canvas/bt_statistics"));
+  pressAndSee(PanelKeys::EXPORT, "panel_statistics/bt_export");
+  EXPECT_TRUE(std::filesystem::exists(folder.path / StatisticsPanel::CSV_NAME));
+  EXPECT_TRUE(pressKey("escape"));
+  EXPECT_EQ(presses.take(), std::vector<std::string>{"panel_statistics/close"});
+  StatisticsPanel::exportFolder.clear();
+}
+
 TEST_F(Lobby, escapeClosesTheStatisticsAndGoesNoFurther) {
   open();
   engine.frame();
@@ -348,6 +397,23 @@ TEST_F(Lobby, escapeClosesTheStatisticsAndGoesNoFurther) {
   EXPECT_FALSE(stats->isShown());
   runSeconds(0.5);
   EXPECT_FALSE(lobby().isSettingShown());
+}
+
+// A key pressed while the notice still slides in is the notice's, as once it is down: the
+// lobby under it takes none.
+TEST_F(Lobby, whileTheNoticeSlidesInItsKeysAnswerItAndNoneReachesTheLobby) {
+  storeUserMoney(0);
+  open();
+  engine.frame();
+  EXPECT_TRUE(pressKey("return"));
+  ASSERT_TRUE(popup().isShown());
+  const auto& slide = static_cast<const PanelClips&>(*popup().animatorControll->clips());
+  EXPECT_FALSE(pressKey("2")) << "the tables under the notice";
+  EXPECT_EQ(highlights(), (std::vector<bool>{true, false, false}));
+  ASSERT_LT(slide.progress(), 1.0f) << "the notice is still on its way";
+  EXPECT_TRUE(pressKey("return"));
+  EXPECT_FALSE(popup().isShown());
+  EXPECT_EQ(tableOpened, 0);
 }
 
 TEST_F(Lobby, withANoticeUpEnterAnswersTheNoticeAndDoesNotPlay) {

@@ -385,6 +385,25 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowLobbyKey, ::testing::Values(SDLK_RETURN, SD
                            return std::string(info.param == SDLK_RETURN ? "enter" : "keypadEnter");
                          });
 
+class WindowLobby : public WindowRun {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindow(WindowCase{"1280x720", 1280, 720, 1})); }
+};
+
+// A notice asked for after the frame on screen was drawn, as the window's own word that the gold
+// is not being saved is: Enter pressed at once waits for the frame that shows the notice's
+// button and answers it, and goes neither to Play under it nor nowhere.
+TEST_F(WindowLobby, enterPressedAsANoticeAppearsAnswersIt) {
+  int closed = 0;
+  LobbyManager::Instance->onShowPopupAdReward([&closed] { ++closed; }, "Your gold is not being saved: a test");
+  pushKey(SDLK_RETURN);
+  steps(4);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(LobbyManager::Instance->popupNotice->getComponent<PopupNoticeController>()->isShown());
+  steps(64);
+  EXPECT_FALSE(RazuzoManager::Instance) << "the key went on to Play";
+}
+
 // The ads' full-screen art is drawn ahead by the window's loop, so the frame of a first show
 // makes no picture of its own.
 class WindowAds : public WindowRun {
