@@ -773,6 +773,14 @@ void SqliteSettingsStore::readBeside() {
       auto view = views.find(key);
       if (view == views.end()) {
         const View* known = viewOf(key);
+        if (!readFailure_.empty()) {
+          // What the database holds is not known: what is beside it is left as it is, and
+          // nothing more is written there in this run.
+          beside_.clear();
+          ::close(besideFd_);
+          besideFd_ = -1;
+          return;
+        }
         if (!known) {
           follows = false;
           break;
@@ -796,13 +804,10 @@ void SqliteSettingsStore::readBeside() {
     }
     used += record->second;
   }
-  besideBytes_ = used;
   // What follows is a change cut short by a kill, or changes the database had taken in
-  // already (a kill right after their transaction): neither belongs to a value any more.
-  if (used < bytes.size() && ftruncate(besideFd_, static_cast<off_t>(used)) != 0) {
-    ::close(besideFd_);
-    besideFd_ = -1;
-  }
+  // already (a kill right after their transaction): neither belongs to a value any more, and
+  // the next changes are written over it.
+  besideBytes_ = used;
 }
 
 // ---- opening ----------------------------------------------------------------------------

@@ -224,3 +224,45 @@ TEST(SettingsAdditions, changesHeldBehindALockLandInTheDatabaseInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+void exec(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << sql << ": " << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+TEST(SettingsAdditions, aSettingsFileThatCannotBeReadLeavesTheChangesBesideItAsTheyAre) {
+  testing_support::TempDir folder;
+  const std::string path = folder.file("settings.db");
+  killedAfter(path, [](SqliteSettingsStore& store) {
+    store.setString("player.0", "record");
+    store.commit(begun("head\n"));
+    store.commit(added("a\n"));
+  });
+  const std::string beside = path + "-appends";
+  const auto bytes = fs::file_size(beside);
+  {
+    Log log;
+    SqliteSettingsStore store(path, log);
+    // Opened, the settings table now points at a page the file does not have.
+    exec(path,
+         "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET rootpage = 9999 WHERE tbl_name = 'settings'; "
+         "PRAGMA schema_version = 100");
+    EXPECT_FALSE(store.keepAdditionsBeside());
+    EXPECT_EQ(store.getString(kKey, "absent"), "absent");
+    EXPECT_FALSE(store.commit(added("b\n"))) << "nothing lands while the file cannot be read";
+  }
+  EXPECT_EQ(fs::file_size(beside), bytes);
+  exec(path,
+       "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET rootpage = 2 WHERE name = 'settings'; UPDATE sqlite_schema "
+       "SET rootpage = 3 WHERE "
+       "name = 'sqlite_autoindex_settings_1'; PRAGMA schema_version = 101; PRAGMA writable_schema=OFF");
+  EXPECT_EQ(readBack(path), "head\na\n") << "once the file is mended, the next start takes them";
+}
+
+}  // namespace
