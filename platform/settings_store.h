@@ -64,9 +64,10 @@ class SettingsStore {
 
   // Absent, text, or a value of another type, told apart.
   virtual StoredText readText(const std::string& key) = 0;
-  // Writes the change in one transaction. False when the disk refused it: the change is then
-  // held in memory (reads see it), retried before each later write and by retryUnsaved(), and
-  // dropped from memory once it is written.
+  // Writes the change whole, in one transaction (or, for a store that keeps changes beside
+  // its file, in one record there): true once it is on disk. False when the disk refused it:
+  // the change is then held in memory (reads see it), retried before each later write and by
+  // retryUnsaved(), and dropped from memory once it is written.
   virtual bool commit(const StoreChange& change) = 0;
   // Ledger rows with an id above `afterId`, oldest first, at most `limit` of them.
   virtual std::vector<LedgerRow> ledgerAfter(std::int64_t afterId, std::size_t limit) = 0;

@@ -20,8 +20,9 @@ namespace platform {
 class Log;
 
 // One key-value table and the gold ledger in an SQLite file. Every write is a committed
-// transaction, so a process killed at any moment leaves the old or the new value, and two
-// running copies of the game cannot corrupt the file.
+// transaction (or a whole record in the file beside it, see keepAdditionsBeside), so a
+// process killed at any moment leaves the old or the new value, and two running copies of the
+// game cannot corrupt the file.
 //
 // A write the disk refuses (a lock another program holds, a full disk) is held in memory:
 // reads see it, and it is written, with everything else held, before the next write and by
