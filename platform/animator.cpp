@@ -1,5 +1,7 @@
 #include "platform/animator.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 
 namespace platform {
@@ -9,17 +11,37 @@ void Animator::setBool(const std::string& name, bool value) { setInt(name, value
 bool Animator::getBool(std::string_view name) const { return getInt(name) != 0; }
 
 void Animator::setInt(const std::string& name, int value) {
-  auto [it, inserted] = values_.try_emplace(name, value);
-  if (!inserted) {
+  auto it = std::find_if(values_.begin(), values_.end(), [&name](const auto& entry) { return entry.first == name; });
+  if (it == values_.end()) {
+    values_.emplace_back(name, value);
+  } else {
     if (it->second == value) return;
     it->second = value;
   }
-  changed_.insert(name);
+  const auto place = std::lower_bound(changed_.begin(), changed_.end(), name);
+  if (place == changed_.end() || *place != name) changed_.insert(place, name);
 }
 
 int Animator::getInt(std::string_view name) const {
-  auto it = values_.find(name);
-  return it == values_.end() ? 0 : it->second;
+  for (const auto& [key, value] : values_) {
+    if (key == name) return value;
+  }
+  return 0;
+}
+
+double Animator::time() const { return (disabledAt_ >= 0.0 ? disabledAt_ : engine().clock().gameTime()) - stoodStill_; }
+
+void Animator::onDisable() { disabledAt_ = engine().clock().gameTime(); }
+
+void Animator::onEnable() {
+  if (disabledAt_ >= 0.0) stoodStill_ += engine().clock().gameTime() - disabledAt_;
+  disabledAt_ = -1.0;
+}
+
+double Animator::unseenUntil() const {
+  // A parameter change is taken in the next frame: that frame counts.
+  if (!changed_.empty() || !clips_) return -std::numeric_limits<double>::infinity();
+  return clips_->unseenUntil(*this) + stoodStill_;
 }
 
 void Animator::update() {
@@ -28,7 +50,7 @@ void Animator::update() {
     return;
   }
   while (!changed_.empty()) {
-    const std::string name = *changed_.begin();
+    const std::string name = std::move(changed_.front());
     changed_.erase(changed_.begin());
     clips_->onParameterChanged(*this, name);
   }

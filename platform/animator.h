@@ -2,11 +2,12 @@
 // An animation controller: named bool and int parameters, and clips written in code that
 // react to parameter changes over game time and may call animation events.
 
-#include <map>
+#include <limits>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/component.h"
 
@@ -21,6 +22,11 @@ class AnimatorClips {
   virtual void onParameterChanged(Animator& animator, const std::string& name) = 0;
   // Every frame while the animator is enabled, with the frame's game delta.
   virtual void advance(Animator& animator, float gameDelta) = 0;
+  // For clips that set what is drawn from the animator's time alone (not by adding up
+  // deltas): the animator's time until which frames nobody sees may be passed over them, the
+  // next moment they do more than move what is drawn (they end, call an event); infinity when
+  // they never do. By default minus infinity: each frame of theirs counts.
+  virtual double unseenUntil(const Animator& /*animator*/) const { return -std::numeric_limits<double>::infinity(); }
 };
 
 class Animator : public Component {
@@ -37,16 +43,25 @@ class Animator : public Component {
   // A clip still moving toward the state its parameters ask for.
   bool settled() const { return changed_.empty() && !busy_; }
   void setBusy(bool busy) { busy_ = busy; }
+  // Game time that stands still while the animator is disabled, as its clips do: what clips
+  // set from the clock count on.
+  double time() const;
 
  protected:
   void update() override;
   bool animating() const override { return !settled(); }
+  double unseenUntil() const override;
+  void onEnable() override;
+  void onDisable() override;
 
  private:
-  std::map<std::string, int, std::less<>> values_;
-  std::set<std::string, std::less<>> changed_;
+  // Few parameters each: a short list searched in order beats a tree.
+  std::vector<std::pair<std::string, int>> values_;
+  std::vector<std::string> changed_;  // in name order, each once
   std::unique_ptr<AnimatorClips> clips_;
   bool busy_ = false;
+  double stoodStill_ = 0.0;   // game time spent disabled
+  double disabledAt_ = -1.0;  // while disabled, the game time it was disabled at
 };
 
 }  // namespace platform

@@ -22,6 +22,8 @@ class Clock {
   // The frame's step before the time scale, capped as game time is: for motion that goes
   // on while the game is paused, and must not jump after a stall all the same.
   float unscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }
+  // The sum of the unscaled deltas: for such motion set from the clock alone.
+  double unscaledTime() const { return unscaledTime_; }
   // The wall-clock seconds this frame added to realTime(), uncapped.
   double realDeltaTime() const { return realDelta_; }
   float timeScale() const { return timeScale_; }
@@ -37,12 +39,20 @@ class Clock {
 
   // Starts a new frame with this much real time passed; returns the game delta.
   double advance(double realDelta);
+  // Frames of one steady real delta, each as advance(realDelta) takes it, for as long as the
+  // next one would end before the real time `realBefore` and the game time `gameBefore`
+  // (both by `margin`) and, exactly, before the real time `realLimit`. Each frame's game
+  // delta is added to `fixedAccumulator`, whose whole fixed steps (to within `margin`) are
+  // taken out and counted in `fixedTicks`. Returns the frames taken.
+  std::uint64_t advanceWhileBefore(double realDelta, double realLimit, double realBefore, double gameBefore,
+                                   double margin, double& fixedAccumulator, std::uint64_t& fixedTicks);
 
  private:
   double gameTime_ = 0.0;
   double realTime_ = 0.0;
   double gameDelta_ = 0.0;
   double unscaledDelta_ = 0.0;
+  double unscaledTime_ = 0.0;
   double realDelta_ = 0.0;
   float timeScale_ = 1.0f;
   double pace_ = 1.0;

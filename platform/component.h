@@ -3,6 +3,8 @@
 // (creation), onEnable, start (before its first frame, or when it first becomes active),
 // update (each frame, for components that ask for it), onDisable, onDestroy.
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "platform/ref.h"
@@ -44,6 +46,12 @@ class Component {
   // An updated component that is moving something, or about to, though nothing may show it
   // yet: the window then draws the next frame without sleeping.
   virtual bool animating() const { return false; }
+  // For a component that animates on game time and sets what is drawn from the clock alone
+  // (not by adding up frames): the game time until which frames nobody sees may be passed
+  // over its motion, the next moment it does more than move what is drawn (it ends, calls an
+  // event, sets what others read); infinity when it never does. By default minus infinity:
+  // each of its frames counts.
+  virtual double unseenUntil() const { return -std::numeric_limits<double>::infinity(); }
 
   virtual void awake() {}
   virtual void onEnable() {}
@@ -55,7 +63,11 @@ class Component {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class DrawRoles;
   GameObject* gameObject_ = nullptr;
+  // What the draw list found this component to be (a picture, a canvas, a button...), kept
+  // so that it asks once in the component's life, not every frame; 0 until it has asked.
+  mutable std::uint8_t drawRoles_ = 0;
   bool enabled_ = true;
   bool wantsUpdates_ = false;
   bool awoken_ = false;

@@ -1,11 +1,8 @@
 #include "platform/draw_list.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "platform/canvas_group.h"
 #include "platform/engine.h"
@@ -43,8 +40,8 @@ Rect boundsOf(Vec2 position, Vec2 size, Vec2 pivot, float rotation) {
   return rect;
 }
 
-// What a component's class is to the walk, found once per class: a cast for every component
-// of every object was most of the walk's cost, each frame.
+// What a component is to the walk, found once per component: a cast for every component of
+// every object was most of the walk's cost, each frame.
 enum class Shape : std::uint8_t { None, Sprite, Image, Text };
 struct ClassRoles {
   bool canvas = false;
@@ -55,50 +52,52 @@ struct ClassRoles {
   Shape shape = Shape::None;
 };
 
-ClassRoles rolesOfClass(const Component& component) {
-  ClassRoles roles;
-  roles.canvas = dynamic_cast<const Canvas*>(&component) != nullptr;
-  roles.group = dynamic_cast<const CanvasGroup*>(&component) != nullptr;
-  roles.letterbox = dynamic_cast<const Letterbox*>(&component) != nullptr;
-  roles.button = dynamic_cast<const Button*>(&component) != nullptr;
-  roles.slider = dynamic_cast<const Slider*>(&component) != nullptr;
-  if (dynamic_cast<const SpriteView*>(&component)) {
-    roles.shape = Shape::Sprite;
-  } else if (dynamic_cast<const ImageElement*>(&component)) {
-    roles.shape = Shape::Image;
-  } else if (dynamic_cast<const TextLabel*>(&component)) {
-    roles.shape = Shape::Text;
-  }
-  return roles;
-}
+}  // namespace
 
-// Keyed by the class's type_info: every object of a class plays the same roles. A class seen
-// through two type_info objects (across shared libraries) is only looked up twice.
-class RoleCache {
+// Kept on the component, in one byte.
+class DrawRoles {
  public:
-  const ClassRoles& of(const Component& component) {
-    const std::type_info* type = &typeid(component);
-    Slot& slot = slots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % slots_.size()];
-    if (slot.type == type) return slot.roles;
-    auto found = known_.find(type);
-    if (found == known_.end()) found = known_.emplace(type, rolesOfClass(component)).first;
-    slot = {type, found->second};
-    return slot.roles;
+  static ClassRoles of(const Component& component) {
+    std::uint8_t bits = component.drawRoles_;
+    if (bits == 0) {
+      bits = kKnown;
+      if (dynamic_cast<const Canvas*>(&component)) bits |= kCanvas;
+      if (dynamic_cast<const CanvasGroup*>(&component)) bits |= kGroup;
+      if (dynamic_cast<const Letterbox*>(&component)) bits |= kLetterbox;
+      if (dynamic_cast<const Button*>(&component)) bits |= kButton;
+      if (dynamic_cast<const Slider*>(&component)) bits |= kSlider;
+      Shape shape = Shape::None;
+      if (dynamic_cast<const SpriteView*>(&component)) {
+        shape = Shape::Sprite;
+      } else if (dynamic_cast<const ImageElement*>(&component)) {
+        shape = Shape::Image;
+      } else if (dynamic_cast<const TextLabel*>(&component)) {
+        shape = Shape::Text;
+      }
+      bits = static_cast<std::uint8_t>(bits | (static_cast<std::uint8_t>(shape) << kShapeShift));
+      component.drawRoles_ = bits;
+    }
+    ClassRoles roles;
+    roles.canvas = (bits & kCanvas) != 0;
+    roles.group = (bits & kGroup) != 0;
+    roles.letterbox = (bits & kLetterbox) != 0;
+    roles.button = (bits & kButton) != 0;
+    roles.slider = (bits & kSlider) != 0;
+    roles.shape = static_cast<Shape>((bits >> kShapeShift) & 3u);
+    return roles;
   }
 
  private:
-  struct Slot {
-    const std::type_info* type = nullptr;
-    ClassRoles roles;
-  };
-  std::array<Slot, 128> slots_{};
-  std::unordered_map<const std::type_info*, ClassRoles> known_;
+  static constexpr std::uint8_t kKnown = 1;
+  static constexpr std::uint8_t kCanvas = 2;
+  static constexpr std::uint8_t kGroup = 4;
+  static constexpr std::uint8_t kLetterbox = 8;
+  static constexpr std::uint8_t kButton = 16;
+  static constexpr std::uint8_t kSlider = 32;
+  static constexpr int kShapeShift = 6;
 };
 
-RoleCache& roleCache() {
-  thread_local RoleCache cache;
-  return cache;
-}
+namespace {
 
 // Items are written over those of the last build, in place: their strings keep their storage,
 // so a frame like the last allocates nothing.
@@ -106,7 +105,6 @@ struct Walk {
   std::vector<DrawItem>& items;
   std::size_t count = 0;
   std::string& letterbox;
-  RoleCache& roles;
   std::uint32_t nextIndex = 0;
 
   struct Inherited {
@@ -145,6 +143,10 @@ struct Walk {
 
   void visit(const GameObject& object, Inherited inherited) {
     if (!object.activeSelf()) return;
+    // After an idle wait the scene is out of the caches: asking for the children and the
+    // components at once lets the reads overlap instead of waiting for each in turn.
+    for (std::size_t index = 0; index < object.childCount(); ++index) __builtin_prefetch(object.child(index));
+    for (const auto& component : object.components()) __builtin_prefetch(component.get());
     // As GameObject::position() and worldScale() work them out, to the same bits.
     const Vec3 position = inherited.top ? object.localPosition()
                                         : inherited.position + Vec3::scale(inherited.scale, object.localPosition());
@@ -153,7 +155,7 @@ struct Walk {
     const Slider* slider = nullptr;
     bool draws = false;
     for (const auto& component : object.components()) {
-      const ClassRoles& role = roles.of(*component);
+      const ClassRoles role = DrawRoles::of(*component);
       const Component* c = component.get();
       if (role.canvas && c->enabled()) inherited.layer = static_cast<const Canvas*>(c)->layer;
       if (role.group && c->enabled()) {
@@ -169,7 +171,7 @@ struct Walk {
     std::size_t buttonFace = SIZE_MAX;
     if (draws) {
       for (const auto& component : object.components()) {
-        const Shape shape = roles.of(*component).shape;
+        const Shape shape = DrawRoles::of(*component).shape;
         if (shape == Shape::None || !component->enabled()) continue;
         const auto* drawable = static_cast<const Drawable*>(component.get());
         if (shape == Shape::Text && static_cast<const TextLabel*>(drawable)->text.empty()) continue;
@@ -265,7 +267,7 @@ const DrawItem* DrawList::find(const GameObject* object, DrawKind kind) const {
 
 void buildDrawList(const Engine& engine, DrawList& list, DrawListScratch& scratch) {
   list.letterbox.clear();
-  Walk walk{scratch.walked, 0, list.letterbox, roleCache()};
+  Walk walk{scratch.walked, 0, list.letterbox};
   for (const GameObject* root : engine.roots()) walk.visit(*root, {});
   // Sorted by key, then copied over the list's own items (whose strings keep their storage).
   auto& order = scratch.order;

@@ -23,6 +23,9 @@ class EasingCurve {
   static EasingCurve easeInOut(float from, float to) { return EasingCurve({{0.0f, from}, {1.0f, to}}); }
 
   float evaluate(float time) const;
+  // The area under the curve from `from` to `to` (0 when to <= from), exact on its pieces:
+  // what a speed shaped by the curve covers over that time.
+  double area(double from, double to) const;
 
  private:
   std::vector<Key> keys_;

@@ -81,6 +81,7 @@ void Engine::destroy(GameObject& object) {
 
 void Engine::destroy(GameObject& object, double delaySeconds) {
   delayedDestroys_.push_back({clock_.gameTime() + delaySeconds, object.ref()});
+  firstDelayedDestroy_ = std::min(firstDelayedDestroy_, delayedDestroys_.back().gameDeadline);
 }
 
 std::vector<GameObject*> Engine::roots() const {
@@ -179,8 +180,9 @@ void Engine::runUpdates() {
 }
 
 bool Engine::runDelayedDestroys() {
-  if (delayedDestroys_.empty()) return false;
   const double now = clock_.gameTime();
+  // Nothing due yet: the entries of objects already gone wait for the sweep of a later pass.
+  if (delayedDestroys_.empty() || now + 1e-9 < firstDelayedDestroy_) return false;
   std::vector<GameObject*> due;
   std::erase_if(delayedDestroys_, [&](const DelayedDestroy& entry) {
     GameObject* object = entry.object.get();
@@ -189,6 +191,10 @@ bool Engine::runDelayedDestroys() {
     due.push_back(object);
     return true;
   });
+  firstDelayedDestroy_ = std::numeric_limits<double>::infinity();
+  for (const DelayedDestroy& entry : delayedDestroys_) {
+    firstDelayedDestroy_ = std::min(firstDelayedDestroy_, entry.gameDeadline);
+  }
   bool any = false;
   for (GameObject* object : due) {
     if (object->destroyed()) continue;
@@ -273,10 +279,16 @@ void Engine::frame() {
   news_ = false;
   // 2. Fixed ticks: one per whole fixed step of game time.
   fixedAccumulator_ += gameDelta;
+  bool ticked = false;
   while (fixedAccumulator_ + 1e-9 >= Clock::kFixedStep) {
     fixedAccumulator_ -= Clock::kFixedStep;
+    ++fixedTicks_;
+    ticked = true;
     scheduler_.resumeFixedTick();
   }
+  // Motions on fixed ticks show the ticks of the frames passed before this one.
+  if (ticksPassed_ && !ticked) scheduler_.resumeMotionTicks();
+  ticksPassed_ = false;
   // 3. Input.
   if (!inputQueue_.empty()) {
     auto inputs = std::move(inputQueue_);
@@ -304,11 +316,13 @@ void Engine::frame() {
   graveyard_.clear();
 }
 
+bool Engine::hasNews() const {
+  return news_ || !inputQueue_.empty() || !pendingScene_.empty() || !pendingStart_.empty() ||
+         scheduler_.wokenThisFrame() > 0;
+}
+
 double Engine::secondsUntilDue() const {
-  if (news_ || !inputQueue_.empty() || !pendingScene_.empty() || !pendingStart_.empty() ||
-      scheduler_.wokenThisFrame() > 0) {
-    return 0.0;
-  }
+  if (hasNews()) return 0.0;
   const bool gameTimeRuns = clock_.timeScale() > 0.0f;
   for (const Tracked& tracked : updates_) {
     if (tracked.alive() && tracked.component->animating() && tracked.component->isActiveAndEnabled()) return 0.0;
@@ -316,39 +330,45 @@ double Engine::secondsUntilDue() const {
   double due = scheduler_.earliestRealDeadline() - clock_.realTime();
   if (gameTimeRuns) {
     double game = scheduler_.earliestGameDeadline();
-    for (const DelayedDestroy& entry : delayedDestroys_) game = std::min(game, entry.gameDeadline);
+    game = std::min(game, firstDelayedDestroy_);
     due = std::min(due, (game - clock_.gameTime()) / static_cast<double>(clock_.timeScale()));
   }
   return std::max(due, 0.0);
 }
 
+double Engine::gameTimeOfFixedTick(std::uint64_t ticks) const {
+  // A tick comes in the frame whose game time brings the accumulator to the fixed step, up to
+  // the margin frame() meets it with; a little before that, so as never to be late.
+  return clock_.gameTime() + static_cast<double>(ticks) * Clock::kFixedStep - fixedAccumulator_ - 1e-6;
+}
+
 std::uint64_t Engine::passQuietFrames(double realLimit) {
   const double step = time_->steadyStep();
   // A renderer draws every frame.
-  if (step <= 0.0 || renderer_ || runsEachFrame() || secondsUntilDue() == 0.0) return 0;
-  const double realDue = scheduler_.earliestRealDeadline();
+  if (step <= 0.0 || renderer_) return 0;
+  const bool gameTimeRuns = clock_.timeScale() > 0.0f;
+  if (hasNews() || scheduler_.waitsEachFrame(gameTimeRuns, false)) return 0;
+  double realDue = scheduler_.earliestRealDeadline();
   double gameDue = scheduler_.earliestGameDeadline();
-  for (const DelayedDestroy& entry : delayedDestroys_) gameDue = std::min(gameDue, entry.gameDeadline);
-  if (clock_.timeScale() <= 0.0f) gameDue = std::numeric_limits<double>::infinity();
+  gameDue = std::min(gameDue, firstDelayedDestroy_);
+  scheduler_.earliestMotionDeadlines(gameDue, realDue);
+  for (const Tracked& tracked : updates_) {
+    if (!tracked.alive() || !tracked.component->animating() || !tracked.component->isActiveAndEnabled()) continue;
+    const double until = tracked.component->unseenUntil();
+    if (!(until > clock_.gameTime())) return 0;
+    gameDue = std::min(gameDue, until);
+  }
+  if (!gameTimeRuns) gameDue = std::numeric_limits<double>::infinity();
   // Nothing will ever be due: the caller has nothing to pass the frames for.
   if (std::isinf(realDue) && std::isinf(gameDue) && std::isinf(realLimit)) return 0;
-  // The margins the deadlines are met with.
+  // The margin the deadlines and the fixed ticks are met with, as frame() meets them. The
+  // fixed ticks pass with nothing to resume: a task waiting for one each frame keeps the
+  // frames from passing; a motion's tick counts them.
   constexpr double kEpsilon = 1e-9;
-  std::uint64_t passed = 0;
-  while (true) {
-    Clock next = clock_;
-    const double gameDelta = next.advance(step);
-    if (next.realTime() >= realLimit || next.realTime() + kEpsilon >= realDue ||
-        next.gameTime() + kEpsilon >= gameDue) {
-      break;
-    }
-    clock_ = next;
-    // No task waits for a fixed tick while game time runs (it would run each frame): the
-    // ticks pass with nothing to resume.
-    fixedAccumulator_ += gameDelta;
-    while (fixedAccumulator_ + kEpsilon >= Clock::kFixedStep) fixedAccumulator_ -= Clock::kFixedStep;
-    ++passed;
-  }
+  const std::uint64_t ticks = fixedTicks_;
+  const std::uint64_t passed =
+      clock_.advanceWhileBefore(step, realLimit, realDue, gameDue, kEpsilon, fixedAccumulator_, fixedTicks_);
+  if (fixedTicks_ != ticks) ticksPassed_ = true;
   return passed;
 }
 

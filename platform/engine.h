@@ -111,8 +111,16 @@ class Engine {
   // them: no news, nothing that runs each frame, no deadline met. Their clock steps are taken
   // as frame() takes them, so every deadline still falls in the frame it would; the frame in
   // which one is due, or the one that reaches real time `realLimit`, is left to frame().
+  // Nobody sees the frames passed, so a motion that sets what is drawn from the clock (a
+  // task's motionStep, a component's unseenUntil) does not keep them from passing until it
+  // next does more than move what is drawn.
   // Returns the frames passed; none on another time source, or with a renderer.
   std::uint64_t passQuietFrames(double realLimit = std::numeric_limits<double>::infinity());
+  // Fixed ticks since the engine began, those of passed frames included: for a motion on
+  // fixed ticks, which is not resumed in the frames passed.
+  std::uint64_t fixedTickCount() const { return fixedTicks_; }
+  // Game time of the fixed tick `ticks` from now, at the latest (never after the frame in which it comes).
+  double gameTimeOfFixedTick(std::uint64_t ticks) const;
   void runFrames(std::uint64_t count);
   // Runs frames until the condition holds; false when maxFrames passed first.
   bool runUntil(const std::function<bool()>& condition, std::uint64_t maxFrames);
@@ -147,6 +155,8 @@ class Engine {
   void markDestroyed(GameObject& object);
   void changeScene(const std::string& name);
   void flushWakes();
+  // This frame brought news whose effects the next one shows.
+  bool hasNews() const;
   std::unique_ptr<GameObject>& ownerSlot(GameObject& object);
 
   std::unique_ptr<TimeSource> time_;
@@ -164,6 +174,8 @@ class Engine {
   std::vector<Tracked> audioTracked_;
   std::vector<AudioSource*> audioSources_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  // The earliest of their deadlines, those of objects already gone included.
+  double firstDelayedDestroy_ = std::numeric_limits<double>::infinity();
   std::vector<std::function<void()>> inputQueue_;
   std::map<std::string, SceneBuilder> scenes_;
   std::vector<std::pair<int, std::function<void(const std::string&)>>> sceneListeners_;
@@ -179,6 +191,8 @@ class Engine {
   // calls, which see it only in the next frame) or changed the scene.
   bool news_ = false;
   double fixedAccumulator_ = 0.0;
+  std::uint64_t fixedTicks_ = 0;
+  bool ticksPassed_ = false;  // passQuietFrames passed frames with fixed ticks
   int screenWidth_ = 1920;
   int screenHeight_ = 1080;
 };

@@ -112,6 +112,8 @@ void GameObject::setKeepAlive(bool keepAlive) {
 void GameObject::attach(std::unique_ptr<Component> component) {
   component->gameObject_ = this;
   Component& attached = *component;
+  // Most objects carry a few components: one allocation for them.
+  if (components_.empty()) components_.reserve(4);
   components_.push_back(std::move(component));
   engine_.attachComponent(attached);
 }

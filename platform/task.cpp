@@ -140,7 +140,7 @@ void Scheduler::dropStoppedTimedWaits() {
 
 void Scheduler::suspend(TaskState& state, const Wait& wait) {
   state.wait = wait.kind;
-  Entry entry{0.0, state.sequence, ++state.waitNumber, tasks_[state.slot]};
+  Entry entry{0.0, state.sequence, ++state.waitNumber, tasks_[state.slot], 0.0};
   switch (wait.kind) {
     case WaitKind::GameSeconds:
       entry.deadline = clock_.gameTime() + wait.seconds;
@@ -164,6 +164,16 @@ void Scheduler::suspend(TaskState& state, const Wait& wait) {
       endOfFrameWaits_.push_back(std::move(entry));
       break;
     case WaitKind::FixedTick: fixedTickWaits_.push_back(std::move(entry)); break;
+    case WaitKind::Motion:
+      entry.deadline = wait.seconds;
+      entry.realDeadline = wait.realSeconds;
+      endOfFrameWaits_.push_back(std::move(entry));
+      break;
+    case WaitKind::MotionTick:
+      entry.deadline = wait.seconds;
+      entry.realDeadline = wait.realSeconds;
+      fixedTickWaits_.push_back(std::move(entry));
+      break;
     case WaitKind::None: break;
   }
 }
@@ -292,9 +302,26 @@ void Scheduler::resumeFixedTick() { runList(fixedTickWaits_); }
 
 void Scheduler::resumeEndOfFrame() { runList(endOfFrameWaits_); }
 
-bool Scheduler::waitsEachFrame(bool gameTimeRuns) const {
-  if (!frameWaits_.empty() || !nextFrameWaits_.empty() || !endOfFrameWaits_.empty()) return true;
-  if (gameTimeRuns && !fixedTickWaits_.empty()) return true;
+void Scheduler::resumeMotionTicks() {
+  std::vector<Entry> others;
+  for (Entry& entry : fixedTickWaits_) {
+    if (entry.current() && entry.task->wait != WaitKind::MotionTick) others.push_back(std::move(entry));
+  }
+  std::erase_if(fixedTickWaits_, [](const Entry& entry) { return !entry.task; });
+  runList(fixedTickWaits_);
+  moveRest(others, 0, fixedTickWaits_);
+}
+
+bool Scheduler::waitsEachFrame(bool gameTimeRuns, bool framesSeen) const {
+  if (!frameWaits_.empty() || !nextFrameWaits_.empty()) return true;
+  // Unseen, only the waits that are not a motion's step count.
+  const auto counts = [framesSeen](const std::vector<Entry>& list, WaitKind kind) {
+    if (framesSeen) return !list.empty();
+    return std::any_of(list.begin(), list.end(),
+                       [kind](const Entry& entry) { return entry.current() && entry.task->wait == kind; });
+  };
+  if (counts(endOfFrameWaits_, WaitKind::EndOfFrame)) return true;
+  if (gameTimeRuns && counts(fixedTickWaits_, WaitKind::FixedTick)) return true;
   const double now = clock_.realTime();
   const bool polled = std::any_of(untilWaits_.begin(), untilWaits_.end(), [now](const Entry& entry) {
     return entry.current() && (entry.task->wait == WaitKind::Until || entry.deadline <= now + kTimeEpsilon);
@@ -303,6 +330,17 @@ bool Scheduler::waitsEachFrame(bool gameTimeRuns) const {
   return polled || std::any_of(newWaits_.begin(), newWaits_.end(), [](const Entry& entry) {
            return entry.current() && (entry.task->wait == WaitKind::Until || entry.task->wait == WaitKind::State);
          });
+}
+
+void Scheduler::earliestMotionDeadlines(double& game, double& real) const {
+  for (const std::vector<Entry>* list : {&endOfFrameWaits_, &fixedTickWaits_}) {
+    for (const Entry& entry : *list) {
+      if (!entry.current()) continue;
+      if (entry.task->wait != WaitKind::Motion && entry.task->wait != WaitKind::MotionTick) continue;
+      game = std::min(game, entry.deadline);
+      real = std::min(real, entry.realDeadline);
+    }
+  }
 }
 
 double Scheduler::earliestRealDeadline() const {
@@ -350,6 +388,8 @@ std::vector<std::string> Scheduler::describeWaiting() const {
       case WaitKind::FixedTick: line += "for a fixed tick"; break;
       case WaitKind::Until: line += "for a condition"; break;
       case WaitKind::State: line += "for a change"; break;
+      case WaitKind::Motion: line += "for a motion's next frame"; break;
+      case WaitKind::MotionTick: line += "for a motion's next fixed tick"; break;
     }
     lines.push_back(std::move(line));
   }

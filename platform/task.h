@@ -24,7 +24,18 @@ namespace platform {
 class Scheduler;
 class TaskScope;
 
-enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, FixedTick, Until, State };
+enum class WaitKind {
+  None,
+  GameSeconds,
+  RealSeconds,
+  NextFrame,
+  EndOfFrame,
+  FixedTick,
+  Until,
+  State,
+  Motion,
+  MotionTick
+};
 
 struct TaskState {
   TaskState() = default;
@@ -104,6 +115,8 @@ struct Wait {
   WaitKind kind;
   double seconds = 0.0;
   std::function<bool()> condition;
+  // A motion's step: the real time (absolute) beside the game time in `seconds`.
+  double realSeconds = std::numeric_limits<double>::infinity();
 
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> handle);
@@ -130,6 +143,21 @@ inline Wait waitUntilState(std::function<bool()> condition, double realFrom = st
   return {WaitKind::State, realFrom, std::move(condition)};
 }
 
+// A motion's next step, resumed at the end of the frame as endOfFrame() is, for a motion that
+// sets what is drawn from the clock alone (not by adding up frames), so that it shows the
+// same whichever frames ran before. Frames that nobody sees (a headless run that draws
+// nothing) may be passed over it until the game time `gameDue` or the real time `realDue`
+// (both absolute): the next moment it does more than move what is drawn (it ends, calls an
+// event, sets what others read). In every frame that runs it is resumed as before.
+inline Wait motionStep(double gameDue, double realDue = std::numeric_limits<double>::infinity()) {
+  return {WaitKind::Motion, gameDue, {}, realDue};
+}
+// The same, resumed at the next fixed tick as nextFixedTick() is; the ticks of passed frames
+// are counted by the engine (Engine::fixedTickCount), not resumed.
+inline Wait motionTick(double gameDue, double realDue = std::numeric_limits<double>::infinity()) {
+  return {WaitKind::MotionTick, gameDue, {}, realDue};
+}
+
 class Clock;
 
 // Owns the started tasks and resumes them in a stable order: the order they were started.
@@ -149,6 +177,9 @@ class Scheduler {
   // The frame's passes, called by the engine in frame order.
   void beginFrame();
   void resumeFixedTick();
+  // The motions waiting for a fixed tick, in a frame without one that follows frames passed
+  // with ticks: they catch up as the frame shows. A task waiting for a tick keeps waiting.
+  void resumeMotionTicks();
   void resumeFrame();
   void resumeEndOfFrame();
 
@@ -158,8 +189,11 @@ class Scheduler {
   std::vector<std::string> describeWaiting() const;
   // For a loop that sleeps between frames. Whether a task waits for the next frame, its end,
   // a condition (tested each frame: a condition on the state only until it is first tested
-  // and from the real time it names) or, while game time runs, a fixed tick.
-  bool waitsEachFrame(bool gameTimeRuns) const;
+  // and from the real time it names) or, while game time runs, a fixed tick. When nobody sees
+  // the frames, a motion's step does not count: its deadlines do (earliestMotionDeadlines).
+  bool waitsEachFrame(bool gameTimeRuns, bool framesSeen = true) const;
+  // Lowers `game` and `real` to the earliest deadlines of the motions' steps.
+  void earliestMotionDeadlines(double& game, double& real) const;
   // The earliest deadlines in game and in real time; infinity when none. A stopped task's
   // deadline may still count until it comes up: a wake for nothing, never a late one. The
   // real time from which a condition on the state may come true by itself counts as one.
@@ -180,6 +214,7 @@ class Scheduler {
     std::uint64_t sequence = 0;
     std::uint64_t waitNumber = 0;
     std::shared_ptr<TaskState> task;
+    double realDeadline = 0.0;  // a motion's step's, beside its game-time one in `deadline`
     // The wait the task is in: it was not stopped, and began no later wait.
     bool current() const { return !task->finished && task->waitNumber == waitNumber; }
   };
@@ -205,9 +240,9 @@ class Scheduler {
   // Waits begun since this frame began: they may end from the next frame on.
   std::vector<Entry> newWaits_;  // in game or real time, or until a condition holds
   std::vector<Entry> nextFrameWaits_;
-  std::vector<Entry> endOfFrameWaits_;
-  std::vector<Entry> fixedTickWaits_;
-  std::vector<Entry> due_;  // the pass at work; kept to reuse its memory
+  std::vector<Entry> endOfFrameWaits_;  // and the motions' steps
+  std::vector<Entry> fixedTickWaits_;   // and the motions' ticks
+  std::vector<Entry> due_;              // the pass at work; kept to reuse its memory
   std::vector<Entry> untilTested_;
 };
 

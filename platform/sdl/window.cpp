@@ -304,30 +304,93 @@ namespace {
 
 // How a frame's list differs from the one on screen: not at all; in some items, listed in
 // `changed` (each with whether only what changes slowly changed: a countdown's fill, a
-// counting amount); or throughout (items came or went).
+// counting amount), some of them new or gone; or throughout (the items' order changed, or
+// the letterbox).
 enum class Change { None, Items, Whole };
 
-Change compare(const DrawList& shown, const DrawList& next, std::vector<ChangedItem>& changed) {
+bool sameLook(const DrawItem& a, const DrawItem& b) {
+  return a.kind == b.kind && a.object == b.object && a.position == b.position && a.size == b.size &&
+         a.rotation == b.rotation && a.colour == b.colour && a.sprite == b.sprite && a.look == b.look &&
+         a.fillMethod == b.fillMethod && a.pivot == b.pivot && a.artSize == b.artSize &&
+         a.text.fontSize == b.text.fontSize && a.text.alignment == b.text.alignment &&
+         a.text.outlineWidth == b.text.outlineWidth && a.text.shadowOffset == b.text.shadowOffset &&
+         a.text.outlineColour == b.text.outlineColour && a.text.shadowColour == b.text.shadowColour &&
+         a.text.bold == b.text.bold && a.text.wrap == b.text.wrap && a.fillOrigin == b.fillOrigin &&
+         a.fillClockwise == b.fillClockwise;
+}
+
+void note(const DrawItem& a, const DrawItem& b, std::size_t index, std::size_t shownIndex,
+          std::vector<ChangedItem>& changed) {
+  if (!sameLook(a, b)) {
+    changed.push_back({index, shownIndex, false});
+  } else if (a.fillAmount != b.fillAmount || a.text.text != b.text.text) {
+    changed.push_back({index, shownIndex, true});
+  }
+}
+
+void identify(const DrawList& list, std::vector<ItemIdentity>& out) {
+  out.clear();
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    out.push_back({list.items[i].object, list.items[i].kind, static_cast<std::uint32_t>(i), 0});
+  }
+  std::sort(out.begin(), out.end(), [](const ItemIdentity& a, const ItemIdentity& b) {
+    if (a.object != b.object) return std::less<const GameObject*>()(a.object, b.object);
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.index < b.index;
+  });
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    if (out[i].object == out[i - 1].object && out[i].kind == out[i - 1].kind) out[i].ordinal = out[i - 1].ordinal + 1;
+  }
+}
+
+bool before(const ItemIdentity& a, const ItemIdentity& b) {
+  if (a.object != b.object) return std::less<const GameObject*>()(a.object, b.object);
+  if (a.kind != b.kind) return a.kind < b.kind;
+  return a.ordinal < b.ordinal;
+}
+
+// Where the two lists differ in length, items are matched by identity: those that came or went
+// are changes too, and the others must keep their order, so that everything outside the
+// regions of the changes is drawn as before.
+Change compare(const DrawList& shown, const DrawList& next, std::vector<ChangedItem>& changed,
+               std::vector<std::size_t>& gone, std::vector<ItemIdentity>& shownIds, std::vector<ItemIdentity>& nextIds,
+               std::vector<std::size_t>& counterpart) {
   changed.clear();
-  if (shown.items.size() != next.items.size()) return Change::Whole;
-  for (std::size_t i = 0; i < next.items.size(); ++i) {
-    const DrawItem& a = shown.items[i];
-    const DrawItem& b = next.items[i];
-    if (a.kind != b.kind || a.object != b.object || !(a.position == b.position) || !(a.size == b.size) ||
-        a.rotation != b.rotation || a.colour != b.colour || a.sprite != b.sprite || a.look != b.look ||
-        a.fillMethod != b.fillMethod || !(a.pivot == b.pivot) || !(a.artSize == b.artSize) ||
-        a.text.fontSize != b.text.fontSize || a.text.alignment != b.text.alignment ||
-        a.text.outlineWidth != b.text.outlineWidth || !(a.text.shadowOffset == b.text.shadowOffset) ||
-        a.text.outlineColour != b.text.outlineColour || a.text.shadowColour != b.text.shadowColour ||
-        a.text.bold != b.text.bold || a.text.wrap != b.text.wrap || a.fillOrigin != b.fillOrigin ||
-        a.fillClockwise != b.fillClockwise) {
-      changed.push_back({i, false});
-    } else if (a.fillAmount != b.fillAmount || a.text.text != b.text.text) {
-      changed.push_back({i, true});
+  gone.clear();
+  if (shown.letterbox != next.letterbox) return Change::Whole;
+  if (shown.items.size() == next.items.size()) {
+    for (std::size_t i = 0; i < next.items.size(); ++i) note(shown.items[i], next.items[i], i, i, changed);
+    return changed.empty() ? Change::None : Change::Items;
+  }
+  identify(shown, shownIds);
+  identify(next, nextIds);
+  counterpart.assign(next.items.size(), kNewItem);
+  std::size_t a = 0;
+  for (const ItemIdentity& item : nextIds) {
+    while (a < shownIds.size() && before(shownIds[a], item)) gone.push_back(shownIds[a++].index);
+    if (a < shownIds.size() && !before(item, shownIds[a])) {
+      counterpart[item.index] = shownIds[a++].index;
     }
   }
-  return changed.empty() ? Change::None : Change::Items;
+  while (a < shownIds.size()) gone.push_back(shownIds[a++].index);
+  std::size_t last = 0;
+  bool first = true;
+  for (std::size_t i = 0; i < next.items.size(); ++i) {
+    const std::size_t was = counterpart[i];
+    if (was == kNewItem) {
+      changed.push_back({i, kNewItem, false});
+      continue;
+    }
+    if (!first && was <= last) return Change::Whole;  // drawn in another order now
+    first = false;
+    last = was;
+    note(shown.items[was], next.items[i], i, was, changed);
+  }
+  return Change::Items;
 }
+
+// How far a slowly moving fill goes between two frames that show it, in pixels along its rim.
+constexpr double kSlowStepPixels = 2.1;
 
 // The pixels a radial fill's ring goes round: the circle in its rectangle.
 double fillPixels(const DrawItem& item, float pixelsPerUnit) {
@@ -447,7 +510,9 @@ void Window::draw(Engine& engine) {
   if (!ok()) return;
   DrawList& list = next_;
   buildDrawList(engine, list, scratch_);
-  const Change change = framesShown_ == 0 || sizeChanged_ ? Change::Whole : compare(input_.view(), list, changed_);
+  const Change change = framesShown_ == 0 || sizeChanged_
+                            ? Change::Whole
+                            : compare(input_.view(), list, changed_, gone_, shownIds_, nextIds_, counterpart_);
   // A frame like the last is not drawn again: a table waiting for its player costs little.
   textChanged_ = false;
   slowDue_ = 0.0;
@@ -475,6 +540,17 @@ bool Window::drawChanges(DrawList& list) {
   bool whole = !softwareTarget_;
   bool moving = false;
   long long area = 0;
+  const auto add = [&](const SDL_Rect& rect) {
+    area += static_cast<long long>(rect.w) * rect.h;
+    regions_.push_back(rect);
+  };
+  // Items that came or went show at once, where they stand.
+  for (std::size_t index : gone_) {
+    SDL_Rect was{};
+    if (!pixelsOf(shown.items[index], camera_, was)) whole = true;
+    add(was);
+  }
+  if (!gone_.empty()) moving = true;
   // When the next slow change will show: a countdown's ring moves a pixel every few frames.
   // Its pace in pixels a second, smoothed over frames: the fill a frame shows was set by the
   // frame before, so one frame's step says little.
@@ -483,8 +559,15 @@ bool Window::drawChanges(DrawList& list) {
   const bool paced = fills_.size() == list.items.size() && now > fillsTime_;
   double fastest = 0.0;
   for (const ChangedItem& item : changed_) {
-    const DrawItem& before = shown.items[item.index];
     const DrawItem& after = list.items[item.index];
+    if (item.shownIndex == kNewItem) {
+      SDL_Rect is{};
+      if (!pixelsOf(after, camera_, is)) whole = true;
+      add(is);
+      moving = true;
+      continue;
+    }
+    const DrawItem& before = shown.items[item.shownIndex];
     const bool fillOnly = item.slow && before.text.text == after.text.text;
     if (item.slow && !fillOnly) textChanged_ = true;
     const bool showing = !item.slow || shows(before, after, ppu);
@@ -503,15 +586,15 @@ bool Window::drawChanges(DrawList& list) {
     } else {
       SDL_UnionRect(&was, &is, &is);
     }
-    area += static_cast<long long>(is.w) * is.h;
-    regions_.push_back(is);
+    add(is);
   }
   fills_.resize(list.items.size());
   for (std::size_t i = 0; i < list.items.size(); ++i) fills_[i] = list.items[i].fillAmount;
   fillsTime_ = now;
   fillPace_ = fastest > 0.0 ? (fillPace_ > 0.0 ? 0.75 * fillPace_ + 0.25 * fastest : fastest) : 0.0;
-  // A little over a pixel a frame, so that each frame shows one.
-  slowDue_ = fillPace_ > 0.0 ? 1.05 / fillPace_ : 0.0;
+  // A step of a little over two pixels at the ring's rim: smooth to the eye, at half the
+  // frames (and half the display's work) of a pixel a frame.
+  slowDue_ = fillPace_ > 0.0 ? kSlowStepPixels / fillPace_ : 0.0;
   moved_ = moving;
   if (regions_.empty()) return true;  // nothing shows yet: the list on screen stays the one compared with
   // Beyond a third of the screen the whole frame is drawn: it costs little more.
@@ -522,11 +605,11 @@ bool Window::drawChanges(DrawList& list) {
   std::erase_if(regions_, [&](SDL_Rect& rect) { return !SDL_IntersectRect(&rect, &screen, &rect); });
   for (const SDL_Rect& rect : regions_) drawer_->drawRegion(list, camera_, rect);
   SDL_RenderFlush(renderer_);
-  SDL_UpdateWindowSurfaceRects(window_, regions_.data(), static_cast<int>(regions_.size()));
+  if (!regions_.empty()) SDL_UpdateWindowSurfaceRects(window_, regions_.data(), static_cast<int>(regions_.size()));
   // A fill that moved less than a pixel stays on the list as drawn, so that its moves add up.
   for (const ChangedItem& item : changed_) {
-    if (item.slow && !shows(shown.items[item.index], list.items[item.index], ppu)) {
-      list.items[item.index].fillAmount = shown.items[item.index].fillAmount;
+    if (item.shownIndex != kNewItem && item.slow && !shows(shown.items[item.shownIndex], list.items[item.index], ppu)) {
+      list.items[item.index].fillAmount = shown.items[item.shownIndex].fillAmount;
     }
   }
   presented();

@@ -71,11 +71,22 @@ struct KeyPress {
   std::string key;  // "1", "a", "escape"...
 };
 
-// An item of a frame's draw list that differs from the one on screen; slow when only its
-// fill or its text changed.
+// An item of a frame's draw list that differs from the one on screen (at `shownIndex` there,
+// or kNewItem when it was not there); slow when only its fill or its text changed.
+inline constexpr std::size_t kNewItem = static_cast<std::size_t>(-1);
 struct ChangedItem {
   std::size_t index = 0;
+  std::size_t shownIndex = 0;
   bool slow = false;
+};
+
+// An item as the same one in another frame's list: its object, its kind and how many of the
+// object's items of that kind come before it.
+struct ItemIdentity {
+  const GameObject* object = nullptr;
+  DrawKind kind = DrawKind::Sprite;
+  std::uint32_t index = 0;  // in its list
+  std::uint32_t ordinal = 0;
 };
 
 class Window : public FrameRenderer {
@@ -100,10 +111,10 @@ class Window : public FrameRenderer {
   // Waits for the next frame: at least what is left of the frame's share of time (the frame
   // cap), then until an event comes or `dueInSeconds` from the frame's start, whichever is
   // first. A frame that drew motion is followed at the cap, as is one whose tasks go on each
-  // frame (`eachFrame`), unless all they show is a fill that moves a pixel more slowly; an
-  // idle one sleeps, though never longer than a stall the game clock would cut short while
-  // something is due at all (an infinite `dueInSeconds`: nothing is, and it sleeps until an
-  // event, or a few seconds).
+  // frame (`eachFrame`), unless all they show is a slowly moving fill, which is followed at
+  // the pace it moves a couple of pixels; an idle one sleeps, though never longer than a
+  // stall the game clock would cut short while something is due at all (an infinite
+  // `dueInSeconds`: nothing is, and it sleeps until an event, or a few seconds).
   void waitForNextFrame(double dueInSeconds, bool eachFrame);
   // Writes the frame last drawn as a PNG; false when it cannot be read back or saved.
   bool savePng(const std::string& path);
@@ -161,14 +172,18 @@ class Window : public FrameRenderer {
   bool active_ = true;
   bool vsynced_ = false;
   bool gpuEmulated_ = false;
-  bool moved_ = false;                // the last frame drew motion: the next one follows at the cap
-  bool drew_ = false;                 // a frame was presented since the last wait
-  bool quietAtWake_ = false;          // the last wait ran out with the display's queue read empty
-  bool softwareTarget_ = false;       // drawn on the window's own pixels: regions may be drawn alone
-  std::vector<ChangedItem> changed_;  // the items the frame changed
-  bool textChanged_ = false;          // a text changed: counting goes on at the frame cap
-  double slowDue_ = 0.0;              // seconds until a slow fill shows again; 0: not known
-  std::vector<float> fills_;          // the last frame's fills, and when it was drawn (seconds)
+  bool moved_ = false;                  // the last frame drew motion: the next one follows at the cap
+  bool drew_ = false;                   // a frame was presented since the last wait
+  bool quietAtWake_ = false;            // the last wait ran out with the display's queue read empty
+  bool softwareTarget_ = false;         // drawn on the window's own pixels: regions may be drawn alone
+  std::vector<ChangedItem> changed_;    // the items the frame changed
+  std::vector<std::size_t> gone_;       // the items on screen the frame no longer has
+  std::vector<ItemIdentity> shownIds_;  // kept to spare allocations where items came or went
+  std::vector<ItemIdentity> nextIds_;
+  std::vector<std::size_t> counterpart_;
+  bool textChanged_ = false;  // a text changed: counting goes on at the frame cap
+  double slowDue_ = 0.0;      // seconds until a slow fill has moved a step; 0: not known
+  std::vector<float> fills_;  // the last frame's fills, and when it was drawn (seconds)
   double fillsTime_ = 0.0;
   double fillPace_ = 0.0;  // pixels a second of the fastest slow fill, smoothed
   std::vector<SDL_Rect> regions_;

@@ -2,6 +2,7 @@
 // One card sprite on the table: shows the card's face or its back, and keeps what the card
 // is, whether it is turned up and whether a flight still carries it.
 
+#include <span>
 #include <vector>
 
 #include "platform/component.h"
@@ -13,7 +14,9 @@ namespace razuzo {
 
 class CardModel : public platform::Component {
  public:
-  std::vector<platform::Sprite> faces;  // by face index 0 to 51
+  // By face index 0 to 51: one of the lists every card shares (cardFaceSprites), which
+  // live as long as the program.
+  std::span<const platform::Sprite> faces;
   platform::Sprite cardBack;
   int cardIndex = -1;
   bool isFaceUp = false;

@@ -6,6 +6,7 @@
 #include "table/controller/table_layout.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/clock.h"
@@ -190,31 +191,64 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
   const bool grows = scaleDes.x > startScale.x;
   const float spanX = std::fabs(scaleDes.x - startScale.x);
   const float spanY = std::fabs(scaleDes.y - startScale.y);
+  const auto placeAt = [&](double t) {
+    const platform::Vec2 p = CardUtils::Parabola(start, end, 1.0f, static_cast<float>(t));
+    return platform::Vec3{p.x, p.y, 0.0f};
+  };
+  const auto arrived = [&](platform::Vec3 now) { return (posDes - now).sqrMagnitude() < kArrivedSquaredDistance; };
   // The flight counts the game time since it started, whatever the frame rate: the first
   // step, taken in the starting call, puts the card at the deck end of its arc and adds no
   // time (the frame's delta passed before the card left); every later one follows a fixed
   // tick and is worth one fixed step.
+  const double tickLength = platform::Clock::kFixedStep * static_cast<double>(speedMove);
+  // The steps it takes: to the one it lands on, or the one after t passes 1 (when it ends
+  // where it stands). A card destroyed on the way lands on no step and flies to the end.
+  std::uint64_t landsOn = 0;
+  // A flight that makes no way never ends.
+  std::uint64_t endsOn = std::numeric_limits<std::uint64_t>::max();
+  if (tickLength > 0.0) {
+    double t = 0.0;
+    for (std::uint64_t i = 0;; ++i) {
+      if (i > 0) t += tickLength;
+      if (landsOn == 0 && arrived(placeAt(t))) landsOn = i;
+      if (t > 1.0) {
+        endsOn = i + 1;
+        break;
+      }
+    }
+  }
+  // The steps are those of the fixed ticks since the start. In frames that nobody sees the
+  // card is not resumed: its next step counts the ticks those frames passed.
+  const std::uint64_t firstTick = engine().fixedTickCount();
   double stepLength = 0.0;
   double t = 0.0;
+  std::uint64_t step = 0;
   do {
     t += stepLength * static_cast<double>(speedMove);
     stepLength = platform::Clock::kFixedStep;
+    const bool caughtUp = step >= engine().fixedTickCount() - firstTick;
     if (platform::GameObject* object = card.get()) {
-      const platform::Vec2 p = CardUtils::Parabola(start, end, 1.0f, static_cast<float>(t));
-      const platform::Vec3 now{p.x, p.y, 0.0f};
-      object->setPosition(now);
-      const float ratio = total > 0.0f ? (now - deck).sqrMagnitude() / total : 1.0f;
-      const float sign = grows ? 1.0f : -1.0f;
-      object->setLocalScale({startScale.x + sign * ratio * spanX, startScale.y + sign * ratio * spanY, startScale.z});
-      if ((posDes - now).sqrMagnitude() < kArrivedSquaredDistance) {
+      const platform::Vec3 now = placeAt(t);
+      if (arrived(now)) {
         object->setPosition(posDes);
         object->setLocalScale(scaleDes);
         if (model) model->isMoveDone = true;
         land();
         co_return;
       }
+      if (caughtUp) {
+        object->setPosition(now);
+        const float ratio = total > 0.0f ? (now - deck).sqrMagnitude() / total : 1.0f;
+        const float sign = grows ? 1.0f : -1.0f;
+        object->setLocalScale({startScale.x + sign * ratio * spanX, startScale.y + sign * ratio * spanY, startScale.z});
+      }
     }
-    co_await platform::nextFixedTick();
+    ++step;
+    if (caughtUp) {
+      const std::uint64_t next = card.get() && landsOn >= step ? landsOn : endsOn;
+      const std::uint64_t ahead = next > step ? next - step : 0;
+      co_await platform::motionTick(engine().gameTimeOfFixedTick(ahead + 1));
+    }
   } while (t <= 1.0);
   if (model) model->isMoveDone = true;
   land();
@@ -250,7 +284,8 @@ platform::Task RazuzoCardManager::animaOneMoreCard(Hand cardHands, int playerId,
   // A flying card destroyed on the way can no longer report; the end of its flight does.
   // The wait is a named object: GCC 12 destroys the captures of a lambda made inside the
   // co_await expression itself once too often.
-  platform::Wait landed = platform::waitUntil([flyingCardModel, flight] {
+  // Either comes true only in a step of the flight, never by time alone.
+  platform::Wait landed = platform::waitUntilState([flyingCardModel, flight] {
     const CardModel* model = flyingCardModel.get();
     return model ? model->isMoveDone : flight.done();
   });
@@ -275,12 +310,16 @@ platform::Task RazuzoCardManager::animaOneMoreCard(Hand cardHands, int playerId,
   // The points change as the new card shows its face, when the stack's layout ends; a second
   // at most, for a stack whose animation does not run.
   const double latest = engine().clock().gameTime() + 1.0;
-  platform::Wait turned = platform::waitUntil([this, stack, latest] {
-    const platform::GameObject* cards = stack.get();
-    const auto* controller = cards ? cards->getComponent<VovududStackCardController>() : nullptr;
-    const platform::Animator* animator = controller ? controller->animator : nullptr;
-    return !animator || !animator->enabled() || animator->settled() || engine().clock().gameTime() >= latest;
-  });
+  // The layout's end comes in a frame of its own animation; the second, by time alone, no
+  // sooner than a second of real time (game time runs no faster than real time).
+  platform::Wait turned = platform::waitUntilState(
+      [this, stack, latest] {
+        const platform::GameObject* cards = stack.get();
+        const auto* controller = cards ? cards->getComponent<VovududStackCardController>() : nullptr;
+        const platform::Animator* animator = controller ? controller->animator : nullptr;
+        return !animator || !animator->enabled() || animator->settled() || engine().clock().gameTime() >= latest;
+      },
+      engine().clock().realTime() + 1.0);
   co_await turned;
   updatePointCard(playerId, pointCard, typeCard);
   drawing.faceUp();

@@ -1,6 +1,9 @@
 #include "table/cards/stack_card_clips.h"
 
 #include <algorithm>
+#include <limits>
+
+#include "platform/engine.h"
 
 #include "platform/game_object.h"
 #include "table/cards/card_model.h"
@@ -36,15 +39,24 @@ void StackCardClips::onParameterChanged(platform::Animator& animator, const std:
     moves_[static_cast<std::size_t>(i)] = !model || model->isMoveDone;
     from_[static_cast<std::size_t>(i)] = card.localPosition();
   }
-  // A new state during a layout starts the new layout from where the cards are now.
+  // A new state during a layout starts the new layout from where the cards are now. It counts
+  // from the start of the frame that takes the change, set from the clock alone, so that it
+  // shows the same whichever frames ran before.
   elapsed_ = 0.0f;
+  begun_ = animator.time() - static_cast<double>(animator.engine().clock().deltaTime());
   laying_ = true;
   animator.setBusy(true);
 }
 
-void StackCardClips::advance(platform::Animator& animator, float gameDelta) {
+double StackCardClips::unseenUntil(const platform::Animator& /*animator*/) const {
+  if (!laying_) return std::numeric_limits<double>::infinity();
+  // A little early: the float share of the time may round up to the end.
+  return begun_ + static_cast<double>(layoutSeconds_) - 1e-6;
+}
+
+void StackCardClips::advance(platform::Animator& animator, float /*gameDelta*/) {
   if (!laying_) return;
-  elapsed_ += gameDelta;
+  elapsed_ = static_cast<float>(animator.time() - begun_);
   const float u = layoutSeconds_ > 0.0f ? std::min(elapsed_ / layoutSeconds_, 1.0f) : 1.0f;
   const float eased = u * u * (3.0f - 2.0f * u);
   const platform::GameObject& stack = animator.gameObject();

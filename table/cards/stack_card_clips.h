@@ -33,6 +33,8 @@ class StackCardClips : public platform::AnimatorClips {
 
   void onParameterChanged(platform::Animator& animator, const std::string& name) override;
   void advance(platform::Animator& animator, float gameDelta) override;
+  // The layout's end: it lets the stack show the cards' pictures.
+  double unseenUntil(const platform::Animator& animator) const override;
 
   bool laying() const { return laying_; }
 
@@ -43,6 +45,7 @@ class StackCardClips : public platform::AnimatorClips {
   bool laying_ = false;
   int count_ = 0;
   float elapsed_ = 0.0f;
+  double begun_ = 0.0;  // the animator's time the layout counts from
   std::array<platform::Vec3, HAND_SLOTS> from_{};
   // Cards still carried by a deal flight are left to it; they land on their slot themselves.
   std::array<bool, HAND_SLOTS> moves_{};

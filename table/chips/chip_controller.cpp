@@ -18,29 +18,6 @@ constexpr float kArrivedDistance = 0.00001f;
 // at 24, 60 or 144 frames a second.
 constexpr double kSpeedSteps = 60.0;
 
-// The area under the curve between two flight times, by Simpson's rule on pieces of at most
-// 1/60 s: exact on the curve's straight and smoothstep pieces, and close across a key, so
-// one long frame moves the chip as far as the short frames it stands for.
-double curveArea(const platform::EasingCurve& curve, double from, double to) {
-  if (to <= from) return 0.0;
-  const double pieces = std::max(1.0, std::ceil((to - from) * kSpeedSteps));
-  const double width = (to - from) / pieces;
-  const auto at = [&curve](double time) { return static_cast<double>(curve.evaluate(static_cast<float>(time))); };
-  double area = 0.0;
-  for (double i = 0.0; i < pieces; i += 1.0) {
-    const double a = from + width * i;
-    area += width / 6.0 * (at(a) + 4.0 * at(a + width * 0.5) + at(a + width));
-  }
-  return area;
-}
-
-// Straight toward the target by at most maxStep, never past it.
-platform::Vec3 moveTowards(platform::Vec3 current, platform::Vec3 target, float maxStep) {
-  const platform::Vec3 toTarget = target - current;
-  const float distance = toTarget.magnitude();
-  if (distance <= maxStep || distance == 0.0f) return target;
-  return current + toTarget * (maxStep / distance);
-}
 }  // namespace
 
 int ChipController::MoveChipDoneEvent::subscribe(MoveChipDoneHandler handler) {
@@ -80,19 +57,25 @@ void ChipController::setSortingLayout(int index) {
   if (spriteRender) spriteRender->sortingOrder = index;
 }
 
-void ChipController::moveToDes(platform::Vec3 posDes) {
-  startTask(onMove(getPosDelta(posDes)), "ChipController::onMove");
+void ChipController::startFlight(platform::Task flight, const char* name) {
+  // A chip sent on while it flies leaves from where it stands for its new target.
+  flight_.stop();
+  flight_ = startTask(std::move(flight), name);
 }
 
-void ChipController::moveToDesNotDelta(platform::Vec3 posDes) { startTask(onMove(posDes), "ChipController::onMove"); }
+void ChipController::moveToDes(platform::Vec3 posDes) {
+  startFlight(onMove(getPosDelta(posDes)), "ChipController::onMove");
+}
+
+void ChipController::moveToDesNotDelta(platform::Vec3 posDes) { startFlight(onMove(posDes), "ChipController::onMove"); }
 
 void ChipController::moveToDesNotDelta(platform::Vec3 posDes, float speedChip) {
   move_speed = speedChip;
-  startTask(onMove(posDes), "ChipController::onMove");
+  startFlight(onMove(posDes), "ChipController::onMove");
 }
 
 void ChipController::moveToDesRaiseNotDelta(platform::Vec3 posDes) {
-  startTask(onMoveRaise(posDes), "ChipController::onMoveRaise");
+  startFlight(onMoveRaise(posDes), "ChipController::onMoveRaise");
 }
 
 platform::Vec3 ChipController::getPosDelta(platform::Vec3 posIn) {
@@ -109,23 +92,38 @@ platform::Task ChipController::onMoveRaise(platform::Vec3 posDes) { return fly(p
 platform::Task ChipController::fly(platform::Vec3 posDes, bool raisesEvents) {
   if (raisesEvents && MoveChipDone.hasHandlers()) MoveChipDone.raise(*this);
   isMove = true;
-  double t = 0.0;
   platform::GameObject& chip = gameObject();
+  const platform::Clock& clock = engine().clock();
   // With reduced motion the chip appears where it lands; its second of flight still passes,
   // so what waits for it happens in the same order.
   const bool still = ComfortSettings::on(engine().settings(), ComfortSettings::KEY_REDUCED_MOTION);
   if (still) chip.setPosition(posDes);
+  const platform::Vec3 from = chip.position();
+  const platform::Vec3 way = posDes - from;
+  const double length = static_cast<double>(way.magnitude());
+  // The flight counts the game time from the start of the frame it leaves in, and that
+  // frame's delta once more when it steps again at that frame's end (none passes while the
+  // game is paused). The chip goes straight to its target as far as the eased speed summed
+  // over that time reaches, never past it; only the flight's one second counts. Set from the
+  // clock alone, the chip stands where it would whichever frames ran before.
+  const std::uint64_t startFrame = clock.frameCount();
+  double begun = clock.gameTime() - static_cast<double>(clock.deltaTime());
+  bool firstStep = true;
+  bool reached = false;  // the reach has covered the way: the chip stays on its target
   while (true) {
-    // Each step moves the chip by the flight time it adds (none while the game is paused),
-    // the eased speed summed over that time. Only the flight's one second counts: the step
-    // that passes it moves the chip to the end of that second, no further.
-    const double from = t;
-    t += static_cast<double>(engine().clock().deltaTime());
-    const double reach = static_cast<double>(move_speed) * kSpeedSteps * curveArea(scaleCurve, from, std::min(t, 1.0));
-    if (reach > 0.0 && !still) chip.setPosition(moveTowards(chip.position(), posDes, static_cast<float>(reach)));
+    const double t = clock.gameTime() - begun;
+    double reach = length;
+    if (!reached) {
+      reach = static_cast<double>(move_speed) * kSpeedSteps * scaleCurve.area(0.0, std::min(t, 1.0));
+      reached = reach >= length;
+    }
+    if (!still) chip.setPosition(reached ? posDes : from + way * static_cast<float>(reach / length));
     if ((posDes - chip.position()).magnitude() < kArrivedDistance) isMove = false;
-    co_await platform::endOfFrame();
+    // After the step past the second, the end comes at the end of the next frame.
+    co_await platform::motionStep(t > 1.0 ? clock.gameTime() : begun + 1.0);
     if (t > 1.0) break;
+    if (firstStep && clock.frameCount() == startFrame) begun -= static_cast<double>(clock.deltaTime());
+    firstStep = false;
   }
   if (raisesEvents && MoveChipDone.hasHandlers()) MoveChipDone.raise(*this);
 }

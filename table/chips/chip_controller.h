@@ -59,7 +59,10 @@ class ChipController : public platform::Component {
   platform::Task onMove(platform::Vec3 posDes);
   platform::Task onMoveRaise(platform::Vec3 posDes);
   platform::Task fly(platform::Vec3 posDes, bool raisesEvents);
+  void startFlight(platform::Task flight, const char* name);
   void fetchSpriteView();
+
+  platform::TaskRef flight_;
 };
 
 }  // namespace razuzo

@@ -129,7 +129,8 @@ platform::Task RazuzoGameState::dealCardAni() {
     // The wait is named, not a temporary of the co_await: GCC 12 destroys such temporaries
     // twice when a task is stopped at that wait.
     const std::uint64_t deal = RazuzoCardManager::Instance->dealCount();
-    auto dealt = platform::waitUntil([deal] {
+    // Comes true only in a frame in which the deal, or the table, does something.
+    auto dealt = platform::waitUntilState([deal] {
       const RazuzoCardManager* cards = RazuzoCardManager::Instance.get();
       return !cards || cards->dealCount() != deal || cards->isDistributeDone;
     });

@@ -19,23 +19,28 @@ float ResultEffectAnimation::popAt(float t) {
 
 void ResultEffectAnimation::start() {
   settled_ = gameObject().localScale();
+  if (platform::GameObject* rays = gameObject().findChild("rays")) rays_ = rays->ref();
+  // From the start of the frame it shows in; set from the clock alone, so that it shows the
+  // same whichever frames ran before.
+  const platform::Clock& clock = engine().clock();
+  begun_ = clock.gameTime() - static_cast<double>(clock.deltaTime());
   update();
 }
 
 bool ResultEffectAnimation::animating() const {
   if (engine().timeScale() <= 0.0f) return false;
-  return elapsed_ < POP_SECONDS || gameObject().findChild("rays") != nullptr;
+  return elapsed_ < POP_SECONDS || rays_;
 }
 
 void ResultEffectAnimation::update() {
-  elapsed_ += static_cast<float>(engine().clock().deltaTime());
+  elapsed_ = static_cast<float>(engine().clock().gameTime() - begun_);
   const float k = popAt(elapsed_);
   gameObject().setLocalScale({settled_.x * k, settled_.y * k, settled_.z});
   if (!group_) group_ = getComponent<platform::CanvasGroup>();
   if (platform::CanvasGroup* group = group_) {
     group->alpha = std::clamp(elapsed_ / FADE_SECONDS, 0.0f, 1.0f);
   }
-  if (platform::GameObject* rays = gameObject().findChild("rays")) {
+  if (platform::GameObject* rays = rays_.get()) {
     if (auto* image = rays->getComponent<platform::ImageElement>()) {
       image->rotation = std::fmod(elapsed_ * RAYS_DEGREES_PER_SECOND, 360.0f);
     }

@@ -3,6 +3,8 @@
 // as it grows; a win's rays turn slowly behind it. Runs on game time, so it stands still
 // while the game is paused.
 
+#include <limits>
+
 #include "platform/component.h"
 #include "platform/geometry.h"
 
@@ -31,11 +33,15 @@ class ResultEffectAnimation : public platform::Component {
   void update() override;
   // The pop, then a win's rays for as long as they show.
   bool animating() const override;
+  // Nothing but what is drawn ever changes.
+  double unseenUntil() const override { return std::numeric_limits<double>::infinity(); }
 
  private:
   platform::Vec3 settled_ = platform::kOne;
   float elapsed_ = 0.0f;
-  platform::CanvasGroup* group_ = nullptr;  // found once: it stays on the object
+  double begun_ = 0.0;                        // game time the entrance counts from
+  platform::CanvasGroup* group_ = nullptr;    // found once: it stays on the object
+  platform::Ref<platform::GameObject> rays_;  // found once: made with the effect
 };
 
 }  // namespace razuzo

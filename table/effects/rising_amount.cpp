@@ -8,12 +8,18 @@
 
 namespace razuzo {
 
-void RisingAmount::start() { show(); }
+void RisingAmount::start() {
+  // From the start of the frame it shows in, set from the clock alone, so that it shows the
+  // same whichever frames ran before.
+  const platform::Clock& clock = engine().clock();
+  begun_ = clock.gameTime() - static_cast<double>(clock.deltaTime());
+  show();
+}
 
 bool RisingAmount::animating() const { return elapsed_ < RISE_SECONDS && engine().timeScale() > 0.0f; }
 
 void RisingAmount::update() {
-  elapsed_ += engine().clock().deltaTime();
+  elapsed_ = static_cast<float>(engine().clock().gameTime() - begun_);
   show();
 }
 

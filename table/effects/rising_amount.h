@@ -3,6 +3,8 @@
 // in as it goes, then stays until the round is cleared. Runs on game time, so it stands
 // still while the game is paused.
 
+#include <limits>
+
 #include "platform/component.h"
 #include "platform/geometry.h"
 
@@ -29,11 +31,14 @@ class RisingAmount : public platform::Component {
   void start() override;
   void update() override;
   bool animating() const override;
+  // Nothing but what is drawn ever changes.
+  double unseenUntil() const override { return std::numeric_limits<double>::infinity(); }
 
  private:
   void show();
 
   float elapsed_ = 0.0f;
+  double begun_ = 0.0;  // game time the rise counts from
 };
 
 }  // namespace razuzo

@@ -1,9 +1,11 @@
 #include "table/panels/panel_clips.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/button.h"
 #include "platform/canvas_group.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
 
 namespace razuzo {
@@ -44,16 +46,25 @@ void PanelClips::onParameterChanged(platform::Animator& animator, const std::str
   // moment it starts to go, so that a panel on its way out never places a second bet.
   setClickable(panel, shown);
   animator.setBusy(progress_ != target_);
+  // From where it stands, from the start of the frame that takes the change: set from the
+  // clock alone, so that it shows the same whichever frames ran before.
+  from_ = progress_;
+  begun_ = animator.time() - static_cast<double>(animator.engine().clock().deltaTime());
 }
 
-void PanelClips::advance(platform::Animator& animator, float gameDelta) {
+double PanelClips::unseenUntil(const platform::Animator& /*animator*/) const {
+  return std::numeric_limits<double>::infinity();
+}
+
+void PanelClips::advance(platform::Animator& animator, float /*gameDelta*/) {
   if (!placed_) {
     snap(animator.gameObject(), false);
     animator.setBusy(false);
   }
   if (progress_ == target_) return;
-  const float step = seconds_ > 0.0f ? gameDelta / seconds_ : 1.0f;
-  progress_ = target_ > progress_ ? std::min(target_, progress_ + step) : std::max(target_, progress_ - step);
+  const float slid =
+      seconds_ > 0.0f ? static_cast<float>((animator.time() - begun_) / static_cast<double>(seconds_)) : 1.0f;
+  progress_ = target_ > from_ ? std::min(target_, from_ + slid) : std::max(target_, from_ - slid);
   place(animator.gameObject());
   animator.setBusy(progress_ != target_);
 }

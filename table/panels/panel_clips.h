@@ -27,6 +27,8 @@ class PanelClips : public platform::AnimatorClips {
 
   void onParameterChanged(platform::Animator& animator, const std::string& name) override;
   void advance(platform::Animator& animator, float gameDelta) override;
+  // Nothing but what is drawn changes while the panel slides.
+  double unseenUntil(const platform::Animator& animator) const override;
 
   // Puts the panel where it would rest, at once (a builder uses it so that a panel is
   // hidden from its creation, before the animator's first frame).
@@ -52,6 +54,8 @@ class PanelClips : public platform::AnimatorClips {
   platform::EasingCurve curve_ = platform::EasingCurve::easeInOut(0.0f, 1.0f);
   float progress_ = 0.0f;
   float target_ = 0.0f;
+  float from_ = 0.0f;   // the progress the slide started from
+  double begun_ = 0.0;  // the animator's time it counts from
   bool placed_ = false;
   platform::CanvasGroup* group_ = nullptr;
 };

@@ -100,38 +100,52 @@ platform::Task PlayerController::updateMoneyAnimation(platform::TextLabel* textU
   // The count's moments: one per counted value, one more that holds the last of them, then
   // the exact amount.
   enum class Phase { Counting, Holding, Done };
-  Phase phase = Phase::Counting;
-  bool atEnd = false;
-  const auto nextMoment = [&] {
-    if (phase == Phase::Counting) {
-      if (!atEnd && (up ? oldMoney <= newMoney : oldMoney >= newMoney)) {
-        std::int64_t next = up ? addClamped(oldMoney, step) : subtractClamped(oldMoney, step);
+  struct Count {
+    std::int64_t shown;
+    bool atEnd = false;
+    Phase phase = Phase::Counting;
+  };
+  const auto nextMoment = [&](Count& count) {
+    if (count.phase == Phase::Counting) {
+      if (!count.atEnd && (up ? count.shown <= newMoney : count.shown >= newMoney)) {
+        std::int64_t next = up ? addClamped(count.shown, step) : subtractClamped(count.shown, step);
         if (stopAtTarget) next = up ? std::min(next, newMoney) : std::max(next, newMoney);
-        atEnd = next == oldMoney || (stopAtTarget && next == newMoney);
-        oldMoney = next;
-        textUserMoney->text = MoneyText::withCurrency(oldMoney);
+        count.atEnd = next == count.shown || (stopAtTarget && next == newMoney);
+        count.shown = next;
       } else {
-        phase = Phase::Holding;
+        count.phase = Phase::Holding;
       }
       return;
     }
-    textUserMoney->text = MoneyText::withCurrency(newMoney);
-    phase = Phase::Done;
+    count.shown = newMoney;
+    count.phase = Phase::Done;
   };
-  nextMoment();
+  const auto show = [textUserMoney](const Count& count) { textUserMoney->text = MoneyText::withCurrency(count.shown); };
+  // How many moments the whole count takes: only its end is news.
+  double moments = 0.0;
+  for (Count ahead{oldMoney}; ahead.phase != Phase::Done; moments += 1.0) nextMoment(ahead);
+  Count count{oldMoney};
+  nextMoment(count);
+  show(count);
   co_await platform::endOfFrame();
-  nextMoment();
+  nextMoment(count);
+  show(count);
   // The rest are paced in time, not in frames: one moment per 1/60 s of the unscaled clock
   // (the frame the count was made for; it goes on while the game is paused) begun since the
   // first end of a frame. So the count takes as long at 24 frames a second as at 144; a
   // frame longer than that 1/60 s takes several moments and shows the last of them.
-  double elapsed = 0.0;
+  const platform::Clock& clock = engine().clock();
+  const double from = clock.unscaledTime();
+  // The unscaled clock runs no faster than the real one: the last moment comes no sooner
+  // than this in real time.
+  const double lastMoment = clock.realTime() + (moments - 3.0 + kCountEpsilon) / kCountMomentsPerSecond;
   double taken = 2.0;
-  while (phase != Phase::Done) {
-    co_await platform::endOfFrame();
-    elapsed += static_cast<double>(engine().clock().unscaledDeltaTime());
+  while (count.phase != Phase::Done) {
+    co_await platform::motionStep(std::numeric_limits<double>::infinity(), lastMoment);
+    const double elapsed = clock.unscaledTime() - from;
     const double due = std::ceil(elapsed * kCountMomentsPerSecond - kCountEpsilon) + 1.0;
-    for (; taken <= due && phase != Phase::Done; taken += 1.0) nextMoment();
+    for (; taken <= due && count.phase != Phase::Done; taken += 1.0) nextMoment(count);
+    show(count);
   }
 }
 
@@ -150,16 +164,23 @@ void PlayerController::loadCountDown(float time) {
 }
 
 platform::Task PlayerController::processLoadStroke(platform::Slider* slider, float time) {
-  constexpr float kTickFrom = 3.0f;  // seconds left when the ticking starts
-  while (time > 0.0f) {
-    const float before = time;
-    time -= engine().clock().deltaTime();
-    slider->value = time;
+  constexpr double kTickFrom = 3.0;  // seconds left when the ticking starts
+  // The ring empties with game time from the start of the frame it began in, set from the
+  // clock alone, so that it shows the same whichever frames ran before.
+  const platform::Clock& clock = engine().clock();
+  const double ends = clock.gameTime() - static_cast<double>(clock.deltaTime()) + static_cast<double>(time);
+  double left = static_cast<double>(time);
+  while (left > 0.0) {
+    const double before = left;
+    left = ends - clock.gameTime();
+    slider->value = static_cast<float>(left);
     // One tick as each of the last whole seconds begins: 3, 2, 1.
-    if (tickLastSeconds && time > 0.0f && std::ceil(time) < std::ceil(before) && std::ceil(time) <= kTickFrom) {
+    if (tickLastSeconds && left > 0.0 && std::ceil(left) < std::ceil(before) && std::ceil(left) <= kTickFrom) {
       if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->playSoundCountDownTick();
     }
-    co_await platform::endOfFrame();
+    // Until then the ring only empties: the next tick's moment, or its end.
+    const double next = tickLastSeconds ? std::clamp(std::ceil(left) - 1.0, 0.0, kTickFrom) : 0.0;
+    co_await platform::motionStep(ends - next);
   }
 }
 

@@ -547,6 +547,53 @@ TEST(QuietFrames, withNothingEverDueOnlyTheLimitEndsThem) {
   EXPECT_EQ(recorder.events, std::vector<std::string>{"start paused"});
 }
 
+// A motion set from the clock: a window sees each of its frames; unseen, the frames pass
+// over it up to its deadline, and every frame that runs (for another task) still resumes it.
+TEST(QuietFrames, aMotionIsPassedOverUntilItsDeadlineAndResumedInEveryFrameThatRuns) {
+  Engine engine;
+  Recorder& recorder = engine.createObject("holder").addComponent<Recorder>();
+  engine.frame();
+  std::vector<std::uint64_t> resumedAt;
+  const auto motion = [](Engine& e, std::vector<std::uint64_t>& at) -> Task {
+    while (e.clock().gameTime() < 1.0) {
+      at.push_back(e.clock().frameCount());
+      co_await motionStep(1.0);
+    }
+    at.push_back(e.clock().frameCount());
+  };
+  recorder.startTask(motion(engine, resumedAt));
+  recorder.startTask(waitThenMark(recorder.events, waitGameSeconds(0.5 - 1.0 / 64.0), "half-way"));
+  EXPECT_TRUE(engine.runsEachFrame()) << "a window draws it each frame";
+  engine.frame();
+  // Frames 3 to 31 pass; 32 is the other task's; 33 to 63 pass; 64 reaches the deadline.
+  EXPECT_EQ(engine.passQuietFrames(), 29u);
+  engine.frame();
+  EXPECT_EQ(engine.passQuietFrames(), 0u) << "the other task's news";
+  engine.frame();
+  EXPECT_EQ(engine.passQuietFrames(), 30u);
+  engine.frame();
+  EXPECT_EQ(resumedAt, (std::vector<std::uint64_t>{1, 2, 32, 33, 64}));
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"start half-way", "half-way"}));
+  EXPECT_EQ(engine.clock().frameCount(), 64u);
+}
+
+// A motion on fixed ticks counts the ticks of the frames passed and is resumed on the tick
+// its deadline names: with frames of 1/64 s the tenth tick, at 0.2 s, comes in frame 13.
+TEST(QuietFrames, aMotionOnFixedTicksIsResumedOnTheTickItAwaits) {
+  Engine engine;
+  Recorder& recorder = engine.createObject("holder").addComponent<Recorder>();
+  engine.frame();
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> resumed;  // frame, ticks
+  const auto motion = [](Engine& e, std::vector<std::pair<std::uint64_t, std::uint64_t>>& at) -> Task {
+    co_await motionTick(e.gameTimeOfFixedTick(10));
+    at.emplace_back(e.clock().frameCount(), e.fixedTickCount());
+  };
+  recorder.startTask(motion(engine, resumed));
+  EXPECT_EQ(engine.passQuietFrames(), 11u);
+  engine.frame();
+  EXPECT_EQ(resumed, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{13, 10}}));
+}
+
 // What keeps the next frame from being passed.
 struct Busy {
   const char* name;
@@ -583,6 +630,8 @@ INSTANTIATE_TEST_SUITE_P(
                              r.startTask(waitThenMark(r.events, waitRealSeconds(0.0), "now"));
                            }},
                       Busy{"aPress", [](Engine& e, Recorder&) { e.queueInput([] {}); }},
+                      Busy{"aMotionWithSomethingToTell",
+                           [](Engine& e, Recorder& r) { r.startTask(again(motionStep(e.clock().gameTime()))); }},
                       Busy{"anAnimation",
                            [](Engine& e, Recorder& r) {
                              r.gameObject().addComponent<Animated>().framesLeft = 5;

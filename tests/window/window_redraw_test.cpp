@@ -152,6 +152,55 @@ INSTANTIATE_TEST_SUITE_P(Changes, WindowRegions,
                                            Move{"chipMoved", 1.0f, {5.5f, -2.5f}}, Move{"both", 0.3f, {-3.0f, 1.0f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A whole countdown, as the table runs it: the ring's fill falls a little each frame and only
+// its edge is drawn again, each region over the pixels the last ones left, until it is gone.
+TEST_F(WindowRedraw, aCountdownDrawnInRegionsEndsAsAWholeFrameWould) {
+  const std::uint64_t regions = window->regionFramesShown();
+  const std::uint64_t shown = window->framesShown();
+  float fill = 1.0f;
+  for (int step = 1; fill > 0.0f; ++step) {
+    fill = std::max(fill - 0.0023f, 0.0f);  // under a pixel of the ring's rim a frame, at times over
+    ring->fillAmount = fill;
+    frame();
+    if (step % 97 == 0) expectSameAsWholeFrame();
+  }
+  // About one frame for each pixel of the rim (166 here), and none of them whole.
+  EXPECT_GT(window->regionFramesShown(), regions + 100);
+  EXPECT_EQ(window->framesShown() - shown, window->regionFramesShown() - regions);
+  // Empty: nothing of the ring is left on screen.
+  const platform::DrawItem* item = window->input().view().find(&ring->gameObject());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->fillAmount, 0.0f);
+  expectSameAsWholeFrame();
+  ring->gameObject().setActive(false);
+  frame();
+  expectSameAsWholeFrame();
+}
+
+// A chip put on the table, or taken off it, is drawn in its own region, over and under what
+// stays; a change of the items' order is drawn whole.
+TEST_F(WindowRedraw, anItemThatComesOrGoesIsDrawnInItsRegion) {
+  std::uint64_t regions = window->regionFramesShown();
+  platform::ImageElement& added = picture("added", sprite(Art::Chip, 3), {-4.3f, 2.2f}, {1.0f, 1.0f});
+  frame();
+  EXPECT_EQ(window->regionFramesShown(), ++regions);
+  expectSameAsWholeFrame();
+  engine.destroy(added.gameObject());
+  engine.destroy(chip->gameObject());
+  frame();
+  frame();
+  EXPECT_EQ(window->regionFramesShown(), ++regions);
+  expectSameAsWholeFrame();
+
+  picture("late", sprite(Art::Chip, 1), {2.0f, 0.0f}, {1.0f, 1.0f});
+  ring->sortingOrder = -1;  // now under the felt
+  const std::uint64_t shown = window->framesShown();
+  frame();
+  EXPECT_EQ(window->framesShown(), shown + 1);
+  EXPECT_EQ(window->regionFramesShown(), regions);
+  expectSameAsWholeFrame();
+}
+
 TEST_F(WindowRedraw, aBigChangeIsDrawnWhole) {
   const std::uint64_t regions = window->regionFramesShown();
   const std::uint64_t shown = window->framesShown();

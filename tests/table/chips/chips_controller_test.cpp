@@ -131,6 +131,41 @@ TEST_F(ChipControllerTest, aFlightLastsOneSecondLandsExactlyAndNeverOvershoots) 
   EXPECT_EQ(senders, (std::vector<GameObject*>{chipObject, chipObject}));
 }
 
+// Passed over while nobody sees it, a flight ends exactly where it ends frame by frame and
+// raises its start and its end on the same frames, having run only those.
+TEST(ChipFlightUnseen, endsWhereAndWhenItDoesFrameByFrame) {
+  struct Flown {
+    Vec3 at;
+    std::vector<std::uint64_t> raised;
+    int framesRun = 0;
+  };
+  const auto fly = [](bool passUnseen) {
+    platform::Engine engine(std::make_unique<platform::ManualTimeSource>());
+    GameObject& object = engine.instantiate(makeChipTemplate());
+    ChipController& flying = *object.getComponent<ChipController>();
+    Flown flown;
+    flying.MoveChipDone.subscribe([&](ChipController&, const ChipController::EventArgs&) {
+      flown.raised.push_back(engine.clock().frameCount());
+    });
+    object.setPosition({0.0f, 0.0f, 0.0f});
+    engine.queueInput([&] { flying.moveToDesNotDelta({3.0f, -2.0f, 0.0f}); });
+    while (engine.clock().gameTime() < 2.0) {
+      if (passUnseen) engine.passQuietFrames(2.0);
+      engine.frame();
+      ++flown.framesRun;
+    }
+    flown.at = object.position();
+    return flown;
+  };
+  const Flown everyFrame = fly(false);
+  const Flown passing = fly(true);
+  EXPECT_EQ(passing.at, everyFrame.at);
+  EXPECT_EQ(passing.at, (Vec3{3.0f, -2.0f, 0.0f}));
+  EXPECT_EQ(passing.raised, everyFrame.raised);
+  EXPECT_EQ(everyFrame.raised, (std::vector<std::uint64_t>{1, 65}));
+  EXPECT_LT(passing.framesRun, 10);
+}
+
 TEST_F(ChipControllerTest, aChipThatCannotArriveInASecondStopsWhereItIsAndStaysMoving) {
   chipObject->setPosition({0.0f, 0.0f, 0.0f});
   chip->moveToDesNotDelta({500.0f, 0.0f, 0.0f});
