@@ -16,7 +16,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json parsedEntry(const std::string& record) { return ledger_text::recentOrExpanded(record); }
+const Json& parsedEntry(const std::string& record, Json& expandedHere) {
+  return ledger_text::recentOrExpanded(record, expandedHere);
+}
 
 // The ledger entry the file's last whole line holds, after taking off a last line that a kill
 // cut short; nothing for an empty file or a line that names no entry.
@@ -80,7 +82,8 @@ bool HandHistory::writeSaved(platform::SettingsStore& store) {
     if (rows.empty()) break;
     for (const platform::LedgerRow& row : rows) {
       if (row.id > saved) return true;
-      if (!writeLine(row, parsedEntry(row.record))) {
+      Json expandedHere;
+      if (!writeLine(row, parsedEntry(row.record, expandedHere))) {
         writeFailed_ = true;
         return false;
       }
@@ -118,7 +121,8 @@ bool HandHistory::catchUp(platform::SettingsStore& store) {
     ++entries_;
     if (lastEnd_ && row.moneyStart != *lastEnd_) ++chainBreaks_;
     lastEnd_ = row.moneyEnd;
-    const Json entry = parsedEntry(row.record);
+    Json expandedHere;
+    const Json& entry = parsedEntry(row.record, expandedHere);
     if (!RoundJournal::balances(entry)) ++auditFailures_;
     const bool round = !entry.contains("kind");
     if (round) ++rounds_;

@@ -105,6 +105,37 @@ void SettingsCommitWithLedgerRow(benchmark::State& state) {
 }
 BENCHMARK(SettingsCommitWithLedgerRow)->Unit(benchmark::kMicrosecond);
 
+// A round's writes as the game makes them, per write: the stake that begins the round in play,
+// eight pieces of news (a card each), and the settlement with its ledger row; the changes
+// without a ledger row kept beside the file, as the game does, or each in a transaction of
+// its own.
+void roundWrites(benchmark::State& state, bool beside) {
+  BenchFolder folder;
+  platform::Log log;
+  platform::SqliteSettingsStore store((folder.path / "settings.db").string(), log);
+  if (beside && !store.keepAdditionsBeside()) state.SkipWithError("nothing can be kept beside");
+  const std::string head = "#2 " + std::string(400, 'h') + "\n";
+  std::int64_t money = 10000;
+  int write = 0;
+  for (auto _ : state) {
+    platform::StoreChange change;
+    switch (write++ % 10) {
+      case 0: change.texts = {{"player.0", userRecord(money - 500)}, {"round_in_play", head}}; break;
+      case 9:
+        change.texts = {{"player.0", userRecord(money + 500)}, {"round_in_play", std::nullopt}};
+        change.ledger = platform::LedgerRow{0, money, money + 500, std::string(700, 'r')};
+        money += 500;
+        break;
+      default: change.appends = {{"round_in_play", "h2,AS t1798292783 H2,4H7DAC T1 \n"}}; break;
+    }
+    if (!store.commit(change)) state.SkipWithError("the commit was refused");
+  }
+}
+void SettingsRoundWritesBeside(benchmark::State& state) { roundWrites(state, true); }
+BENCHMARK(SettingsRoundWritesBeside)->Unit(benchmark::kMicrosecond);
+void SettingsRoundWritesEachATransaction(benchmark::State& state) { roundWrites(state, false); }
+BENCHMARK(SettingsRoundWritesEachATransaction)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

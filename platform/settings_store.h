@@ -58,12 +58,16 @@ class SettingsStore {
   // For a setting read often (for each card, or each frame) that only this program changes
   // while it runs: read once, then kept until it is written through this store.
   virtual int getIntKept(const std::string& key, int defaultValue) { return getInt(key, defaultValue); }
+  virtual std::string getStringKept(const std::string& key, const std::string& defaultValue) {
+    return getString(key, defaultValue);
+  }
 
   // Absent, text, or a value of another type, told apart.
   virtual StoredText readText(const std::string& key) = 0;
-  // Writes the change in one transaction. False when the disk refused it: the change is then
-  // held in memory (reads see it), retried before each later write and by retryUnsaved(), and
-  // dropped from memory once it is written.
+  // Writes the change whole, in one transaction (or, for a store that keeps changes beside
+  // its file, in one record there): true once it is on disk. False when the disk refused it:
+  // the change is then held in memory (reads see it), retried before each later write and by
+  // retryUnsaved(), and dropped from memory once it is written.
   virtual bool commit(const StoreChange& change) = 0;
   // Ledger rows with an id above `afterId`, oldest first, at most `limit` of them.
   virtual std::vector<LedgerRow> ledgerAfter(std::int64_t afterId, std::size_t limit) = 0;

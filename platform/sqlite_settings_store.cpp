@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -51,6 +52,117 @@ std::string columnText(sqlite3_stmt* row, int column) {
 std::string oneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
   return text;
+}
+
+// FNV-1a, carried on: the hash of a text with more added is the hash of the text carried
+// over the addition.
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+std::uint64_t hashOn(std::uint64_t hash, std::string_view text) {
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// The hash that stands for no value at all.
+constexpr std::uint64_t kHashAbsent = 0x9e3779b97f4a7c15ull;
+
+std::string hex16(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// One change beside, in one record: "+<hash of the body, 16 hex> <body bytes>\n", the body,
+// and a line break, so that a record cut short or spoilt shows. The body is its items in
+// order, each "<s|a|d><hash of the value it follows, 16 hex> <key bytes> <text bytes>\n" then
+// the key and the text: a value set, text added to the end, or the value removed.
+struct BesideItem {
+  char kind = 's';
+  std::uint64_t follows = 0;
+  std::string_view key;
+  std::string_view text;
+};
+
+void besideItem(std::string& body, char kind, std::uint64_t follows, const std::string& key, const std::string& text) {
+  body += kind;
+  body += hex16(follows);
+  body += ' ';
+  body += std::to_string(key.size());
+  body += ' ';
+  body += std::to_string(text.size());
+  body += '\n';
+  body += key;
+  body += text;
+}
+
+void besideRecord(std::string& record, const std::string& body) {
+  record.clear();
+  record += '+';
+  record += hex16(hashOn(kHashStart, body));
+  record += ' ';
+  record += std::to_string(body.size());
+  record += '\n';
+  record += body;
+  record += '\n';
+}
+
+// "<16 hex> <number> <number>" or "<16 hex> <number>" up to the line's end, read strictly.
+bool readNumbers(std::string_view line, std::uint64_t& hash, std::vector<std::size_t>& numbers) {
+  if (line.size() < 17 || line[16] != ' ') return false;
+  hash = 0;
+  for (const char c : line.substr(0, 16)) {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    hash = hash << 4 | static_cast<std::uint64_t>(digit);
+  }
+  for (std::string_view rest = line.substr(17); !rest.empty();) {
+    const std::size_t space = rest.find(' ');
+    const std::string_view field = rest.substr(0, space);
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+    if (field.empty() || error != std::errc() || end != field.data() + field.size() || number > (1u << 30)) {
+      return false;
+    }
+    numbers.push_back(number);
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+  }
+  return true;
+}
+
+// The items of the record at the start of `bytes`, and the bytes it takes; nothing for one
+// cut short, spoilt or not written so.
+std::optional<std::pair<std::vector<BesideItem>, std::size_t>> readBesideRecord(std::string_view bytes) {
+  const std::size_t lineEnd = bytes.find('\n');
+  if (bytes.empty() || bytes[0] != '+' || lineEnd == std::string_view::npos || lineEnd > 64) return std::nullopt;
+  std::uint64_t hash = 0;
+  std::vector<std::size_t> size;
+  if (!readNumbers(bytes.substr(1, lineEnd - 1), hash, size) || size.size() != 1) return std::nullopt;
+  const std::size_t start = lineEnd + 1;
+  if (size[0] > bytes.size() || start + size[0] + 1 > bytes.size() || bytes[start + size[0]] != '\n') {
+    return std::nullopt;
+  }
+  std::string_view body = bytes.substr(start, size[0]);
+  if (hashOn(kHashStart, body) != hash) return std::nullopt;
+  std::vector<BesideItem> items;
+  while (!body.empty()) {
+    const std::size_t end = body.find('\n');
+    if (end == std::string_view::npos || (body[0] != 's' && body[0] != 'a' && body[0] != 'd')) return std::nullopt;
+    BesideItem item;
+    item.kind = body[0];
+    std::vector<std::size_t> lengths;
+    if (!readNumbers(body.substr(1, end - 1), item.follows, lengths) || lengths.size() != 2 || lengths[0] == 0 ||
+        end + 1 + lengths[0] + lengths[1] > body.size()) {
+      return std::nullopt;
+    }
+    item.key = body.substr(end + 1, lengths[0]);
+    item.text = body.substr(end + 1 + lengths[0], lengths[1]);
+    items.push_back(item);
+    body.remove_prefix(end + 1 + lengths[0] + lengths[1]);
+  }
+  if (items.empty()) return std::nullopt;
+  return std::pair(std::move(items), start + size[0] + 1);
 }
 
 }  // namespace
@@ -111,7 +223,6 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
     prepare("INSERT INTO ledger (money_start, money_end, record) VALUES (?1, ?2, ?3)", appendLedger_);
     prepare("SELECT id, money_start, money_end, record FROM ledger WHERE id > ?1 ORDER BY id LIMIT ?2", readLedger_);
     prepare("SELECT id, money_start, money_end, record FROM ledger ORDER BY id DESC LIMIT 1", lastLedger_);
-    prepare("SELECT coalesce(max(id), 0) FROM ledger", lastLedgerId_);
     if (large) startCheck();
   } catch (...) {
     close();
@@ -169,8 +280,15 @@ bool SqliteSettingsStore::checked(bool wait) {
 }
 
 void SqliteSettingsStore::close() {
-  for (sqlite3_stmt* statement : {select_, upsert_, erase_, begin_, commit_, rollback_, appendText_, appendLedger_,
-                                  readLedger_, lastLedger_, lastLedgerId_}) {
+  if (besideFd_ >= 0) {
+    // Only what the database has not taken in stays beside it.
+    if (ftruncate(besideFd_, static_cast<off_t>(besideBytes_)) != 0)
+      log_.write("stored settings: cannot tidy " + besidePath_);
+    ::close(besideFd_);
+  }
+  besideFd_ = -1;
+  for (sqlite3_stmt* statement :
+       {select_, upsert_, erase_, begin_, commit_, rollback_, appendText_, appendLedger_, readLedger_, lastLedger_}) {
     sqlite3_finalize(statement);
   }
   sqlite3_close(db_);
@@ -215,6 +333,12 @@ SqliteSettingsStore::Found SqliteSettingsStore::find(const std::string& key) {
     if (!held->second) return {};
     if (const auto* text = std::get_if<std::string>(&*held->second)) return {Found::Kind::Text, *text, 0};
     return {Found::Kind::Integer, "", std::get<std::int64_t>(*held->second)};
+  }
+  // What is beside covers the stored value (nothing is held while anything is beside).
+  if (beside_.contains(key)) {
+    const View& view = view_.at(key);
+    if (!view.value) return {};
+    return {Found::Kind::Text, *view.value, 0};
   }
   Found found = findStored(key);
   if (auto tail = heldAppends_.find(key); tail != heldAppends_.end()) {
@@ -261,12 +385,21 @@ int SqliteSettingsStore::intOf(const Found& found, int defaultValue) {
 
 int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) { return intOf(find(key), defaultValue); }
 
-int SqliteSettingsStore::getIntKept(const std::string& key, int defaultValue) {
-  if (const auto kept = kept_.find(key); kept != kept_.end()) return intOf(kept->second, defaultValue);
+SqliteSettingsStore::Found SqliteSettingsStore::findKept(const std::string& key) {
+  if (const auto kept = kept_.find(key); kept != kept_.end()) return kept->second;
   Found found = find(key);
   // What a failed read took for absent is not kept.
   if (readFailure_.empty()) kept_.emplace(key, found);
-  return intOf(found, defaultValue);
+  return found;
+}
+
+int SqliteSettingsStore::getIntKept(const std::string& key, int defaultValue) {
+  return intOf(findKept(key), defaultValue);
+}
+
+std::string SqliteSettingsStore::getStringKept(const std::string& key, const std::string& defaultValue) {
+  Found found = findKept(key);
+  return found.kind == Found::Kind::Text ? std::move(found.text) : defaultValue;
 }
 
 std::optional<std::int64_t> SqliteSettingsStore::getInt64(const std::string& key, std::int64_t defaultValue) {
@@ -293,19 +426,35 @@ LedgerRow SqliteSettingsStore::ledgerRow(sqlite3_stmt* row) {
   return {sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2), columnText(row, 3)};
 }
 
-std::int64_t SqliteSettingsStore::storedLastLedgerId() {
-  Statement query(lastLedgerId_);
+const std::optional<LedgerRow>& SqliteSettingsStore::storedLastRow() {
+  if (lastRow_) return *lastRow_;
+  Statement query(lastLedger_);
   const int rc = sqlite3_step(query.get());
-  if (rc != SQLITE_ROW) {
+  if (rc == SQLITE_ROW) {
+    lastRow_ = std::optional<LedgerRow>(ledgerRow(query.get()));
+  } else if (rc == SQLITE_DONE) {
+    lastRow_ = std::optional<LedgerRow>();
+  } else {
+    // Not kept: a failed read says nothing of what the file holds.
     readFailed(rc);
-    return 0;
+    static const std::optional<LedgerRow> none;
+    return none;
   }
-  return sqlite3_column_int64(query.get(), 0);
+  return *lastRow_;
+}
+
+std::int64_t SqliteSettingsStore::storedLastLedgerId() {
+  const std::optional<LedgerRow>& last = storedLastRow();
+  return last ? last->id : 0;
 }
 
 std::vector<LedgerRow> SqliteSettingsStore::ledgerAfter(std::int64_t afterId, std::size_t limit) {
   std::vector<LedgerRow> rows;
-  {
+  const std::int64_t stored = storedLastLedgerId();
+  if (afterId >= stored - 1) {
+    // A reader that follows the writer (the hand history) asks for the rows just written.
+    if (afterId == stored - 1 && limit > 0) rows.push_back(*storedLastRow());
+  } else {
     Statement query(readLedger_);
     sqlite3_bind_int64(query.get(), 1, static_cast<sqlite3_int64>(afterId));
     sqlite3_bind_int64(query.get(), 2, static_cast<sqlite3_int64>(std::min<std::size_t>(limit, INT64_MAX)));
@@ -315,7 +464,7 @@ std::vector<LedgerRow> SqliteSettingsStore::ledgerAfter(std::int64_t afterId, st
   }
   if (heldLedger_.empty()) return rows;
   // Rows held in memory follow the stored ones, with the ids they will be written under.
-  std::int64_t id = storedLastLedgerId();
+  std::int64_t id = stored;
   for (const LedgerRow& held : heldLedger_) {
     if (rows.size() >= limit) break;
     if (++id <= afterId) continue;
@@ -331,11 +480,7 @@ std::optional<LedgerRow> SqliteSettingsStore::lastLedgerRow() {
     last.id = storedLastLedgerId() + static_cast<std::int64_t>(heldLedger_.size());
     return last;
   }
-  Statement query(lastLedger_);
-  const int rc = sqlite3_step(query.get());
-  if (rc == SQLITE_ROW) return ledgerRow(query.get());
-  if (rc != SQLITE_DONE) readFailed(rc);
-  return std::nullopt;
+  return storedLastRow();
 }
 
 // ---- writes -----------------------------------------------------------------------------
@@ -347,20 +492,31 @@ void SqliteSettingsStore::setInt(const std::string& key, int value) { set(key, s
 void SqliteSettingsStore::setInt64(const std::string& key, std::int64_t value) { set(key, value); }
 
 void SqliteSettingsStore::set(const std::string& key, Value value) {
+  takeInBeside();
   kept_.erase(key);
+  noteWritten(key, value);
   held_[key] = std::move(value);
   heldAppends_.erase(key);
   flush();
 }
 
 bool SqliteSettingsStore::commit(const StoreChange& change) {
+  // A change without a ledger row, with nothing held before it: one write beside, no
+  // transaction.
+  if (besideFd_ >= 0 && !change.ledger && (!change.texts.empty() || !change.appends.empty()) && !hasUnsaved() &&
+      !failing_ && readFailure_.empty() && checked(false) && writeBeside(change)) {
+    return true;
+  }
+  takeInBeside();
   for (const auto& [key, value] : change.texts) {
     kept_.erase(key);
     held_[key] = value ? std::optional<Value>(*value) : std::nullopt;
+    noteWritten(key, held_[key]);
     heldAppends_.erase(key);
   }
   for (const auto& [key, tail] : change.appends) {
     kept_.erase(key);
+    noteAdded(key, tail);
     const auto held = held_.find(key);
     if (held == held_.end()) {
       heldAppends_[key] += tail;
@@ -386,9 +542,19 @@ bool SqliteSettingsStore::flush() {
     startFailing(*reason);
     return false;
   }
+  if (!heldLedger_.empty()) {
+    LedgerRow last = std::move(heldLedger_.back());
+    last.id = static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_));
+    lastRow_ = std::optional<LedgerRow>(std::move(last));
+  }
   held_.clear();
   heldLedger_.clear();
   heldAppends_.clear();
+  if (besideTaken_) {
+    // What was beside is in the database now: the next additions are written over it.
+    besideTaken_ = false;
+    besideBytes_ = 0;
+  }
   if (failing_) {
     failing_ = false;
     sqlite3_busy_timeout(db_, lockWaitMs_);
@@ -453,6 +619,197 @@ void SqliteSettingsStore::readFailed(int rc) {
   startFailing("cannot read the settings: " + readFailure_);
 }
 
+// ---- additions beside -------------------------------------------------------------------
+
+const SqliteSettingsStore::View* SqliteSettingsStore::viewOf(const std::string& key) {
+  if (const auto known = view_.find(key); known != view_.end()) return &known->second;
+  const Found found = find(key);
+  if (!readFailure_.empty()) return nullptr;
+  if (found.kind == Found::Kind::Text) return &(view_[key] = View{found.text, hashOn(kHashStart, found.text)});
+  if (found.kind == Found::Kind::Absent) return &(view_[key] = View{std::nullopt, kHashAbsent});
+  return nullptr;  // a number, or anything else: only text and nothing are followed beside
+}
+
+void SqliteSettingsStore::View::set(const std::optional<std::string>& text) {
+  value = text;
+  hash = text ? hashOn(kHashStart, *text) : kHashAbsent;
+}
+
+void SqliteSettingsStore::View::add(std::string_view tail) {
+  // Text added to nothing makes the text.
+  if (value) {
+    hash = hashOn(hash, tail);
+    *value += tail;
+  } else {
+    hash = hashOn(kHashStart, tail);
+    value = std::string(tail);
+  }
+}
+
+void SqliteSettingsStore::noteWritten(const std::string& key, const std::optional<Value>& value) {
+  const auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+  if (value && !text) {
+    view_.erase(key);
+  } else {
+    view_[key].set(text ? std::optional<std::string>(*text) : std::nullopt);
+  }
+}
+
+void SqliteSettingsStore::noteAdded(const std::string& key, const std::string& tail) {
+  if (const auto known = view_.find(key); known != view_.end()) known->second.add(tail);
+}
+
+bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
+  // Each key's hash as the change goes along; the values are changed once the record is written.
+  std::map<std::string_view, std::uint64_t> hashes;
+  const auto hashFor = [&](const std::string& key) -> std::uint64_t* {
+    if (auto found = hashes.find(key); found != hashes.end()) return &found->second;
+    const View* known = viewOf(key);
+    return known ? &(hashes[key] = known->hash) : nullptr;
+  };
+  // Made in buffers kept from one change to the next: a round's news is written often.
+  std::string& body = besideBody_;
+  body.clear();
+  for (const auto& [key, value] : change.texts) {
+    std::uint64_t* hash = hashFor(key);
+    if (!hash) return false;
+    static const std::string none;
+    besideItem(body, value ? 's' : 'd', *hash, key, value ? *value : none);
+    *hash = value ? hashOn(kHashStart, *value) : kHashAbsent;
+  }
+  for (const auto& [key, tail] : change.appends) {
+    std::uint64_t* hash = hashFor(key);
+    if (!hash) return false;
+    besideItem(body, 'a', *hash, key, tail);
+    // Text added to nothing makes the text.
+    *hash = hashOn(*hash == kHashAbsent ? kHashStart : *hash, tail);
+  }
+  besideRecord(besideRecord_, body);
+  const std::string& bytes = besideRecord_;
+  // Written from where the changes not yet in the database end: what lies past them is older
+  // changes, which follow no value the database holds, or a record cut short.
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote =
+        pwrite(besideFd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(besideBytes_ + done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (done < bytes.size()) {
+    // A full disk: the change goes to the database, and what was written of it here is
+    // spoilt at its first byte, so that it is never read as a change that landed.
+    if (done > 0 && pwrite(besideFd_, "!", 1, static_cast<off_t>(besideBytes_)) != 1 &&
+        ftruncate(besideFd_, static_cast<off_t>(besideBytes_)) != 0) {
+      ::close(besideFd_);
+      besideFd_ = -1;
+    }
+    return false;
+  }
+  besideBytes_ += bytes.size();
+  for (const auto& [key, value] : change.texts) {
+    view_.at(key).set(value);
+    kept_.erase(key);
+    beside_.insert(key);
+  }
+  for (const auto& [key, tail] : change.appends) {
+    view_.at(key).add(tail);
+    kept_.erase(key);
+    beside_.insert(key);
+  }
+  return true;
+}
+
+void SqliteSettingsStore::takeInBeside() {
+  if (beside_.empty()) return;
+  // Nothing is held while changes go beside: they become the held ones.
+  for (const std::string& key : beside_) {
+    const std::optional<std::string>& value = view_.at(key).value;
+    held_[key] = value ? std::optional<Value>(Value(*value)) : std::nullopt;
+    heldAppends_.erase(key);
+  }
+  beside_.clear();
+  besideTaken_ = true;
+}
+
+bool SqliteSettingsStore::keepAdditionsBeside() {
+  besidePath_ = path_ + "-appends";
+  besideFd_ = openPrivateFile(besidePath_, O_RDWR | O_CREAT);
+  if (besideFd_ < 0) {
+    log_.write("stored settings: cannot use " + besidePath_ + " (" + openFailure(errno) +
+               "); additions are written to the database");
+    return false;
+  }
+  readBeside();
+  return besideFd_ >= 0;
+}
+
+void SqliteSettingsStore::readBeside() {
+  std::string bytes;
+  char block[64 * 1024];
+  off_t at = 0;
+  while (true) {
+    const ssize_t got = pread(besideFd_, block, sizeof block, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      log_.write("stored settings: cannot read " + besidePath_ + "; it is left as it is");
+      ::close(besideFd_);
+      besideFd_ = -1;
+      return;
+    }
+    if (got == 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+    at += got;
+  }
+  std::size_t used = 0;
+  while (used < bytes.size()) {
+    const auto record = readBesideRecord(std::string_view(bytes).substr(used));
+    if (!record) break;
+    // A change is taken whole, each of its items on the value it followed, or not at all.
+    std::map<std::string, View> views;
+    bool follows = true;
+    for (const BesideItem& item : record->first) {
+      const std::string key(item.key);
+      auto view = views.find(key);
+      if (view == views.end()) {
+        const View* known = viewOf(key);
+        if (!readFailure_.empty()) {
+          // What the database holds is not known: what is beside it is left as it is, and
+          // nothing more is written there in this run.
+          beside_.clear();
+          ::close(besideFd_);
+          besideFd_ = -1;
+          return;
+        }
+        if (!known) {
+          follows = false;
+          break;
+        }
+        view = views.emplace(key, *known).first;
+      }
+      if (view->second.hash != item.follows) {
+        follows = false;
+        break;
+      }
+      if (item.kind == 'a') {
+        view->second.add(item.text);
+      } else {
+        view->second.set(item.kind == 's' ? std::optional<std::string>(item.text) : std::nullopt);
+      }
+    }
+    if (!follows) break;
+    for (auto& [key, view] : views) {
+      beside_.insert(key);
+      view_[key] = std::move(view);
+    }
+    used += record->second;
+  }
+  // What follows is a change cut short by a kill, or changes the database had taken in
+  // already (a kill right after their transaction): neither belongs to a value any more, and
+  // the next changes are written over it.
+  besideBytes_ = used;
+}
+
 // ---- opening ----------------------------------------------------------------------------
 
 OpenedSettings openSettingsFile(const std::string& dataDir, Log& log) {
@@ -461,7 +818,9 @@ OpenedSettings openSettingsFile(const std::string& dataDir, Log& log) {
   opened.path = path.string();
   const std::string madeFolder = makePrivateFolder(dataDir);
   try {
-    opened.store = std::make_unique<SqliteSettingsStore>(opened.path, log);
+    auto store = std::make_unique<SqliteSettingsStore>(opened.path, log);
+    store->keepAdditionsBeside();
+    opened.store = std::move(store);
   } catch (const std::exception& error) {
     opened.failure = !madeFolder.empty() ? "the folder cannot be made: " + madeFolder : error.what();
   }

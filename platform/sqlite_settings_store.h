@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <variant>
@@ -19,8 +20,9 @@ namespace platform {
 class Log;
 
 // One key-value table and the gold ledger in an SQLite file. Every write is a committed
-// transaction, so a process killed at any moment leaves the old or the new value, and two
-// running copies of the game cannot corrupt the file.
+// transaction (or a whole record in the file beside it, see keepAdditionsBeside), so a
+// process killed at any moment leaves the old or the new value, and two running copies of the
+// game cannot corrupt the file.
 //
 // A write the disk refuses (a lock another program holds, a full disk) is held in memory:
 // reads see it, and it is written, with everything else held, before the next write and by
@@ -54,6 +56,7 @@ class SqliteSettingsStore : public SettingsStore {
   void setInt64(const std::string& key, std::int64_t value) override;
   bool hasKey(const std::string& key) override;
   int getIntKept(const std::string& key, int defaultValue) override;
+  std::string getStringKept(const std::string& key, const std::string& defaultValue) override;
   StoredText readText(const std::string& key) override;
   bool commit(const StoreChange& change) override;
   std::vector<LedgerRow> ledgerAfter(std::int64_t afterId, std::size_t limit) override;
@@ -62,6 +65,17 @@ class SqliteSettingsStore : public SettingsStore {
   bool retryUnsaved() override { return flush(); }
   bool saveBeforeExit() override;
   bool hasUnsaved() const override { return !held_.empty() || !heldLedger_.empty() || !heldAppends_.empty(); }
+
+  // A change without a ledger row (the round in play's news: a stake, a card, a credit) is
+  // written to a file of its own beside the database, "<file>-appends", in one write, rather
+  // than costing a transaction: each of its items names the value it follows (by a hash), so
+  // that it is taken only onto that value, and the change is taken whole or not at all. What
+  // is beside joins the database with the next transaction (a ledger row, or a setting set);
+  // a game killed first finds it there at its next start. It relies on nothing else writing
+  // the file while the store is open (one copy of the game runs per data folder). Without
+  // this, every change is a transaction of its own. False (said in the log) when the file
+  // cannot be used; the store then goes on as before.
+  bool keepAdditionsBeside();
 
  private:
   using Value = std::variant<std::string, std::int64_t>;
@@ -74,6 +88,7 @@ class SqliteSettingsStore : public SettingsStore {
   };
 
   Found find(const std::string& key);
+  Found findKept(const std::string& key);
   static int intOf(const Found& found, int defaultValue);
   Found findStored(const std::string& key);
   void set(const std::string& key, Value value);
@@ -84,6 +99,10 @@ class SqliteSettingsStore : public SettingsStore {
   void startFailing(const std::string& reason);
   void readFailed(int rc);
   std::int64_t storedLastLedgerId();
+  // The ledger's last row on disk, read once and then kept as this store writes rows: while
+  // the game runs nobody else writes its data folder's ledger (one copy runs per folder), and
+  // reading it back cost two file locks for every round.
+  const std::optional<LedgerRow>& storedLastRow();
   static LedgerRow ledgerRow(sqlite3_stmt* row);
   void exec(const char* sql);
   void prepare(const char* sql, sqlite3_stmt*& statement);
@@ -94,6 +113,24 @@ class SqliteSettingsStore : public SettingsStore {
   // may go to the file.
   bool checked(bool wait);
   void close();
+  // What the file beside holds, taken onto the values it follows; a tail that follows none is
+  // cut off.
+  void readBeside();
+  // A key's value as reads see it, and its hash, where it is text or nothing.
+  struct View {
+    std::optional<std::string> value;
+    std::uint64_t hash = 0;
+    void set(const std::optional<std::string>& text);
+    void add(std::string_view tail);
+  };
+  // Writes the change beside; false when any of it could not be written (none of it counts
+  // then) or it touches a key holding something other than text.
+  bool writeBeside(const StoreChange& change);
+  // What is beside goes with the next transaction, as held changes.
+  void takeInBeside();
+  const View* viewOf(const std::string& key);
+  void noteWritten(const std::string& key, const std::optional<Value>& value);
+  void noteAdded(const std::string& key, const std::string& tail);
 
   Log& log_;
   std::string path_;
@@ -109,7 +146,6 @@ class SqliteSettingsStore : public SettingsStore {
   sqlite3_stmt* appendLedger_ = nullptr;
   sqlite3_stmt* readLedger_ = nullptr;
   sqlite3_stmt* lastLedger_ = nullptr;
-  sqlite3_stmt* lastLedgerId_ = nullptr;
 
   // What the disk has refused, as the file will hold it once written: each key's newest value
   // (nothing: removed) and the ledger rows in order. Writing these in one transaction lands
@@ -121,6 +157,20 @@ class SqliteSettingsStore : public SettingsStore {
   std::map<std::string, std::string> heldAppends_;
   // Values read through getIntKept, as they were read; a write of the key drops its own.
   std::map<std::string, Found, std::less<>> kept_;
+  // The file beside: open (-1: not used), the size of what it holds that the database does
+  // not yet, each key's value as that leaves it, and whether the transaction being written
+  // takes that in.
+  int besideFd_ = -1;
+  std::string besidePath_;
+  std::uintmax_t besideBytes_ = 0;
+  std::set<std::string, std::less<>> beside_;
+  std::string besideBody_;
+  std::string besideRecord_;
+  bool besideTaken_ = false;
+  // Each key's value as reads see it, where it is known.
+  std::map<std::string, View> view_;
+  // The ledger's last row on disk (none: an empty ledger), once read.
+  std::optional<std::optional<LedgerRow>> lastRow_;
   bool failing_ = false;
   // Set when the file could not be read: from then on nothing is written to it, since a value
   // the game took for absent might be written over one that is there.

@@ -1,5 +1,6 @@
 #include "round/ledger_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -52,7 +53,6 @@ constexpr const char* kObjectKey = "@k";
 
 constexpr std::string_view kCards = "@c";
 
-std::string escaped(const std::string& text) { return !text.empty() && text[0] == '@' ? "@" + text : text; }
 std::string unescaped(const std::string& text) { return text.starts_with("@@") ? text.substr(1) : text; }
 
 // "AS", "TH" for "10H": two letters a card.
@@ -122,20 +122,40 @@ Json deckText(const FairShuffle::Secret& secret, const Json& shuffle, std::int64
   return list;
 }
 
+// The same as deckText gives, told without making it.
+bool isDeckOf(const Json& list, const FairShuffle::Secret& secret, const Json& shuffle, std::int64_t round) {
+  if (!list.is_array()) return false;
+  const std::vector<Card> cards = FairShuffle::deck(secret, shuffle.value("playerSeed", ""), round);
+  if (list.size() != cards.size()) return false;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (!list[i].is_string() || list[i].get_ref<const std::string&>() != cards[i].toString()) return false;
+  }
+  return true;
+}
+
 std::optional<FairShuffle::Secret> secretOf(const Json& shuffle) {
   const auto secret = shuffle.find("secret");
   if (secret == shuffle.end() || !secret->is_string()) return std::nullopt;
   return FairShuffle::secretFromHex(secret->get_ref<const std::string&>());
 }
 
+// What derive took out of an entry to put its marks in, put back once the entry is encoded:
+// the entry is marked in place rather than copied whole.
+using Taken = std::vector<std::pair<Json*, Json>>;
+
+void putBack(Taken& taken) {
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) *it->first = std::move(it->second);
+  taken.clear();
+}
+
 // Marks what the reader can work out exactly: each seat's id, quick bets, stake and closing
 // money, the shuffle's commitment and round, and the deck it dealt. True when anything was.
-bool derive(Json& entry) {
+// Only members already there are marked, so the pointers in `taken` stay good.
+bool derive(Json& entry, Taken& taken) {
   if (!entry.is_object()) return false;
-  bool any = false;
-  const auto mark = [&any](Json& value) {
+  const auto mark = [&taken](Json& value) {
+    taken.emplace_back(&value, std::move(value));
     value = derivedMark();
-    any = true;
   };
   const std::optional<std::int64_t> moneyReq = member(entry, "moneyReq");
   if (auto seats = entry.find("seats"); seats != entry.end() && seats->is_array() && moneyReq) {
@@ -155,16 +175,16 @@ bool derive(Json& entry) {
     }
   }
   const auto shuffle = entry.find("shuffle");
-  if (shuffle == entry.end() || !shuffle->is_object()) return any;
+  if (shuffle == entry.end() || !shuffle->is_object()) return !taken.empty();
   const std::optional<FairShuffle::Secret> secret = secretOf(*shuffle);
   const std::optional<std::int64_t> round = member(*shuffle, "round");
-  if (!secret || !round) return any;
+  if (!secret || !round) return !taken.empty();
   if (shuffle->contains("commitment") && (*shuffle)["commitment"] == FairShuffle::commitment(*secret)) {
     mark((*shuffle)["commitment"]);
   }
-  if (entry.contains("deck") && entry["deck"] == deckText(*secret, *shuffle, *round)) mark(entry["deck"]);
+  if (entry.contains("deck") && isDeckOf(entry["deck"], *secret, *shuffle, *round)) mark(entry["deck"]);
   if (member(entry, "round") == round) mark((*shuffle)["round"]);
-  return any;
+  return !taken.empty();
 }
 
 // The marked members worked out again, in the order derive marked them.
@@ -344,9 +364,35 @@ Json events(std::string_view text) {
   return list;
 }
 
-Json encode(const Json& value);
+// The encoded entry is written straight into its text, as the JSON writer would print it in
+// compact form: building it as JSON first cost more than all the rest of a round's writes.
+void encodeTo(std::string& out, const Json& value);
 
-Json table(const Json& list) {
+// A text as the JSON writer prints it; most are plain and written as they are.
+void textTo(std::string& out, std::string_view text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+// A text or key that begins with a mark's "@" gets one more.
+void escapedTo(std::string& out, const std::string& text) {
+  if (!text.empty() && text[0] == '@') {
+    textTo(out, "@" + text);
+  } else {
+    textTo(out, text);
+  }
+}
+
+void tableTo(std::string& out, const Json& list) {
   struct Shape {
     std::vector<std::string> keys;
     std::optional<Json> type;  // the "type" an event's shape is named by
@@ -365,8 +411,9 @@ Json table(const Json& list) {
     shapes[index].rows.push_back(&object);
     shapeOf.push_back(index);
   }
-  Json described = Json::array();
-  for (Shape& shape : shapes) {
+  out += "{\"@s\":[";
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    Shape& shape = shapes[s];
     const Json& first = *shape.rows.front();
     for (const std::string& key : shape.keys) {
       bool same = shape.rows.size() > 1 || (key == "type" && shape.type);
@@ -378,50 +425,92 @@ Json table(const Json& list) {
     for (std::size_t n = 0; n < kShapes.size() && !known; ++n) {
       if (std::equal(kShapes[n].begin(), kShapes[n].end(), shape.keys.begin(), shape.keys.end())) known = n;
     }
-    Json entry = Json::array();
-    if (known) entry.push_back(*known);
+    if (s > 0) out += ',';
+    out += '[';
+    bool firstItem = true;
+    const auto item = [&]() {
+      if (!firstItem) out += ',';
+      firstItem = false;
+    };
+    if (known) {
+      item();
+      out += std::to_string(*known);
+    }
     for (std::size_t k = 0; k < shape.keys.size(); ++k) {
-      const std::string key = escaped(shape.keys[k]);
+      item();
       if (shape.shared[k]) {
-        entry.push_back(known ? Json::array({encode(first[shape.keys[k]])})
-                              : Json::array({key, encode(first[shape.keys[k]])}));
+        out += '[';
+        if (!known) {
+          escapedTo(out, shape.keys[k]);
+          out += ',';
+        }
+        encodeTo(out, first[shape.keys[k]]);
+        out += ']';
+      } else if (known) {
+        out += '0';
       } else {
-        entry.push_back(known ? Json(0) : Json(key));
+        escapedTo(out, shape.keys[k]);
       }
     }
-    described.push_back(std::move(entry));
+    out += ']';
   }
-  Json rows = Json::array();
+  out += "],\"@o\":[";
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Shape& shape = shapes[shapeOf[i]];
-    Json row = Json::array({shapeOf[i]});
+    if (i > 0) out += ',';
+    out += '[';
+    out += std::to_string(shapeOf[i]);
     for (std::size_t k = 0; k < shape.keys.size(); ++k) {
-      if (!shape.shared[k]) row.push_back(encode(list[i][shape.keys[k]]));
+      if (shape.shared[k]) continue;
+      out += ',';
+      encodeTo(out, list[i][shape.keys[k]]);
     }
-    rows.push_back(std::move(row));
+    out += ']';
   }
-  return Json{{"@s", std::move(described)}, {"@o", std::move(rows)}};
+  out += "]}";
 }
 
-Json encode(const Json& value) {
-  if (value.is_binary()) return std::string(kDerived);
-  if (value.is_string()) return escaped(value.get_ref<const std::string&>());
-  if (value.is_object()) {
-    for (std::size_t n = 0; n < kObjects.size(); ++n) {
-      const auto& keys = kObjects[n];
-      if (keys.size() != value.size()) continue;
-      std::size_t k = 0;
-      for (auto member = value.begin(); member != value.end() && member.key() == keys[k]; ++member) ++k;
-      if (k != keys.size()) continue;
-      Json values = Json::array({n});
-      for (const auto& member : value) values.push_back(encode(member));
-      return Json{{kObjectKey, std::move(values)}};
+void encodeTo(std::string& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::binary: textTo(out, kDerived); return;
+    case Json::value_t::string: escapedTo(out, value.get_ref<const std::string&>()); return;
+    case Json::value_t::null: out += "null"; return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); return;
+    case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return;
+    case Json::value_t::object: {
+      for (std::size_t n = 0; n < kObjects.size(); ++n) {
+        const auto& keys = kObjects[n];
+        if (keys.size() != value.size()) continue;
+        std::size_t k = 0;
+        for (auto member = value.begin(); member != value.end() && member.key() == keys[k]; ++member) ++k;
+        if (k != keys.size()) continue;
+        out += "{\"@k\":[";
+        out += std::to_string(n);
+        for (const auto& member : value) {
+          out += ',';
+          encodeTo(out, member);
+        }
+        out += "]}";
+        return;
+      }
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.items()) {
+        if (!first) out += ',';
+        first = false;
+        escapedTo(out, key);
+        out += ':';
+        encodeTo(out, member);
+      }
+      out += '}';
+      return;
     }
-    Json object = Json::object();
-    for (const auto& [key, member] : value.items()) object[escaped(key)] = encode(member);
-    return object;
+    case Json::value_t::array: break;
+    default:  // a fraction, or anything else the writer prints as it is
+      out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+      return;
   }
-  if (!value.is_array()) return value;
   if (!value.empty()) {
     std::string codes(kCards);
     for (const Json& item : value) {
@@ -432,15 +521,29 @@ Json encode(const Json& value) {
       }
       codes += *code;
     }
-    if (!codes.empty()) return codes;
-    if (std::optional<std::string> text = eventsText(value)) return *text;
+    if (!codes.empty()) {
+      textTo(out, codes);
+      return;
+    }
+    if (std::optional<std::string> text = eventsText(value)) {
+      textTo(out, *text);
+      return;
+    }
   }
   bool objects = value.size() >= 2;
   for (const Json& item : value) objects = objects && item.is_object();
-  if (objects) return table(value);
-  Json list = Json::array();
-  for (const Json& item : value) list.push_back(encode(item));
-  return list;
+  if (objects) {
+    tableTo(out, value);
+    return;
+  }
+  out += '[';
+  bool first = true;
+  for (const Json& item : value) {
+    if (!first) out += ',';
+    first = false;
+    encodeTo(out, item);
+  }
+  out += ']';
 }
 
 // Entries the game writes nest a few levels deep; a text edited into thousands would take the
@@ -604,20 +707,29 @@ LastCompacted& lastCompacted() {
 
 }  // namespace
 
-std::string compact(const Json& entry) {
-  Json marked = entry;
-  const bool derived = derive(marked);
-  Json encoded = encode(marked);
-  if (derived) encoded[kDerivedKey] = 1;
-  std::string text = encoded.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (entry.is_object()) lastCompacted() = {text, entry};
+std::string compact(Json entry) {
+  Taken taken;
+  const bool derived = derive(entry, taken);
+  std::string text;
+  text.reserve(1024);
+  encodeTo(text, entry);
+  putBack(taken);
+  // The writer's mark closes the entry's object (derive marks only in an object).
+  if (derived) text.insert(text.size() - 1, std::string(text.size() > 2 ? "," : "") + "\"" + kDerivedKey + "\":1");
+  if (entry.is_object()) lastCompacted() = {text, std::move(entry)};
   return text;
 }
 
-Json recentOrExpanded(const std::string& text) {
+const Json& recentOrExpanded(const std::string& text, Json& expandedHere) {
   const LastCompacted& last = lastCompacted();
   if (!last.text.empty() && text == last.text) return last.entry;
-  return expanded(text);
+  expandedHere = expanded(text);
+  return expandedHere;
+}
+
+Json recentOrExpanded(const std::string& text) {
+  Json here;
+  return recentOrExpanded(text, here);
 }
 
 Json expanded(const std::string& text) {

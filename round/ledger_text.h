@@ -31,12 +31,15 @@ std::int64_t numberOf(std::string_view field);
 // A card in the two letters cardCode writes, and only those.
 Card cardOf(std::string_view code);
 
-std::string compact(const nlohmann::ordered_json& entry);
+std::string compact(nlohmann::ordered_json entry);
 // The entry a stored text holds: a compact one expanded, a plain one as it is (older rows),
 // an empty object for text that is not JSON.
 nlohmann::ordered_json expanded(const std::string& text);
 // As expanded, but the entry this thread last made short comes back without its text being
 // read again: a reader that follows the writer (the hand history) reads each row as it lands.
 nlohmann::ordered_json recentOrExpanded(const std::string& text);
+// The same without a copy: the recent entry itself, or the text expanded into `expandedHere`.
+// Good until this thread makes its next entry short.
+const nlohmann::ordered_json& recentOrExpanded(const std::string& text, nlohmann::ordered_json& expandedHere);
 
 }  // namespace razuzo::ledger_text

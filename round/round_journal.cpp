@@ -59,6 +59,7 @@ void RoundJournal::onBettingOpened() {
   seats_ = {};
   events_ = Json::array();
   deck_ = Json::array();
+  deckTaken_ = false;
   news_.clear();
   secretTold_ = false;
   if (!PlayerManager::Instance) return;
@@ -93,10 +94,16 @@ void RoundJournal::onQuickBets(int playerId, const std::vector<std::int64_t>& am
 }
 
 void RoundJournal::addEvent(const char* type, int playerId, Json fields) {
+  if (deckTaken_) {
+    // Something after the settlement: the lists are the journal's own again.
+    deck_ = finished_["deck"];
+    events_ = finished_["events"];
+    deckTaken_ = false;
+  }
   Json event = Json::object();
   event["type"] = type;
   event["playerId"] = playerId;
-  for (auto& [key, value] : fields.items()) event[key] = value;
+  for (auto& [key, value] : fields.items()) event[key] = std::move(value);
   events_.push_back(std::move(event));
 }
 
@@ -215,9 +222,9 @@ Json RoundJournal::entryOf(const Table& table, const CardUtils::ResultMap* bets,
   record["round"] = roundNumber();
   record["visit"] = visit;
   record["moneyReq"] = table.moneyReq;
-  record["deck"] = deck_;
+  record["deck"] = deckList();
   if (!table.shuffle.empty()) record["shuffle"] = table.shuffle;
-  record["events"] = events_;
+  record["events"] = eventList();
   record["seats"] = seatEntries(table, bets, insurances);
   record["dealer"] = {{"cards", handText(*table.hands, 5)}};
   record["time"] = table.time;
@@ -421,9 +428,16 @@ bool RoundJournal::balances(const Json& entry) {
 }
 
 void RoundJournal::onSettled(const CardUtils::ResultMap& bets, const CardUtils::ResultMap& insurances) {
+  // The round's deck and events go into its entry rather than being copied: nothing is added
+  // to them after the settlement, and an entry asked for later reads them there.
+  Json deck = std::exchange(deck_, Json::array());
+  Json events = std::exchange(events_, Json::array());
   Json record = entryOf(table(), &bets, &insurances);
+  record["deck"] = std::move(deck);
+  record["events"] = std::move(events);
   ++round_;
   finished_ = std::move(record);
+  deckTaken_ = true;
 }
 
 }  // namespace razuzo

@@ -96,6 +96,10 @@ class RoundJournal : public RoundObserver {
   Table table() const;
   nlohmann::ordered_json entryOf(const Table& table, const CardUtils::ResultMap* bets = nullptr,
                                  const CardUtils::ResultMap* insurances = nullptr) const;
+  // The deck and the events as the entry lists them: the journal's own, or once the round is
+  // settled the finished entry's, which took them.
+  const nlohmann::ordered_json& deckList() const { return deckTaken_ ? finished_["deck"] : deck_; }
+  const nlohmann::ordered_json& eventList() const { return deckTaken_ ? finished_["events"] : events_; }
   void addEvent(const char* type, int playerId, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
   void stake(int playerId, std::int64_t amount);
   void tell(std::string_view item);
@@ -110,6 +114,7 @@ class RoundJournal : public RoundObserver {
   nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
   std::string news_;
   bool secretTold_ = false;
+  bool deckTaken_ = false;  // the finished entry holds the deck and the events
 };
 
 }  // namespace razuzo

@@ -8,7 +8,15 @@ namespace razuzo {
 
 UserAccount RoundLedger::account() { return UserAccount(owner_.engine().settings(), owner_.engine().log()); }
 
-void RoundLedger::keep(const User& user, const RoundRecord& round, RoundJournal& journal) {
+namespace {
+
+bool sameRecord(const User& a, const User& b) {
+  return a.money == b.money && a.avatar == b.avatar && a.playerId == b.playerId && a.userName == b.userName;
+}
+
+}  // namespace
+
+void RoundLedger::keep(const User& user, RoundRecord round, RoundJournal& journal) {
   const bool begins = !open_;
   std::string news;
   if (begins) {
@@ -18,9 +26,12 @@ void RoundLedger::keep(const User& user, const RoundRecord& round, RoundJournal&
   news += journal.takeNews();
   news += kept_round::recordNews(kept_, round);
   news += '\n';
-  kept_ = round;
+  kept_ = std::move(round);
   open_ = true;
-  account().keepRoundNews(user, news, begins);
+  // Most news is a card: the user's record is written again only when it changed.
+  const bool recordChanged = begins || !sameRecord(user, keptUser_);
+  account().keepRoundNews(recordChanged ? std::optional<std::string>(user.toJson()) : std::nullopt, news, begins);
+  if (recordChanged) keptUser_ = user;
 }
 
 void RoundLedger::settle(const User& user, const nlohmann::ordered_json& entry) {

@@ -25,7 +25,7 @@ class RoundLedger {
 
   // The user's stake is in this round: the record and the round's news since the last write
   // are written together.
-  void keep(const User& user, const RoundRecord& round, RoundJournal& journal);
+  void keep(const User& user, RoundRecord round, RoundJournal& journal);
   // The round's entry is written with the user's record, and the round is no longer in play.
   void settle(const User& user, const nlohmann::ordered_json& entry);
   // A stake of the user's is in the round and its entry not yet written.
@@ -40,6 +40,8 @@ class RoundLedger {
   bool open_ = false;
   // The round's money as last kept, which the next write adds to.
   RoundRecord kept_;
+  // The user as this round's last write left the record.
+  User keptUser_;
 };
 
 }  // namespace razuzo

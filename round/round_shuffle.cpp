@@ -5,7 +5,8 @@
 namespace razuzo {
 
 std::string RoundShuffle::playerSeed(platform::SettingsStore& store) {
-  std::string seed = store.getString(KEY_PLAYER_SEED, "");
+  // Read for every round, changed only through this store (the settings panel's new seed).
+  std::string seed = store.getStringKept(KEY_PLAYER_SEED, "");
   if (seed.empty()) {
     seed = FairShuffle::newPlayerSeed();
     store.setString(KEY_PLAYER_SEED, seed);

@@ -28,7 +28,7 @@ std::int64_t addSaturating(std::int64_t a, std::int64_t b) {
 }
 
 // Ledger rows are kept in their short form: they stay for good, and are written once.
-std::string dumped(const Json& value) { return ledger_text::compact(value); }
+std::string dumped(Json value) { return ledger_text::compact(std::move(value)); }
 // The round in play is written at every news of it and read once at most: plain is quicker.
 std::string plain(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -122,8 +122,9 @@ void UserAccount::keepRound(const User& user, const Json& roundInPlay) {
       StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, plain(roundInPlay)}}, std::nullopt});
 }
 
-void UserAccount::keepRoundNews(const User& user, const std::string& news, bool begins) {
-  StoreChange change{{{Const::keyPlayer(0), user.toJson()}}, std::nullopt};
+void UserAccount::keepRoundNews(const std::optional<std::string>& record, const std::string& news, bool begins) {
+  StoreChange change;
+  if (record) change.texts.emplace_back(Const::keyPlayer(0), *record);
   if (begins) {
     change.texts.emplace_back(KEY_ROUND_IN_PLAY, news);
   } else {

@@ -47,8 +47,9 @@ class UserAccount {
   // Here the round in play is the whole round as one object, the form earlier versions kept.
   void keepRound(const User& user, const nlohmann::ordered_json& roundInPlay);
   // The same with the round kept as its news (round_ledger_news.h): `begins` starts it anew,
-  // otherwise the news is added to what is kept.
-  void keepRoundNews(const User& user, const std::string& news, bool begins);
+  // otherwise the news is added to what is kept. The record's text (User::toJson) goes with
+  // it when it changed since the last write.
+  void keepRoundNews(const std::optional<std::string>& record, const std::string& news, bool begins);
   // The round is over: the record, its ledger entry (from the chain's end to the user's gold)
   // and the end of the round in play, in one write.
   void settleRound(const User& user, const nlohmann::ordered_json& entry);

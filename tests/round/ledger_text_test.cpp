@@ -171,6 +171,27 @@ INSTANTIATE_TEST_SUITE_P(
                   Json{{"big", INT64_MAX}, {"small", INT64_MIN}, {"real", 0.25}, {"u", UINT64_MAX}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Rows as stored by earlier versions: made short again they are the very same bytes, so the
+// text a round is stored as does not change with the writer.
+class StoredRow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StoredRow, isWrittenAgainByteForByte) {
+  const std::string text = GetParam();
+  const Json entry = ledger_text::expanded(text);
+  ASSERT_TRUE(entry.contains("seats")) << "the row reads as a round";
+  EXPECT_EQ(ledger_text::compact(entry), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LedgerText, StoredRow,
+    ::testing::Values(
+        // A finished round with an insurance.
+        R"({"@k":[0,1000,25,500,"@=",{"@k":[4,"@=","1f51d6b111f89fe5","@=","17de819391cdac96c514964090bda4c3ee0d4ff3f998e72a42a7f4b066b20ab8"]},"@eb3,2000,0 b0,3000,0 b1,1500,0 b2,14500,0 b4,7500,0 h3,4S h1,2S h2,2C s4 s1 h3,QH i0,1500 h2,QC s3 s0 h2,6H r",{"@s":[[0,["@="],0,0,["@="],0,0,0,[-1],0,0,0,["@="],0,["@="]]],"@o":[[0,"vipPlayer",14500,3000,1500,"@cTS8D",3000,1,3000,4500],[0,"updatename1",5500,1500,0,"@c6DKC2S",1500,null,null,0],[0,"updatename2",20500,14500,0,"@c3DAS2CQC6H",14500,null,null,0],[0,"updatename3",8500,2000,0,"@c5H2D4SQH",2000,null,null,0],[0,"updatename4",14250,7500,0,"@cKSTC",7500,null,null,0]]},{"@k":[6,"@cJDAH"]},"2026-12-26T13:26:38Z"],"@d":1})",
+        // A round the dealer drew in.
+        R"({"@k":[0,999,25,500,"@=",{"@k":[4,"@=","1f51d6b111f89fe5","@=","bd8c97e9beccdfc92b24a7d66a64f9041a5dd84218eeae8cd6e9165d25c99bb7"]},"@eb1,1000,0 b3,1500,0 b2,8500,0 b0,6000,0 b4,6000,0 h1,4D h0,4H s3 s2 h4,TH s1 s4 s0 r xQS",{"@s":[[0,["@="],0,0,["@="],0,[0],0,[1],0,[null],[null],["@="],0,["@="]]],"@o":[[0,"vipPlayer",8500,6000,"@c3SJD4H",6000,12000],[0,"updatename1",4500,1000,"@c2HAC4D",1000,2000],[0,"updatename2",12000,8500,"@cKH8C",8500,17000],[0,"updatename3",7000,1500,"@c7SQD",1500,3000],[0,"updatename4",8250,6000,"@c2S6STH",6000,12000]]},{"@k":[6,"@cKC2CQS"]},"2026-12-26T13:26:38Z"],"@d":1})",
+        // A round settled after a kill.
+        R"({"@k":[2,23,1,500,"@=",{"@k":[4,"@=","b8e6e2dfe49cfb33","@=","5efe4a6d8e4a8c4a8c7f06ac02e0241adf92e19e6285400ca5b25ea17553d3ed"]},"@eb3,500,0 b4,5500,0 b1,5000,0 b2,8500,0 b0,29500,0 h1,TD h4,3S h2,KD",{"@s":[[2,["@="],0,0,["@="],0,[0],0,["@="],[0],["@="]]],"@o":[[0,"vipPlayer",29500,29500,"@cQD9S"],[0,"updatename1",7000,5000,"@c7H9DTD"],[0,"updatename2",12000,8500,"@c3CACKD"],[0,"updatename3",500,500,"@cJD3H"],[0,"updatename4",10500,5500,"@c2HAS3S"]]},{"@k":[6,"@c9H6D"]},"2026-12-26T13:25:01Z","recovered",true,59000,"@c9H6DKC",59000],"@d":1})"));
+
 TEST(LedgerText, aShuffledRoundKeepsWhatCannotBeWorkedOutInAFewHundredBytes) {
   const std::string text = ledger_text::compact(shuffledRound());
   EXPECT_LT(text.size(), 600u) << text;
