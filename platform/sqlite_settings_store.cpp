@@ -97,10 +97,16 @@ void besideItem(std::string& body, char kind, std::uint64_t follows, const std::
   body += text;
 }
 
-void besideRecord(std::string& record, const std::string& body) {
+// The seed of a record's check: the database's count of the times it took in what was
+// beside it. A record written before the last such transaction no longer checks, so a change
+// the database has taken in is never read back onto values that came round again (a round
+// that ends level leaves the record as it was before its stake).
+std::uint64_t recordSeed(std::int64_t generation) { return hashOn(kHashStart, std::to_string(generation)); }
+
+void besideRecord(std::string& record, const std::string& body, std::int64_t generation) {
   record.clear();
   record += '+';
-  record += hex16(hashOn(kHashStart, body));
+  record += hex16(hashOn(recordSeed(generation), body));
   record += ' ';
   record += std::to_string(body.size());
   record += '\n';
@@ -133,7 +139,8 @@ bool readNumbers(std::string_view line, std::uint64_t& hash, std::vector<std::si
 
 // The items of the record at the start of `bytes`, and the bytes it takes; nothing for one
 // cut short, spoilt or not written so.
-std::optional<std::pair<std::vector<BesideItem>, std::size_t>> readBesideRecord(std::string_view bytes) {
+std::optional<std::pair<std::vector<BesideItem>, std::size_t>> readBesideRecord(std::string_view bytes,
+                                                                                std::int64_t generation) {
   const std::size_t lineEnd = bytes.find('\n');
   if (bytes.empty() || bytes[0] != '+' || lineEnd == std::string_view::npos || lineEnd > 64) return std::nullopt;
   std::uint64_t hash = 0;
@@ -144,7 +151,7 @@ std::optional<std::pair<std::vector<BesideItem>, std::size_t>> readBesideRecord(
     return std::nullopt;
   }
   std::string_view body = bytes.substr(start, size[0]);
-  if (hashOn(kHashStart, body) != hash) return std::nullopt;
+  if (hashOn(recordSeed(generation), body) != hash) return std::nullopt;
   std::vector<BesideItem> items;
   while (!body.empty()) {
     const std::size_t end = body.find('\n');
@@ -551,9 +558,11 @@ bool SqliteSettingsStore::flush() {
   heldLedger_.clear();
   heldAppends_.clear();
   if (besideTaken_) {
-    // What was beside is in the database now: the next additions are written over it.
+    // What was beside is in the database now: the next additions are written over it, and
+    // what is still there no longer checks.
     besideTaken_ = false;
     besideBytes_ = 0;
+    ++besideGeneration_;
   }
   if (failing_) {
     failing_ = false;
@@ -588,6 +597,12 @@ std::optional<std::string> SqliteSettingsStore::writeHeld() {
     bindText(write.get(), 2, entry->second);
     written = sqlite3_step(write.get()) == SQLITE_DONE;
   }
+  if (written && besideTaken_) {
+    Statement write(upsert_, KEY_BESIDE_GENERATION);
+    sqlite3_bind_int64(write.get(), 2, static_cast<sqlite3_int64>(besideGeneration_ + 1));
+    written = sqlite3_step(write.get()) == SQLITE_DONE;
+  }
+  // The ledger's rows last: the id of the last one written is read back after the commit.
   for (auto row = heldLedger_.begin(); written && row != heldLedger_.end(); ++row) {
     Statement append(appendLedger_);
     sqlite3_bind_int64(append.get(), 1, static_cast<sqlite3_int64>(row->moneyStart));
@@ -684,7 +699,7 @@ bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
     // Text added to nothing makes the text.
     *hash = hashOn(*hash == kHashAbsent ? kHashStart : *hash, tail);
   }
-  besideRecord(besideRecord_, body);
+  besideRecord(besideRecord_, body, besideGeneration_);
   const std::string& bytes = besideRecord_;
   // Written from where the changes not yet in the database end: what lies past them is older
   // changes, which follow no value the database holds, or a record cut short.
@@ -740,6 +755,8 @@ bool SqliteSettingsStore::keepAdditionsBeside() {
                "); additions are written to the database");
     return false;
   }
+  const Found generation = findStored(KEY_BESIDE_GENERATION);
+  if (generation.kind == Found::Kind::Integer) besideGeneration_ = generation.number;
   readBeside();
   return besideFd_ >= 0;
 }
@@ -763,7 +780,7 @@ void SqliteSettingsStore::readBeside() {
   }
   std::size_t used = 0;
   while (used < bytes.size()) {
-    const auto record = readBesideRecord(std::string_view(bytes).substr(used));
+    const auto record = readBesideRecord(std::string_view(bytes).substr(used), besideGeneration_);
     if (!record) break;
     // A change is taken whole, each of its items on the value it followed, or not at all.
     std::map<std::string, View> views;

@@ -76,6 +76,8 @@ class SqliteSettingsStore : public SettingsStore {
   // this, every change is a transaction of its own. False (said in the log) when the file
   // cannot be used; the store then goes on as before.
   bool keepAdditionsBeside();
+  // The store's own count of the transactions that took in what was beside the file.
+  static constexpr const char* KEY_BESIDE_GENERATION = "settings.beside_generation";
 
  private:
   using Value = std::variant<std::string, std::int64_t>;
@@ -167,6 +169,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::string besideBody_;
   std::string besideRecord_;
   bool besideTaken_ = false;
+  std::int64_t besideGeneration_ = 0;
   // Each key's value as reads see it, where it is known.
   std::map<std::string, View> view_;
   // The ledger's last row on disk (none: an empty ledger), once read.

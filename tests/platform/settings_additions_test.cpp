@@ -138,6 +138,25 @@ INSTANTIATE_TEST_SUITE_P(
                                "absent", "head\ncredit\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A round that ends level leaves the record as it was before its stake, so the stake's change
+// beside would follow the record again: once the database has taken a change in, the change
+// is never read back, even when a kill comes before anything new is written beside.
+TEST(SettingsAdditions, aChangeTheDatabaseTookInIsNotReadAgainWhenItsValuesComeBack) {
+  testing_support::TempDir folder;
+  const std::string path = folder.file("settings.db");
+  killedAfter(path, [](SqliteSettingsStore& store) {
+    store.setString("player.0", "10000");
+    store.commit({{{"player.0", "9500"}, {kKey, "head\n"}}, std::nullopt});
+    store.commit(added("card\n"));
+    store.commit({{{"player.0", "10000"}, {kKey, std::nullopt}}, LedgerRow{0, 10000, 10000, "{}"}});
+  });
+  Log log;
+  SqliteSettingsStore store(path, log);
+  ASSERT_TRUE(store.keepAdditionsBeside());
+  EXPECT_EQ(store.getString(kKey, "absent"), "absent");
+  EXPECT_EQ(store.getString("player.0", ""), "10000");
+}
+
 TEST(SettingsAdditions, aChangeCutShortOrSpoiltIsDroppedAndTheWholeOnesBeforeItKept) {
   testing_support::TempDir folder;
   const std::string path = folder.file("settings.db");
