@@ -275,6 +275,8 @@ bool WindowRunner::openWindow() {
 // second (longer where there is none to find), and the sounds are then made on worker threads.
 void WindowRunner::openSound(bool soundFontElsewhere) {
   platform::sdl::MixerOptions sound;
+  // About 46 ms: a delay no one hears at a card table, for half the audio thread's wake-ups.
+  sound.bufferFrames = 2048;
   sound.soundFontElsewhere = soundFontElsewhere;
   sound.cacheDir = (std::filesystem::path(session_.dataDir()) / kSoundCache).string();
   sound.sounds = content::soundRecipes();

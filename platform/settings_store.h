@@ -55,7 +55,7 @@ class SettingsStore {
   virtual std::optional<std::int64_t> getInt64(const std::string& key, std::int64_t defaultValue) = 0;
   virtual void setInt64(const std::string& key, std::int64_t value) = 0;
   virtual bool hasKey(const std::string& key) = 0;
-  // For a setting read often (for each card, or each frame) that only this program changes
+  // For a setting read often (many times a frame, or each frame) that only this program changes
   // while it runs: read once, then kept until it is written through this store.
   virtual int getIntKept(const std::string& key, int defaultValue) { return getInt(key, defaultValue); }
   virtual std::string getStringKept(const std::string& key, const std::string& defaultValue) {

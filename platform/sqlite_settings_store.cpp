@@ -99,8 +99,8 @@ void besideItem(std::string& body, char kind, std::uint64_t follows, const std::
 
 // The seed of a record's check: the database's count of the times it took in what was
 // beside it. A record written before the last such transaction no longer checks, so a change
-// the database has taken in is never read back onto values that came round again (a round
-// that ends level leaves the record as it was before its stake).
+// the database has taken in is never read back onto values that came round again (a value
+// changed and then changed back follows its old hash once more).
 std::uint64_t recordSeed(std::int64_t generation) { return hashOn(kHashStart, std::to_string(generation)); }
 
 void besideRecord(std::string& record, const std::string& body, std::int64_t generation) {
@@ -682,7 +682,7 @@ bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
     const View* known = viewOf(key);
     return known ? &(hashes[key] = known->hash) : nullptr;
   };
-  // Made in buffers kept from one change to the next: a round's news is written often.
+  // Made in buffers kept from one change to the next: small changes come often.
   std::string& body = besideBody_;
   body.clear();
   for (const auto& [key, value] : change.texts) {

@@ -66,13 +66,13 @@ class SqliteSettingsStore : public SettingsStore {
   bool saveBeforeExit() override;
   bool hasUnsaved() const override { return !held_.empty() || !heldLedger_.empty() || !heldAppends_.empty(); }
 
-  // A change without a ledger row (the round in play's news: a stake, a card, a credit) is
+  // A change without a ledger row (text that a caller keeps adding to, news by news) is
   // written to a file of its own beside the database, "<file>-appends", in one write, rather
   // than costing a transaction: each of its items names the value it follows (by a hash), so
   // that it is taken only onto that value, and the change is taken whole or not at all. What
   // is beside joins the database with the next transaction (a ledger row, or a setting set);
   // a game killed first finds it there at its next start. It relies on nothing else writing
-  // the file while the store is open (one copy of the game runs per data folder). Without
+  // the file while the store is open (one program at a time holds the data folder). Without
   // this, every change is a transaction of its own. False (said in the log) when the file
   // cannot be used; the store then goes on as before.
   bool keepAdditionsBeside();
@@ -102,8 +102,8 @@ class SqliteSettingsStore : public SettingsStore {
   void readFailed(int rc);
   std::int64_t storedLastLedgerId();
   // The ledger's last row on disk, read once and then kept as this store writes rows: while
-  // the game runs nobody else writes its data folder's ledger (one copy runs per folder), and
-  // reading it back cost two file locks for every round.
+  // the store is open nobody else writes its ledger (one program at a time holds the data
+  // folder), and reading it back cost two file locks for every row written.
   const std::optional<LedgerRow>& storedLastRow();
   static LedgerRow ledgerRow(sqlite3_stmt* row);
   void exec(const char* sql);

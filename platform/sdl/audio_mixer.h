@@ -30,8 +30,10 @@
 namespace platform::sdl {
 
 struct MixerOptions {
-  int bufferFrames = 2048;  // about 46 ms: the delay between an update and the speaker, unheard at a card table
-  int channels = 32;        // grows when every one is busy
+  // Frames of the device's buffer: its length is the delay between an update and the speaker,
+  // and the audio thread wakes once for each.
+  int bufferFrames = 1024;
+  int channels = 32;  // grows when every one is busy
   // Sounds made elsewhere (tests share one); otherwise the mixer makes and starts its own of
   // these recipes, keeping what the sound font made in this folder (none: made afresh each start).
   std::shared_ptr<synth::SoundBank> bank;

@@ -262,7 +262,7 @@ struct Renderer::Impl {
             texturePixels(item.artSize.y, item.size.y, artDensity, maxTextureHeight)};
   }
 
-  // A sprite drawn at another scale than its art's (a chip is half its painted size) is
+  // A sprite drawn at another scale than its art's (one painted at twice its drawn size) is
   // drawn from a picture made at its size on screen when one was made ahead: the software
   // renderer then copies it unscaled, several times faster than its scaled blend. Only such
   // pictures are looked for, never made, so a scale that changes every frame makes no art.
@@ -599,7 +599,7 @@ struct Renderer::Impl {
     SDL_RenderSetClipRect(sdl, nullptr);
     art.endFrame();
     // Lines outside a redrawn region are still on screen: only whole frames age them, or a
-    // long run of region frames (a countdown) would drop every other text of the table.
+    // long run of region frames (a slow fill) would drop every other text on screen.
     if (!region) text.endFrame();
   }
 

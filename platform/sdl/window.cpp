@@ -136,7 +136,7 @@ Window::Window(Engine& engine, const WindowOptions& options) : engine_(engine), 
   SDL_Rect usable;
   if (options.fitScreen && !options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
       usable.h > 0) {
-    // A window wider or taller than the screen would hide the seats at its edges.
+    // A window wider or taller than the screen would hide what lies at its edges.
     const double scale = std::min({1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
     width = std::max(static_cast<int>(width * scale), 320);
     height = std::max(static_cast<int>(height * scale), 240);
@@ -592,7 +592,7 @@ bool Window::drawChanges(DrawList& list) {
   for (std::size_t i = 0; i < list.items.size(); ++i) fills_[i] = list.items[i].fillAmount;
   fillsTime_ = now;
   fillPace_ = fastest > 0.0 ? (fillPace_ > 0.0 ? 0.75 * fillPace_ + 0.25 * fastest : fastest) : 0.0;
-  // A step of a little over two pixels at the ring's rim: smooth to the eye, at half the
+  // A step of a little over two pixels at the fill's edge: smooth to the eye, at half the
   // frames (and half the display's work) of a pixel a frame.
   slowDue_ = fillPace_ > 0.0 ? kSlowStepPixels / fillPace_ : 0.0;
   moved_ = moving;
