@@ -105,6 +105,15 @@ struct OpenedSettings {
 };
 OpenedSettings openSettingsFile(const std::string& dataDir, Log& log);
 
+// The gold ledger of a settings file as the program that writes it reads it, for another
+// program that only reads: nothing is written, made or changed, and it may be read while the
+// game plays.
+struct StoredLedger {
+  std::vector<LedgerRow> rows;  // oldest first
+  std::string failure;          // why it cannot be read, in one line; empty when it was
+};
+StoredLedger readStoredLedger(const std::string& path);
+
 // As openSettingsFile, but a file that cannot be used keeps the game running on settings held
 // in memory, said in one log line.
 std::unique_ptr<SettingsStore> openSettingsStore(const std::string& dataDir, Log& log);

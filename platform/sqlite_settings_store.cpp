@@ -77,7 +77,9 @@ std::string hex16(std::uint64_t value) {
 // One change beside, in one record: "+<hash of the body, 16 hex> <body bytes>\n", the body,
 // and a line break, so that a record cut short or spoilt shows. The body is its items in
 // order, each "<s|a|d><hash of the value it follows, 16 hex> <key bytes> <text bytes>\n" then
-// the key and the text: a value set, text added to the end, or the value removed.
+// the key and the text: a value set, text added to the end, or the value removed. A ledger
+// row is an item "l<id of the row before it, 16 hex> ..." whose key is "<money start> <money
+// end>" and whose text is the row's record.
 struct BesideItem {
   char kind = 's';
   std::uint64_t follows = 0;
@@ -155,7 +157,9 @@ std::optional<std::pair<std::vector<BesideItem>, std::size_t>> readBesideRecord(
   std::vector<BesideItem> items;
   while (!body.empty()) {
     const std::size_t end = body.find('\n');
-    if (end == std::string_view::npos || (body[0] != 's' && body[0] != 'a' && body[0] != 'd')) return std::nullopt;
+    if (end == std::string_view::npos || std::string_view("sadl").find(body[0]) == std::string_view::npos) {
+      return std::nullopt;
+    }
     BesideItem item;
     item.kind = body[0];
     std::vector<std::size_t> lengths;
@@ -170,6 +174,17 @@ std::optional<std::pair<std::vector<BesideItem>, std::size_t>> readBesideRecord(
   }
   if (items.empty()) return std::nullopt;
   return std::pair(std::move(items), start + size[0] + 1);
+}
+
+// A ledger item's "<money start> <money end>", read strictly.
+bool moneyOf(std::string_view text, std::int64_t& start, std::int64_t& end) {
+  const std::size_t space = text.find(' ');
+  if (space == std::string_view::npos) return false;
+  const auto whole = [](std::string_view field, std::int64_t& number) {
+    const auto [at, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+    return !field.empty() && error == std::errc() && at == field.data() + field.size();
+  };
+  return whole(text.substr(0, space), start) && whole(text.substr(space + 1), end);
 }
 
 }  // namespace
@@ -246,6 +261,9 @@ SqliteSettingsStore::~SqliteSettingsStore() {
 
 bool SqliteSettingsStore::saveBeforeExit() {
   checked(true);
+  // The ledger's rows go into the database before the program ends, where any program reads
+  // them; the round in play's news may stay beside it.
+  if (!besideLedger_.empty() && readFailure_.empty()) takeInBeside();
   return flush();
 }
 
@@ -460,7 +478,7 @@ std::vector<LedgerRow> SqliteSettingsStore::ledgerAfter(std::int64_t afterId, st
   const std::int64_t stored = storedLastLedgerId();
   if (afterId >= stored - 1) {
     // A reader that follows the writer (the hand history) asks for the rows just written.
-    if (afterId == stored - 1 && limit > 0) rows.push_back(*storedLastRow());
+    if (afterId == stored - 1 && stored > 0 && limit > 0) rows.push_back(*storedLastRow());
   } else {
     Statement query(readLedger_);
     sqlite3_bind_int64(query.get(), 1, static_cast<sqlite3_int64>(afterId));
@@ -469,22 +487,24 @@ std::vector<LedgerRow> SqliteSettingsStore::ledgerAfter(std::int64_t afterId, st
     while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) rows.push_back(ledgerRow(query.get()));
     if (rc != SQLITE_DONE) readFailed(rc);
   }
-  if (heldLedger_.empty()) return rows;
-  // Rows held in memory follow the stored ones, with the ids they will be written under.
+  // Rows beside the file, then rows held in memory, follow the stored ones with the ids they
+  // will be written under.
   std::int64_t id = stored;
-  for (const LedgerRow& held : heldLedger_) {
-    if (rows.size() >= limit) break;
-    if (++id <= afterId) continue;
-    rows.push_back(held);
-    rows.back().id = id;
+  for (const std::vector<LedgerRow>* pending : {&besideLedger_, &heldLedger_}) {
+    for (const LedgerRow& row : *pending) {
+      if (rows.size() >= limit) return rows;
+      if (++id <= afterId) continue;
+      rows.push_back(row);
+      rows.back().id = id;
+    }
   }
   return rows;
 }
 
 std::optional<LedgerRow> SqliteSettingsStore::lastLedgerRow() {
-  if (!heldLedger_.empty()) {
-    LedgerRow last = heldLedger_.back();
-    last.id = storedLastLedgerId() + static_cast<std::int64_t>(heldLedger_.size());
+  if (!heldLedger_.empty() || !besideLedger_.empty()) {
+    LedgerRow last = heldLedger_.empty() ? besideLedger_.back() : heldLedger_.back();
+    last.id = storedLastLedgerId() + static_cast<std::int64_t>(besideLedger_.size() + heldLedger_.size());
     return last;
   }
   return storedLastRow();
@@ -508,10 +528,15 @@ void SqliteSettingsStore::set(const std::string& key, Value value) {
 }
 
 bool SqliteSettingsStore::commit(const StoreChange& change) {
-  // A change without a ledger row, with nothing held before it: one write beside, no
-  // transaction.
-  if (besideFd_ >= 0 && !change.ledger && (!change.texts.empty() || !change.appends.empty()) && !hasUnsaved() &&
+  // With nothing held before it: one write beside, no transaction, until enough is beside
+  // for the database to take it in.
+  if (besideFd_ >= 0 && (change.ledger || !change.texts.empty() || !change.appends.empty()) && !hasUnsaved() &&
       !failing_ && readFailure_.empty() && checked(false) && writeBeside(change)) {
+    if (takeInDue()) {
+      // The change is on disk already: a transaction refused now only holds it again.
+      takeInBeside();
+      flush();
+    }
     return true;
   }
   takeInBeside();
@@ -699,6 +724,14 @@ bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
     // Text added to nothing makes the text.
     *hash = hashOn(*hash == kHashAbsent ? kHashStart : *hash, tail);
   }
+  // The row follows the ledger's last, beside or in the database.
+  const std::int64_t lastId = change.ledger ? savedLedgerEnd() : 0;
+  if (!readFailure_.empty()) return false;
+  if (change.ledger) {
+    besideItem(body, 'l', static_cast<std::uint64_t>(lastId),
+               std::to_string(change.ledger->moneyStart) + ' ' + std::to_string(change.ledger->moneyEnd),
+               change.ledger->record);
+  }
   besideRecord(besideRecord_, body, besideGeneration_);
   const std::string& bytes = besideRecord_;
   // Written from where the changes not yet in the database end: what lies past them is older
@@ -732,11 +765,15 @@ bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
     kept_.erase(key);
     beside_.insert(key);
   }
+  if (change.ledger) {
+    besideLedger_.push_back(*change.ledger);
+    besideLedger_.back().id = lastId + 1;
+  }
   return true;
 }
 
 void SqliteSettingsStore::takeInBeside() {
-  if (beside_.empty()) return;
+  if (!anythingBeside()) return;
   // Nothing is held while changes go beside: they become the held ones.
   for (const std::string& key : beside_) {
     const std::optional<std::string>& value = view_.at(key).value;
@@ -744,6 +781,9 @@ void SqliteSettingsStore::takeInBeside() {
     heldAppends_.erase(key);
   }
   beside_.clear();
+  heldLedger_.insert(heldLedger_.begin(), std::make_move_iterator(besideLedger_.begin()),
+                     std::make_move_iterator(besideLedger_.end()));
+  besideLedger_.clear();
   besideTaken_ = true;
 }
 
@@ -758,6 +798,11 @@ bool SqliteSettingsStore::keepAdditionsBeside() {
   const Found generation = findStored(KEY_BESIDE_GENERATION);
   if (generation.kind == Found::Kind::Integer) besideGeneration_ = generation.number;
   readBeside();
+  // Rows a killed game left beside go into the database at once, where any program reads them.
+  if (!besideLedger_.empty()) {
+    takeInBeside();
+    flush();
+  }
   return besideFd_ >= 0;
 }
 
@@ -778,31 +823,68 @@ void SqliteSettingsStore::readBeside() {
     bytes.append(block, static_cast<std::size_t>(got));
     at += got;
   }
-  std::size_t used = 0;
-  while (used < bytes.size()) {
-    const auto record = readBesideRecord(std::string_view(bytes).substr(used), besideGeneration_);
+  const std::int64_t lastId = storedLastLedgerId();
+  Accepted accepted;
+  if (readFailure_.empty()) {
+    accepted =
+        acceptBeside(bytes, besideGeneration_, lastId, [this](const std::string& key, std::optional<View>& view) {
+          const View* known = viewOf(key);
+          if (known) view = *known;
+          return readFailure_.empty();
+        });
+  }
+  if (!readFailure_.empty() || accepted.unreadable) {
+    // What the database holds is not known: what is beside it is left as it is, and nothing
+    // more is written there in this run.
+    ::close(besideFd_);
+    besideFd_ = -1;
+    return;
+  }
+  for (auto& [key, view] : accepted.views) {
+    beside_.insert(key);
+    view_[key] = std::move(view);
+  }
+  besideLedger_ = std::move(accepted.rows);
+  // What follows is a change cut short by a kill, or changes the database had taken in
+  // already (a kill right after their transaction): neither belongs to a value any more, and
+  // the next changes are written over it.
+  besideBytes_ = accepted.bytes;
+}
+
+SqliteSettingsStore::Accepted SqliteSettingsStore::acceptBeside(std::string_view bytes, std::int64_t generation,
+                                                                std::int64_t lastLedgerId, const ViewLookup& lookup) {
+  Accepted accepted;
+  while (accepted.bytes < bytes.size()) {
+    const auto record = readBesideRecord(bytes.substr(accepted.bytes), generation);
     if (!record) break;
     // A change is taken whole, each of its items on the value it followed, or not at all.
     std::map<std::string, View> views;
+    std::vector<LedgerRow> rows;
     bool follows = true;
     for (const BesideItem& item : record->first) {
+      if (item.kind == 'l') {
+        const std::int64_t before = lastLedgerId + static_cast<std::int64_t>(accepted.rows.size() + rows.size());
+        LedgerRow row{before + 1, 0, 0, std::string(item.text)};
+        follows = item.follows == static_cast<std::uint64_t>(before) && moneyOf(item.key, row.moneyStart, row.moneyEnd);
+        if (!follows) break;
+        rows.push_back(std::move(row));
+        continue;
+      }
       const std::string key(item.key);
       auto view = views.find(key);
       if (view == views.end()) {
-        const View* known = viewOf(key);
-        if (!readFailure_.empty()) {
-          // What the database holds is not known: what is beside it is left as it is, and
-          // nothing more is written there in this run.
-          beside_.clear();
-          ::close(besideFd_);
-          besideFd_ = -1;
-          return;
+        std::optional<View> known;
+        if (const auto earlier = accepted.views.find(key); earlier != accepted.views.end()) {
+          known = earlier->second;
+        } else if (!lookup(key, known)) {
+          accepted.unreadable = true;
+          return accepted;
         }
         if (!known) {
           follows = false;
           break;
         }
-        view = views.emplace(key, *known).first;
+        view = views.emplace(key, std::move(*known)).first;
       }
       if (view->second.hash != item.follows) {
         follows = false;
@@ -815,16 +897,98 @@ void SqliteSettingsStore::readBeside() {
       }
     }
     if (!follows) break;
-    for (auto& [key, view] : views) {
-      beside_.insert(key);
-      view_[key] = std::move(view);
-    }
-    used += record->second;
+    for (auto& [key, view] : views) accepted.views[key] = std::move(view);
+    std::move(rows.begin(), rows.end(), std::back_inserter(accepted.rows));
+    accepted.bytes += record->second;
   }
-  // What follows is a change cut short by a kill, or changes the database had taken in
-  // already (a kill right after their transaction): neither belongs to a value any more, and
-  // the next changes are written over it.
-  besideBytes_ = used;
+  return accepted;
+}
+
+// ---- reading from another program ------------------------------------------------------
+
+StoredLedger readStoredLedger(const std::string& path) {
+  StoredLedger ledger;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ledger.failure = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close(db);
+    return ledger;
+  }
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_stmt* value = nullptr;
+  const auto finish = [&] {
+    sqlite3_finalize(rows);
+    sqlite3_finalize(value);
+    sqlite3_close(db);
+    return ledger;
+  };
+  if (sqlite3_prepare_v2(db, "SELECT id, money_start, money_end, record FROM ledger ORDER BY id", -1, &rows, nullptr) !=
+      SQLITE_OK) {
+    ledger.failure = path + " holds no gold ledger: " + sqlite3_errmsg(db);
+    return finish();
+  }
+  // A file without a settings table has nothing beside it that could follow it.
+  const bool settings =
+      sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &value, nullptr) == SQLITE_OK;
+  const auto generation = [&]() -> std::optional<std::int64_t> {
+    if (!settings) return 0;
+    Statement query(value, SqliteSettingsStore::KEY_BESIDE_GENERATION);
+    const int rc = sqlite3_step(query.get());
+    if (rc == SQLITE_DONE) return 0;
+    if (rc != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_type(query.get(), 0) == SQLITE_INTEGER ? sqlite3_column_int64(query.get(), 0) : 0;
+  };
+  // The database and the file beside it are read as one: in one read of the database, and
+  // again when the writer took in what was beside meanwhile (its count then differs).
+  for (int tries = 0; tries < 100; ++tries) {
+    ledger.rows.clear();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const std::optional<std::int64_t> seen = generation();
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) ledger.rows.push_back(SqliteSettingsStore::ledgerRow(rows));
+    sqlite3_reset(rows);
+    if (rc != SQLITE_DONE || !seen) {
+      ledger.failure = "cannot read the ledger in " + path + ": " + sqlite3_errmsg(db);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return finish();
+    }
+    std::string bytes;
+    if (settings) {
+      const int fd = ::open((path + "-appends").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      char block[64 * 1024];
+      for (ssize_t got = 0; fd >= 0 && ((got = ::read(fd, block, sizeof block)) > 0 || (got < 0 && errno == EINTR));) {
+        if (got > 0) bytes.append(block, static_cast<std::size_t>(got));
+      }
+      if (fd >= 0) ::close(fd);
+    }
+    bool unreadable = false;
+    const std::int64_t lastId = ledger.rows.empty() ? 0 : ledger.rows.back().id;
+    SqliteSettingsStore::Accepted beside = SqliteSettingsStore::acceptBeside(
+        bytes, *seen, lastId, [&](const std::string& key, std::optional<SqliteSettingsStore::View>& view) {
+          Statement query(value, key);
+          const int step = sqlite3_step(query.get());
+          if (step == SQLITE_DONE) {
+            view = SqliteSettingsStore::View{std::nullopt, kHashAbsent};
+          } else if (step == SQLITE_ROW && sqlite3_column_type(query.get(), 0) == SQLITE_TEXT) {
+            const std::string text = columnText(query.get(), 0);
+            view = SqliteSettingsStore::View{text, hashOn(kHashStart, text)};
+          } else if (step != SQLITE_ROW) {
+            unreadable = true;
+          }
+          return !unreadable;
+        });
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (beside.unreadable) {
+      ledger.failure = "cannot read the ledger in " + path + ": " + sqlite3_errmsg(db);
+      return finish();
+    }
+    if (generation() == seen) {
+      std::move(beside.rows.begin(), beside.rows.end(), std::back_inserter(ledger.rows));
+      return finish();
+    }
+  }
+  ledger.failure = "cannot read the ledger in " + path + ": it kept changing while it was read";
+  return finish();
 }
 
 // ---- opening ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -61,10 +62,12 @@ class SqliteSettingsStore : public SettingsStore {
   bool commit(const StoreChange& change) override;
   std::vector<LedgerRow> ledgerAfter(std::int64_t afterId, std::size_t limit) override;
   std::optional<LedgerRow> lastLedgerRow() override;
-  std::int64_t savedLedgerEnd() override { return storedLastLedgerId(); }
   bool retryUnsaved() override { return flush(); }
   bool saveBeforeExit() override;
   bool hasUnsaved() const override { return !held_.empty() || !heldLedger_.empty() || !heldAppends_.empty(); }
+  std::int64_t savedLedgerEnd() override {
+    return storedLastLedgerId() + static_cast<std::int64_t>(besideLedger_.size());
+  }
 
   // A change without a ledger row (text that a caller keeps adding to, news by news) is
   // written to a file of its own beside the database, "<file>-appends", in one write, rather
@@ -78,6 +81,13 @@ class SqliteSettingsStore : public SettingsStore {
   bool keepAdditionsBeside();
   // The store's own count of the transactions that took in what was beside the file.
   static constexpr const char* KEY_BESIDE_GENERATION = "settings.beside_generation";
+  // A change with a ledger row goes beside too, once it is kept there: a round's settlement
+  // then costs one write, not a transaction. The rows beside are read as the database's own,
+  // under the ids they get there, and the database takes them in, with all that is beside, in
+  // one transaction once this many rows or bytes are beside, when the store closes, and when
+  // it opens on rows a killed game left.
+  static constexpr std::size_t TAKE_IN_ROWS = 64;
+  static constexpr std::uintmax_t TAKE_IN_BYTES = 512u * 1024;
 
  private:
   using Value = std::variant<std::string, std::int64_t>;
@@ -125,11 +135,33 @@ class SqliteSettingsStore : public SettingsStore {
     void set(const std::optional<std::string>& text);
     void add(std::string_view tail);
   };
+  // How a reader of the file beside learns a key's value before the records change it: false
+  // when the database cannot be read; `view` left empty for a value that is not followed
+  // beside (a number).
+  using ViewLookup = std::function<bool(const std::string& key, std::optional<View>& view)>;
+  struct Accepted {
+    std::map<std::string, View> views;  // each key the records changed, as they leave it
+    std::vector<LedgerRow> rows;        // the ledger rows they add, with their ids
+    std::size_t bytes = 0;              // the whole records that follow what the database holds
+    bool unreadable = false;            // the lookup failed: nothing is known
+  };
+  // The records at the start of `bytes` that follow the database (its values, its ledger's last
+  // id) and each other, up to the first that does not.
+  static Accepted acceptBeside(std::string_view bytes, std::int64_t generation, std::int64_t lastLedgerId,
+                               const ViewLookup& lookup);
+  // The records beside the database, whole, for a reader that only reads (another program).
+  friend StoredLedger readStoredLedger(const std::string& path);
   // Writes the change beside; false when any of it could not be written (none of it counts
   // then) or it touches a key holding something other than text.
   bool writeBeside(const StoreChange& change);
   // What is beside goes with the next transaction, as held changes.
   void takeInBeside();
+  bool anythingBeside() const { return !beside_.empty() || !besideLedger_.empty(); }
+  // Enough is beside, or it holds ledger rows the database should have before the store
+  // closes: it is taken in now.
+  bool takeInDue() const { return besideLedger_.size() >= TAKE_IN_ROWS || besideBytes_ >= TAKE_IN_BYTES; }
+  // The rows after the ledger's last on disk, beside or held, under the ids they are read by.
+  std::vector<LedgerRow> pendingRows(std::int64_t afterId, std::size_t limit);
   const View* viewOf(const std::string& key);
   void noteWritten(const std::string& key, const std::optional<Value>& value);
   void noteAdded(const std::string& key, const std::string& tail);
@@ -166,6 +198,9 @@ class SqliteSettingsStore : public SettingsStore {
   std::string besidePath_;
   std::uintmax_t besideBytes_ = 0;
   std::set<std::string, std::less<>> beside_;
+  // The ledger rows beside, under the ids they get in the database (nothing is held while
+  // they are there).
+  std::vector<LedgerRow> besideLedger_;
   std::string besideBody_;
   std::string besideRecord_;
   bool besideTaken_ = false;

@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <sqlite3.h>
-
 #include "platform/settings_store.h"
 #include "round/ledger_text.h"
 
@@ -17,30 +15,15 @@ using Json = nlohmann::ordered_json;
 // A stored row in its short form or an older plain one; a hand-history line as it stands.
 Json parsed(const std::string& text) { return ledger_text::expanded(text); }
 
-// Read-only, so that naming a file never makes or changes one.
+// Read-only, so that naming a file never makes or changes one; what the game keeps beside
+// the file is read as its own.
 LedgerFile readDatabase(const std::string& path) {
+  platform::StoredLedger stored = platform::readStoredLedger(path);
   LedgerFile file;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    file.failure = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-    sqlite3_close(db);
-    return file;
+  file.failure = std::move(stored.failure);
+  for (const platform::LedgerRow& row : stored.rows) {
+    file.entries.push_back(LedgerEntry{row.id, row.moneyStart, row.moneyEnd, parsed(row.record)});
   }
-  sqlite3_stmt* query = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT id, money_start, money_end, record FROM ledger ORDER BY id", -1, &query,
-                         nullptr) != SQLITE_OK) {
-    file.failure = path + " holds no gold ledger: " + sqlite3_errmsg(db);
-  } else {
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, 3));
-      file.entries.push_back(LedgerEntry{sqlite3_column_int64(query, 0), sqlite3_column_int64(query, 1),
-                                         sqlite3_column_int64(query, 2), parsed(text ? text : "")});
-    }
-    if (rc != SQLITE_DONE) file.failure = "cannot read the ledger in " + path + ": " + sqlite3_errmsg(db);
-  }
-  sqlite3_finalize(query);
-  sqlite3_close(db);
   return file;
 }
 

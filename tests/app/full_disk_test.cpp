@@ -53,14 +53,15 @@ TEST_P(ProgramOnAFullDisk, playsItsRoundsSaysTheGoldIsNotSavedAndEndsWithTheUnsa
   // A first start makes the settings file, as on any machine.
   ASSERT_EQ(play(1, {}).status, 0);
 
-  // Then the disk has room for SQLite's 32 KB shared index and little more: the write-ahead
-  // log fills within the first rounds, and every write after is refused.
+  // Then the disk has room for SQLite's 32 KB shared index and little more: the file beside
+  // the settings and the write-ahead log fill within the first rounds, and every write after
+  // is refused.
   ProgramConditions full;
   full.fileSizeLimit = 32 * 1024;
   full.fileSizeSignalIgnored = GetParam();
-  const ProgramRun run = play(5, full);
+  const ProgramRun run = play(30, full);
   EXPECT_EQ(run.status, razuzo::GameSession::UNSAVED_STATUS) << run.out << run.err;
-  EXPECT_NE(run.out.find("rounds 5 |"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("rounds 30 |"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("razuzo: gold is not saved"), std::string::npos) << run.out;
   EXPECT_EQ(occurrences(run.err, "razuzo: gold is not being saved: "), 1u) << run.err;
   std::ostringstream log;
