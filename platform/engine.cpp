@@ -314,6 +314,7 @@ void Engine::frame() {
     news_ = true;
   }
   graveyard_.clear();
+  log_.flushIfDue();
 }
 
 bool Engine::hasNews() const {

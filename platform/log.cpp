@@ -3,8 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -16,32 +17,70 @@ void Log::write(std::string_view line) {
   if (echoToStderr_) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   }
-  if (file_) {
-    // One write for the line and its end, so that a kill leaves whole lines.
-    std::string whole(line);
-    whole += '\n';
-    std::fwrite(whole.data(), 1, whole.size(), file_);
-    std::fflush(file_);
-    fileBytes_ += whole.size();
-    if (keepBytes_ > 0 && fileBytes_ > keepBytes_) reopen();
+  if (fd_ >= 0) {
+    if (pending_.empty()) pendingSince_ = std::chrono::steady_clock::now();
+    pending_ += line;
+    pending_ += '\n';
+    if (pending_.size() >= FLUSH_AT_BYTES) flush();
   }
   if (capturing_) captured_.emplace_back(line);
   for (auto& [id, sink] : sinks_) sink(line);
 }
 
+void Log::writeNow(std::string_view line) {
+  write(line);
+  flush();
+}
+
+void Log::flushIfDue() {
+  if (pending_.empty()) return;
+  if (std::chrono::steady_clock::now() - pendingSince_ >= std::chrono::milliseconds(FLUSH_AFTER_MS)) flush();
+}
+
+void Log::flush() {
+  if (pending_.empty()) return;
+  std::string lines = std::move(pending_);
+  pending_.clear();
+  writeOut(lines);
+}
+
+void Log::writeOut(std::string_view lines) {
+  while (!lines.empty() && fd_ >= 0) {
+    // Up to the line that takes the file past its size, then the file is begun again.
+    std::size_t take = lines.size();
+    if (keepBytes_ > 0) {
+      const std::uintmax_t room = keepBytes_ > fileBytes_ ? keepBytes_ - fileBytes_ : 0;
+      const std::size_t end = lines.find('\n', std::min<std::uintmax_t>(room, lines.size() - 1));
+      take = end == std::string_view::npos ? lines.size() : end + 1;
+    }
+    // Whole lines in one write, so that a kill leaves whole lines.
+    for (std::size_t done = 0; done < take;) {
+      const ssize_t wrote = ::write(fd_, lines.data() + done, take - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) break;
+      done += static_cast<std::size_t>(wrote);
+    }
+    fileBytes_ += take;
+    lines.remove_prefix(take);
+    if (keepBytes_ > 0 && fileBytes_ > keepBytes_) reopen();
+  }
+}
+
 Log::~Log() {
-  if (file_) std::fclose(file_);
+  flush();
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool Log::openFile(const std::string& path, std::uintmax_t keepBytes) {
+  flush();
   path_ = path;
   keepBytes_ = keepBytes;
   return reopen();
 }
 
 bool Log::reopen() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   for (int tries = 0; tries < 2; ++tries) {
     const int fd = openPrivateFile(path_, O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0) return false;
@@ -53,11 +92,10 @@ bool Log::reopen() {
       std::rename(path_.c_str(), (path_ + ".1").c_str());
       continue;
     }
-    file_ = fdopen(fd, "a");
-    if (!file_) ::close(fd);
+    fd_ = fd;
     break;
   }
-  return file_ != nullptr;
+  return fd_ >= 0;
 }
 
 int Log::addSink(Sink sink) {

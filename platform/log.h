@@ -2,8 +2,8 @@
 // The platform log: single plain lines, to stderr, a file beside the settings, and any
 // capture a test installs.
 
+#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,7 +20,20 @@ class Log {
   Log(const Log&) = delete;
   Log& operator=(const Log&) = delete;
 
+  // The line goes to stderr and the captures at once, and to the file with the next flush: a
+  // line a frame would otherwise cost a system call each.
   void write(std::string_view line);
+  // A line that must be on disk at once (a refused write, damage found): it and every line
+  // before it are written now.
+  void writeNow(std::string_view line);
+  // Writes what the file has not yet had.
+  void flush();
+  // Called once a frame: writes what waited longer than FLUSH_AFTER_MS of wall time, so that
+  // a fast run's lines go out together and a slow one's within a moment.
+  void flushIfDue();
+  static constexpr int FLUSH_AFTER_MS = 50;
+  // Lines past this many bytes are written without waiting for the frame.
+  static constexpr std::size_t FLUSH_AT_BYTES = 16 * 1024;
 
   void setEchoToStderr(bool echo) { echoToStderr_ = echo; }
   // Appends to the file, opened without following a link and created for its owner only;
@@ -46,7 +59,13 @@ class Log {
   bool capturing_ = false;
   bool reopen();
 
-  std::FILE* file_ = nullptr;
+  // Writes these bytes of whole lines, moving the file aside between lines once it passes
+  // its size.
+  void writeOut(std::string_view lines);
+
+  int fd_ = -1;
+  std::string pending_;
+  std::chrono::steady_clock::time_point pendingSince_;
   std::string path_;
   std::uintmax_t keepBytes_ = 0;
   std::uintmax_t fileBytes_ = 0;

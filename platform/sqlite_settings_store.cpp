@@ -255,7 +255,7 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path, Log& log, int 
 SqliteSettingsStore::~SqliteSettingsStore() {
   // Nobody is left to tell; the log line below says what happened.
   onWritesFailing = nullptr;
-  if (!saveBeforeExit()) log_.write("stored settings: closed with changes that could not be written to " + path_);
+  if (!saveBeforeExit()) log_.writeNow("stored settings: closed with changes that could not be written to " + path_);
   close();
 }
 
@@ -296,8 +296,8 @@ bool SqliteSettingsStore::checked(bool wait) {
     check_ = Check::Done;
     if (!checkVerdict_.empty() && readFailure_.empty()) {
       readFailure_ = "damaged: " + checkVerdict_;
-      log_.write("stored settings: " + path_ + " is damaged (" + checkVerdict_ +
-                 "); it is left as it is and nothing more is written to it in this run");
+      log_.writeNow("stored settings: " + path_ + " is damaged (" + checkVerdict_ +
+                    "); it is left as it is and nothing more is written to it in this run");
       startFailing("the settings file is damaged: " + checkVerdict_);
     }
   }
@@ -308,7 +308,7 @@ void SqliteSettingsStore::close() {
   if (besideFd_ >= 0) {
     // Only what the database has not taken in stays beside it.
     if (ftruncate(besideFd_, static_cast<off_t>(besideBytes_)) != 0)
-      log_.write("stored settings: cannot tidy " + besidePath_);
+      log_.writeNow("stored settings: cannot tidy " + besidePath_);
     ::close(besideFd_);
   }
   besideFd_ = -1;
@@ -592,7 +592,7 @@ bool SqliteSettingsStore::flush() {
   if (failing_) {
     failing_ = false;
     sqlite3_busy_timeout(db_, lockWaitMs_);
-    log_.write("stored settings: " + path_ + " is written again; nothing is left unsaved");
+    log_.writeNow("stored settings: " + path_ + " is written again; nothing is left unsaved");
   }
   return true;
 }
@@ -646,16 +646,16 @@ void SqliteSettingsStore::startFailing(const std::string& reason) {
   failing_ = true;
   // A lock that outlasted one full wait is not let go soon: retries only glance at it.
   sqlite3_busy_timeout(db_, std::min(lockWaitMs_, LOCK_WAIT_WHILE_FAILING_MS));
-  log_.write("stored settings: cannot write to " + path_ + " (" + oneLine(reason) +
-             "); changes are kept in memory and retried");
+  log_.writeNow("stored settings: cannot write to " + path_ + " (" + oneLine(reason) +
+                "); changes are kept in memory and retried");
   if (onWritesFailing) onWritesFailing(oneLine(reason));
 }
 
 void SqliteSettingsStore::readFailed(int rc) {
   if (!readFailure_.empty()) return;
   readFailure_ = oneLine(sqlite3_errstr(rc));
-  log_.write("stored settings: cannot read " + path_ + " (" + readFailure_ +
-             "); nothing more is written to it in this run");
+  log_.writeNow("stored settings: cannot read " + path_ + " (" + readFailure_ +
+                "); nothing more is written to it in this run");
   startFailing("cannot read the settings: " + readFailure_);
 }
 
@@ -791,8 +791,8 @@ bool SqliteSettingsStore::keepAdditionsBeside() {
   besidePath_ = path_ + "-appends";
   besideFd_ = openPrivateFile(besidePath_, O_RDWR | O_CREAT);
   if (besideFd_ < 0) {
-    log_.write("stored settings: cannot use " + besidePath_ + " (" + openFailure(errno) +
-               "); additions are written to the database");
+    log_.writeNow("stored settings: cannot use " + besidePath_ + " (" + openFailure(errno) +
+                  "); additions are written to the database");
     return false;
   }
   const Found generation = findStored(KEY_BESIDE_GENERATION);
@@ -814,7 +814,7 @@ void SqliteSettingsStore::readBeside() {
     const ssize_t got = pread(besideFd_, block, sizeof block, at);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      log_.write("stored settings: cannot read " + besidePath_ + "; it is left as it is");
+      log_.writeNow("stored settings: cannot read " + besidePath_ + "; it is left as it is");
       ::close(besideFd_);
       besideFd_ = -1;
       return;
@@ -1011,8 +1011,8 @@ OpenedSettings openSettingsFile(const std::string& dataDir, Log& log) {
 std::unique_ptr<SettingsStore> openSettingsStore(const std::string& dataDir, Log& log) {
   OpenedSettings opened = openSettingsFile(dataDir, log);
   if (opened.store) return std::move(opened.store);
-  log.write("stored settings: cannot use " + opened.path + " (" + opened.failure +
-            "); it is left as it is and settings are kept in memory for this run");
+  log.writeNow("stored settings: cannot use " + opened.path + " (" + opened.failure +
+               "); it is left as it is and settings are kept in memory for this run");
   return std::make_unique<MemorySettingsStore>();
 }
 

@@ -28,8 +28,8 @@ constexpr const char* kRound = "round_in_play";
 // the settlement writes the record and the ledger row together.
 void playRound(SqliteSettingsStore& store, int round) {
   const std::int64_t before = 10000 + 100 * (round - 1);
-  store.commit({{{"player.0", std::to_string(before - 100)}, {kRound, "head " + std::to_string(round) + "\n"}},
-                std::nullopt});
+  store.commit(
+      {{{"player.0", std::to_string(before - 100)}, {kRound, "head " + std::to_string(round) + "\n"}}, std::nullopt});
   store.commit({{}, std::nullopt, {{kRound, "card\n"}}});
   store.commit({{{"player.0", std::to_string(before + 100)}, {kRound, std::nullopt}},
                 LedgerRow{0, before, before + 100, "round " + std::to_string(round)}});
