@@ -411,11 +411,17 @@ int SqliteSettingsStore::intOf(const Found& found, int defaultValue) {
 int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) { return intOf(find(key), defaultValue); }
 
 SqliteSettingsStore::Found SqliteSettingsStore::findKept(const std::string& key) {
-  if (const auto kept = kept_.find(key); kept != kept_.end()) return kept->second;
+  for (const auto& [name, kept] : kept_) {
+    if (name.size() == key.size() && name == key) return kept;
+  }
   Found found = find(key);
   // What a failed read took for absent is not kept.
-  if (readFailure_.empty()) kept_.emplace(key, found);
+  if (readFailure_.empty()) kept_.emplace_back(key, found);
   return found;
+}
+
+void SqliteSettingsStore::forgetKept(std::string_view key) {
+  std::erase_if(kept_, [key](const auto& kept) { return kept.first == key; });
 }
 
 int SqliteSettingsStore::getIntKept(const std::string& key, int defaultValue) {
@@ -520,7 +526,7 @@ void SqliteSettingsStore::setInt64(const std::string& key, std::int64_t value) {
 
 void SqliteSettingsStore::set(const std::string& key, Value value) {
   takeInBeside();
-  kept_.erase(key);
+  forgetKept(key);
   noteWritten(key, value);
   held_[key] = std::move(value);
   heldAppends_.erase(key);
@@ -541,13 +547,13 @@ bool SqliteSettingsStore::commit(const StoreChange& change) {
   }
   takeInBeside();
   for (const auto& [key, value] : change.texts) {
-    kept_.erase(key);
+    forgetKept(key);
     held_[key] = value ? std::optional<Value>(*value) : std::nullopt;
     noteWritten(key, held_[key]);
     heldAppends_.erase(key);
   }
   for (const auto& [key, tail] : change.appends) {
-    kept_.erase(key);
+    forgetKept(key);
     noteAdded(key, tail);
     const auto held = held_.find(key);
     if (held == held_.end()) {
@@ -679,6 +685,8 @@ void SqliteSettingsStore::View::add(std::string_view tail) {
   // Text added to nothing makes the text.
   if (value) {
     hash = hashOn(hash, tail);
+    // A round in play grows by its news, a few dozen times: room for them at once.
+    if (value->capacity() < value->size() + tail.size()) value->reserve(2 * (value->size() + tail.size()) + 1024);
     *value += tail;
   } else {
     hash = hashOn(kHashStart, tail);
@@ -701,11 +709,16 @@ void SqliteSettingsStore::noteAdded(const std::string& key, const std::string& t
 
 bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
   // Each key's hash as the change goes along; the values are changed once the record is written.
-  std::map<std::string_view, std::uint64_t> hashes;
+  std::vector<std::pair<std::string_view, std::uint64_t>>& hashes = besideHashes_;
+  hashes.clear();
   const auto hashFor = [&](const std::string& key) -> std::uint64_t* {
-    if (auto found = hashes.find(key); found != hashes.end()) return &found->second;
+    for (auto& [name, hash] : hashes) {
+      if (name == key) return &hash;
+    }
     const View* known = viewOf(key);
-    return known ? &(hashes[key] = known->hash) : nullptr;
+    if (!known) return nullptr;
+    hashes.emplace_back(key, known->hash);
+    return &hashes.back().second;
   };
   // Made in buffers kept from one change to the next: small changes come often.
   std::string& body = besideBody_;
@@ -757,12 +770,12 @@ bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
   besideBytes_ += bytes.size();
   for (const auto& [key, value] : change.texts) {
     view_.at(key).set(value);
-    kept_.erase(key);
+    forgetKept(key);
     beside_.insert(key);
   }
   for (const auto& [key, tail] : change.appends) {
     view_.at(key).add(tail);
-    kept_.erase(key);
+    forgetKept(key);
     beside_.insert(key);
   }
   if (change.ledger) {

@@ -190,7 +190,10 @@ class SqliteSettingsStore : public SettingsStore {
   // additions in place).
   std::map<std::string, std::string> heldAppends_;
   // Values read through getIntKept, as they were read; a write of the key drops its own.
-  std::map<std::string, Found, std::less<>> kept_;
+  // A handful of keys, read many times a frame: a list searched by length first is quicker
+  // than a tree of strings.
+  std::vector<std::pair<std::string, Found>> kept_;
+  void forgetKept(std::string_view key);
   // The file beside: open (-1: not used), the size of what it holds that the database does
   // not yet, each key's value as that leaves it, and whether the transaction being written
   // takes that in.
@@ -203,6 +206,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::vector<LedgerRow> besideLedger_;
   std::string besideBody_;
   std::string besideRecord_;
+  std::vector<std::pair<std::string_view, std::uint64_t>> besideHashes_;
   bool besideTaken_ = false;
   std::int64_t besideGeneration_ = 0;
   // Each key's value as reads see it, where it is known.
