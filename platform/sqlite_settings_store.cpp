@@ -69,8 +69,10 @@ std::uint64_t hashOn(std::uint64_t hash, std::string_view text) {
 constexpr std::uint64_t kHashAbsent = 0x9e3779b97f4a7c15ull;
 
 std::string hex16(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  // By hand: a formatted print cost more than the rest of a small record.
+  std::string text(16, '0');
+  for (int digit = 15; digit >= 0; --digit, value >>= 4)
+    text[static_cast<std::size_t>(digit)] = "0123456789abcdef"[value & 15];
   return text;
 }
 
@@ -362,8 +364,8 @@ SqliteSettingsStore::Found SqliteSettingsStore::find(const std::string& key) {
   // What is beside covers the stored value (nothing is held while anything is beside).
   if (beside_.contains(key)) {
     const View& view = view_.at(key);
-    if (!view.value) return {};
-    return {Found::Kind::Text, *view.value, 0};
+    if (!view.present) return {};
+    return {Found::Kind::Text, view.text, 0};
   }
   Found found = findStored(key);
   if (auto tail = heldAppends_.find(key); tail != heldAppends_.end()) {
@@ -671,27 +673,34 @@ const SqliteSettingsStore::View* SqliteSettingsStore::viewOf(const std::string& 
   if (const auto known = view_.find(key); known != view_.end()) return &known->second;
   const Found found = find(key);
   if (!readFailure_.empty()) return nullptr;
-  if (found.kind == Found::Kind::Text) return &(view_[key] = View{found.text, hashOn(kHashStart, found.text)});
-  if (found.kind == Found::Kind::Absent) return &(view_[key] = View{std::nullopt, kHashAbsent});
+  if (found.kind == Found::Kind::Text) return &(view_[key] = View{found.text, true, hashOn(kHashStart, found.text)});
+  if (found.kind == Found::Kind::Absent) return &(view_[key] = View{{}, false, kHashAbsent});
   return nullptr;  // a number, or anything else: only text and nothing are followed beside
 }
 
-void SqliteSettingsStore::View::set(const std::optional<std::string>& text) {
-  value = text;
-  hash = text ? hashOn(kHashStart, *text) : kHashAbsent;
+void SqliteSettingsStore::View::set(const std::optional<std::string>& value) {
+  present = value.has_value();
+  if (value) {
+    text.assign(*value);
+    hash = hashOn(kHashStart, text);
+  } else {
+    text.clear();
+    hash = kHashAbsent;
+  }
 }
 
 void SqliteSettingsStore::View::add(std::string_view tail) {
   // Text added to nothing makes the text.
-  if (value) {
-    hash = hashOn(hash, tail);
-    // A round in play grows by its news, a few dozen times: room for them at once.
-    if (value->capacity() < value->size() + tail.size()) value->reserve(2 * (value->size() + tail.size()) + 1024);
-    *value += tail;
-  } else {
+  if (!present) {
+    present = true;
+    text.assign(tail);
     hash = hashOn(kHashStart, tail);
-    value = std::string(tail);
+    return;
   }
+  hash = hashOn(hash, tail);
+  // A round in play grows by its news, a few dozen times: room for them at once.
+  if (text.capacity() < text.size() + tail.size()) text.reserve(2 * (text.size() + tail.size()) + 1024);
+  text += tail;
 }
 
 void SqliteSettingsStore::noteWritten(const std::string& key, const std::optional<Value>& value) {
@@ -779,6 +788,8 @@ bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
     beside_.insert(key);
   }
   if (change.ledger) {
+    // Room for a take-in's rows once: a growing list would ask for ever larger blocks.
+    besideLedger_.reserve(TAKE_IN_ROWS);
     besideLedger_.push_back(*change.ledger);
     besideLedger_.back().id = lastId + 1;
   }
@@ -789,8 +800,8 @@ void SqliteSettingsStore::takeInBeside() {
   if (!anythingBeside()) return;
   // Nothing is held while changes go beside: they become the held ones.
   for (const std::string& key : beside_) {
-    const std::optional<std::string>& value = view_.at(key).value;
-    held_[key] = value ? std::optional<Value>(Value(*value)) : std::nullopt;
+    const View& view = view_.at(key);
+    held_[key] = view.present ? std::optional<Value>(Value(view.text)) : std::nullopt;
     heldAppends_.erase(key);
   }
   beside_.clear();
@@ -981,10 +992,10 @@ StoredLedger readStoredLedger(const std::string& path) {
           Statement query(value, key);
           const int step = sqlite3_step(query.get());
           if (step == SQLITE_DONE) {
-            view = SqliteSettingsStore::View{std::nullopt, kHashAbsent};
+            view = SqliteSettingsStore::View{{}, false, kHashAbsent};
           } else if (step == SQLITE_ROW && sqlite3_column_type(query.get(), 0) == SQLITE_TEXT) {
             const std::string text = columnText(query.get(), 0);
-            view = SqliteSettingsStore::View{text, hashOn(kHashStart, text)};
+            view = SqliteSettingsStore::View{text, true, hashOn(kHashStart, text)};
           } else if (step != SQLITE_ROW) {
             unreadable = true;
           }

@@ -130,7 +130,10 @@ class SqliteSettingsStore : public SettingsStore {
   void readBeside();
   // A key's value as reads see it, and its hash, where it is text or nothing.
   struct View {
-    std::optional<std::string> value;
+    // The text, when there is a value; when there is none its room is kept for the next, so
+    // that a round in play begun again each round costs no new buffer.
+    std::string text;
+    bool present = false;
     std::uint64_t hash = 0;
     void set(const std::optional<std::string>& text);
     void add(std::string_view tail);
