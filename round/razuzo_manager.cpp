@@ -426,7 +426,7 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
     creditBet(id, mapBet.at(id));
   }
   notify([&](RoundObserver& observer) { observer.onSettled(bets, insurances); });
-  settleRound(journal_.finished());
+  if (PlayerManager* seatManager = seats()) ledger_.settle(seatManager->getUserByPlayerId(0), journal_.finishedEntry());
 
   co_await platform::waitRealSeconds(timeWaitStart);
   engine().log().write("show down");

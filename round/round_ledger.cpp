@@ -39,6 +39,11 @@ void RoundLedger::settle(const User& user, const nlohmann::ordered_json& entry) 
   open_ = false;
 }
 
+void RoundLedger::settle(const User& user, const RoundEntry& entry) {
+  account().settleRound(user, entry);
+  open_ = false;
+}
+
 User RoundLedger::storedUser() { return account().load(); }
 
 }  // namespace razuzo
