@@ -685,6 +685,17 @@ std::string cardCode(const Card& card) {
   return text.size() == 3 ? "T" + text.substr(2) : text;
 }
 
+void cardCodeTo(std::string& out, const Card& card) {
+  const int value = card.getValue();
+  const int suit = static_cast<int>(card.getSuit());
+  if (value < 0 || value > 14 || suit < 0 || suit > 4) {
+    out += cardCode(card);
+    return;
+  }
+  out += "0A23456789TJQKA"[value];
+  out += "?SHDC"[suit];
+}
+
 std::optional<Card> cardFromCode(std::string_view code) {
   if (code.size() != 2) return std::nullopt;
   const std::string text = (code[0] == 'T' ? std::string("10") : std::string(1, code[0])) + code[1];

@@ -21,6 +21,8 @@ namespace razuzo::ledger_text {
 // A card in two letters, "AS", "TH" for the ten of hearts, and back; nothing for a code that
 // names no card.
 std::string cardCode(const Card& card);
+// The same added to `out`, without a text of its own.
+void cardCodeTo(std::string& out, const Card& card);
 std::optional<Card> cardFromCode(std::string_view code);
 
 // The readers of stored short text: each throws Unreadable at anything the game never writes.

@@ -409,7 +409,8 @@ std::string straightRow(const RoundEntry& entry) {
   bool deckDerived = false;
   if (secret && !entry.deck.empty()) {
     const std::vector<Card> dealt = FairShuffle::deck(*secret, entry.shuffle->playerSeed, entry.shuffle->round);
-    deckDerived = dealt.size() == entry.deck.size() && std::equal(dealt.begin(), dealt.end(), entry.deck.begin(), sameText);
+    deckDerived =
+        dealt.size() == entry.deck.size() && std::equal(dealt.begin(), dealt.end(), entry.deck.begin(), sameText);
   }
   if (deckDerived) {
     out += kMark;
@@ -593,7 +594,8 @@ Json RoundEntry::toJson() const {
   for (const Event& event : events) eventList.push_back(eventJson(event));
   record["events"] = std::move(eventList);
   Json seatList = Json::array();
-  for (std::size_t id = 0; id < seats.size(); ++id) seatList.push_back(seatJson(seats[id], static_cast<int>(id), settled));
+  for (std::size_t id = 0; id < seats.size(); ++id)
+    seatList.push_back(seatJson(seats[id], static_cast<int>(id), settled));
   record["seats"] = std::move(seatList);
   record["dealer"] = {{"cards", cardList(dealerCards)}};
   record["time"] = time;

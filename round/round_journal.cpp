@@ -9,6 +9,7 @@
 #include "round/ledger_text.h"
 #include "round/player_manager.h"
 #include "round/razuzo_manager.h"
+#include "round/round_ledger_news.h"
 #include "round/round_settlement.h"
 
 namespace razuzo {
@@ -254,6 +255,29 @@ Json RoundJournal::head() const {
               {"moneyReq", round ? round->moneyReq : 0},
               {"shuffle", std::move(shuffle)},
               {"seats", std::move(seats)}};
+}
+
+std::string RoundJournal::headLine() const {
+  std::string line(kept_round::BEGINS);
+  line += "{\"round\":" + std::to_string(roundNumber()) + ",\"visit\":" + std::to_string(visit) +
+          ",\"moneyReq\":" + std::to_string(round ? round->moneyReq : 0) + ",\"shuffle\":{";
+  if (round && round->roundShuffle().isOpen()) {
+    const RoundShuffle& shuffle = round->roundShuffle();
+    line += "\"commitment\":";
+    ledger_text::jsonTextTo(line, shuffle.commitment());
+    line += ",\"playerSeed\":";
+    ledger_text::jsonTextTo(line, shuffle.seed());
+    line += ",\"round\":" + std::to_string(shuffle.round());
+  }
+  line += "},\"seats\":[";
+  for (std::size_t id = 0; id < seats_.size(); ++id) {
+    if (id > 0) line += ',';
+    line += '[';
+    ledger_text::jsonTextTo(line, seats_[id].name);
+    line += ',' + std::to_string(seats_[id].moneyStart) + ']';
+  }
+  line += "]}\n";
+  return line;
 }
 
 std::string RoundJournal::takeNews() {

@@ -52,6 +52,8 @@ class RoundJournal : public RoundObserver {
   // What the kept round begins with: the round's number, the visit, the minimum bet, the
   // shuffle's sealed fields, and each seat's name and money at the start.
   nlohmann::ordered_json head() const;
+  // The head as the kept round's first line: kept_round::headLine(head()), written straight.
+  std::string headLine() const;
   // The news since the last call (or since betting opened), each item followed by a space:
   // the events, quick bets, credits, grants, the shuffled deck, the secret once shown, and
   // the time.

@@ -8,6 +8,7 @@
 
 #include "round/ledger_text.h"
 #include "round/round_journal.h"
+#include "round/round_ledger_news.h"
 #include "rules/fair_shuffle.h"
 #include "rules/user_utils.h"
 #include "tests/round/round_fixture.h"
@@ -50,8 +51,8 @@ TEST_P(MadeUpRounds, writeTheSameTextAsTheirTree) {
     for (Card& one : list) one = card();
     return list;
   };
-  const std::vector<std::string> names{"vipPlayer", "@home", "@@", "@=", "say \"hi\"", "tab\there", "Nguyễn",
-                                       "back\\slash", "", "\x7f", "bad \xff byte"};
+  const std::vector<std::string> names{"vipPlayer", "@home",       "@@", "@=",   "say \"hi\"",   "tab\there",
+                                       "Nguyễn",    "back\\slash", "",   "\x7f", "bad \xff byte"};
   for (int n = 0; n < 300 && !HasFatalFailure(); ++n) {
     RoundEntry entry;
     entry.round = static_cast<int>(among(1, 5000));
@@ -116,8 +117,8 @@ TEST_P(MadeUpRounds, writeTheSameTextAsTheirTree) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MadeUpRounds, ::testing::Values(1u, 2u, 3u, 4u, 5u));
 
-// Played rounds: the row the ledger stores is the tree's text, and the hand history reads the
-// round it was just written from as that tree.
+// Played rounds: the row the ledger stores is the tree's text, the hand history reads the
+// round it was just written from as that tree, and the kept round's head is the head's text.
 TEST_F(RoundTable, playedRoundsAreStoredAsTheirTreeWouldBe) {
   open({.ads = true, .bots = true});
   ads->videoLoaded = true;
@@ -148,6 +149,7 @@ TEST_F(RoundTable, playedRoundsAreStoredAsTheirTreeWouldBe) {
       }
       if (state() == GS::PLAYER_BET) userBet = false;
       last = state();
+      ASSERT_EQ(round().journal().headLine(), kept_round::headLine(round().journal().head()));
     }
     if (state() == GS::PLAYER_BET && !userBet && oneIn(200)) {
       const auto quick = UserUtils::getListQuickBet(money(0), round().moneyReq);
