@@ -240,7 +240,7 @@ platform::Task RazuzoManager::onPlayerBetTask(float timeWaitStart) {
 }
 
 platform::Task RazuzoManager::onDealCardsTask(float timeWaitStart) {
-  deckCard.shuffle(shuffle_.secret(), shuffle_.seed(), shuffle_.round());
+  shuffle_.deal(deckCard);
   shuffle_.reveal();
   notify([&](RoundObserver& observer) { observer.onShuffled(deckCard.cards()); });
   for (int id = 0; id <= kDealerId; ++id) {

@@ -408,7 +408,9 @@ std::string straightRow(const RoundEntry& entry) {
   // The deck the shuffle deals is worked out again from it.
   bool deckDerived = false;
   if (secret && !entry.deck.empty()) {
-    const std::vector<Card> dealt = FairShuffle::deck(*secret, entry.shuffle->playerSeed, entry.shuffle->round);
+    const std::vector<Card> dealt = entry.shuffle->dealt
+                                        ? *entry.shuffle->dealt
+                                        : FairShuffle::deck(*secret, entry.shuffle->playerSeed, entry.shuffle->round);
     deckDerived =
         dealt.size() == entry.deck.size() && std::equal(dealt.begin(), dealt.end(), entry.deck.begin(), sameText);
   }

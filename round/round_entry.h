@@ -31,6 +31,9 @@ struct RoundEntry {
     std::string playerSeed;
     std::int64_t round = 0;
     std::optional<std::string> secret;  // in hex
+    // The deck this secret, seed and round deal, when already made: not made again to tell
+    // whether the entry's deck is the one dealt.
+    std::optional<std::vector<Card>> dealt;
   };
   struct Seat {
     std::string name;

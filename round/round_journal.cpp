@@ -34,8 +34,11 @@ std::vector<Card> handCards(const CardMap& cards, int playerId) {
 
 std::optional<RoundEntry::Shuffle> shuffleOf(const RoundShuffle& shuffle) {
   if (!shuffle.isOpen()) return std::nullopt;
-  RoundEntry::Shuffle fields{shuffle.commitment(), shuffle.seed(), shuffle.round(), std::nullopt};
-  if (shuffle.revealed()) fields.secret = shuffle.secretText();
+  RoundEntry::Shuffle fields{shuffle.commitment(), shuffle.seed(), shuffle.round(), std::nullopt, std::nullopt};
+  if (shuffle.revealed()) {
+    fields.secret = shuffle.secretText();
+    fields.dealt = shuffle.dealt();
+  }
   return fields;
 }
 
@@ -136,7 +139,8 @@ void RoundJournal::onBet(int playerId, std::int64_t amount, bool forced) {
 void RoundJournal::onShuffled(const std::vector<Card>& deck) {
   deck_ = deck;
   std::string item = "w";
-  for (const Card& card : deck) item += ledger_text::cardCode(card);
+  item.reserve(1 + 2 * deck.size());
+  for (const Card& card : deck) ledger_text::cardCodeTo(item, card);
   tell(item);
 }
 

@@ -68,6 +68,8 @@ TEST_P(MadeUpRounds, writeTheSameTextAsTheirTree) {
       entry.deck = oneIn(4)   ? cards(52)
                    : oneIn(6) ? std::vector<Card>{}
                               : FairShuffle::deck(secret, shuffle.playerSeed, shuffle.round);
+      // The deck the shuffle deals, as the table had it to hand.
+      if (oneIn(2)) shuffle.dealt = FairShuffle::deck(secret, shuffle.playerSeed, shuffle.round);
       entry.shuffle = shuffle;
     } else {
       entry.deck = cards(52);
