@@ -20,8 +20,6 @@ using Json = nlohmann::ordered_json;
 
 using Event = RoundEntry::Event;
 
-std::string codeOf(const std::optional<Card>& card) { return card ? ledger_text::cardCode(*card) : std::string("-"); }
-
 std::vector<Card> handCards(const CardMap& cards, int playerId) {
   std::vector<Card> list;
   if (auto hand = cards.find(playerId); hand != cards.end()) {
@@ -106,22 +104,59 @@ void RoundJournal::tell(std::string_view item) {
   news_ += ' ';
 }
 
+namespace {
+
+void fieldTo(std::string& out, std::int64_t number) {
+  if (number >= 0 && number < 10) {
+    out += static_cast<char>('0' + number);
+  } else {
+    out += std::to_string(number);
+  }
+}
+
+void fieldTo(std::string& out, const std::optional<Card>& card) {
+  if (card) {
+    ledger_text::cardCodeTo(out, *card);
+  } else {
+    out += '-';
+  }
+}
+
+}  // namespace
+
+template <class... Fields>
+void RoundJournal::tell(char letter, const Fields&... fields) {
+  news_ += letter;
+  bool first = true;
+  const auto field = [&](const auto& value) {
+    if (!first) news_ += ',';
+    first = false;
+    fieldTo(news_, value);
+  };
+  (field(fields), ...);
+  news_ += ' ';
+}
+
 void RoundJournal::onGrant(std::int64_t amount) {
   seats_[0].granted += amount;
-  tell("g" + std::to_string(amount));
+  tell('g', amount);
 }
 
 void RoundJournal::onMistake(std::int64_t gold) {
   seats_[0].lostToMistakes += gold;
-  tell("m" + std::to_string(gold));
+  tell('m', gold);
 }
 
 void RoundJournal::onQuickBets(int playerId, const std::vector<std::int64_t>& amounts) {
   if (playerId < 0 || playerId >= 5) return;
   seats_[playerId].quickBets = amounts;
-  std::string item = "q" + std::to_string(playerId);
-  for (std::int64_t amount : amounts) item += "," + std::to_string(amount);
-  tell(item);
+  news_ += 'q';
+  fieldTo(news_, playerId);
+  for (std::int64_t amount : amounts) {
+    news_ += ',';
+    fieldTo(news_, amount);
+  }
+  news_ += ' ';
 }
 
 void RoundJournal::addEvent(Event event) { events_.push_back(std::move(event)); }
@@ -133,7 +168,7 @@ void RoundJournal::stake(int playerId, std::int64_t amount) {
 void RoundJournal::onBet(int playerId, std::int64_t amount, bool forced) {
   stake(playerId, amount);
   addEvent(Event{Event::Type::Bet, playerId, amount, forced, std::nullopt});
-  tell("b" + std::to_string(playerId) + "," + std::to_string(amount) + (forced ? ",1" : ",0"));
+  tell('b', std::int64_t{playerId}, amount, std::int64_t{forced ? 1 : 0});
 }
 
 void RoundJournal::onShuffled(const std::vector<Card>& deck) {
@@ -146,24 +181,24 @@ void RoundJournal::onShuffled(const std::vector<Card>& deck) {
 
 void RoundJournal::onHit(int playerId, const std::optional<Card>& card) {
   addEvent(Event{Event::Type::Hit, playerId, 0, false, card});
-  tell("h" + std::to_string(playerId) + "," + codeOf(card));
+  tell('h', std::int64_t{playerId}, card);
 }
 
 void RoundJournal::onStand(int playerId) {
   addEvent(Event{Event::Type::Stand, playerId, 0, false, std::nullopt});
-  tell("s" + std::to_string(playerId));
+  tell('s', std::int64_t{playerId});
 }
 
 void RoundJournal::onDouble(int playerId, std::int64_t amount, const std::optional<Card>& card) {
   stake(playerId, amount);
   addEvent(Event{Event::Type::Double, playerId, amount, false, card});
-  tell("d" + std::to_string(playerId) + "," + std::to_string(amount) + "," + codeOf(card));
+  tell('d', std::int64_t{playerId}, amount, card);
 }
 
 void RoundJournal::onInsurance(int playerId, std::int64_t amount) {
   stake(playerId, amount);
   addEvent(Event{Event::Type::Insurance, playerId, amount, false, std::nullopt});
-  tell("i" + std::to_string(playerId) + "," + std::to_string(amount));
+  tell('i', std::int64_t{playerId}, amount);
 }
 
 void RoundJournal::onReveal() {
@@ -173,12 +208,12 @@ void RoundJournal::onReveal() {
 
 void RoundJournal::onDealerDraw(const std::optional<Card>& card) {
   addEvent(Event{Event::Type::DealerDraw, 5, 0, false, card});
-  tell("x" + codeOf(card));
+  tell('x', card);
 }
 
 void RoundJournal::onCredit(int playerId, std::int64_t amount) {
   if (playerId >= 0 && playerId < 5) seats_[playerId].credited += amount;
-  tell("c" + std::to_string(playerId) + "," + std::to_string(amount));
+  tell('c', std::int64_t{playerId}, amount);
 }
 
 RoundJournal::Table RoundJournal::table() const {

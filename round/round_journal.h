@@ -105,6 +105,9 @@ class RoundJournal : public RoundObserver {
   void addEvent(RoundEntry::Event event);
   void stake(int playerId, std::int64_t amount);
   void tell(std::string_view item);
+  // An item of the news as its letter and its fields parted by commas, written in place.
+  template <class... Fields>
+  void tell(char letter, const Fields&... fields);
 
   int round_ = 0;
   std::array<Seat, 5> seats_{};
