@@ -279,8 +279,13 @@ RoundEntry RoundJournal::entryOf(const Table& table, const CardUtils::ResultMap*
 }
 
 const Json& RoundJournal::finished() const {
-  if (!finishedJson_) finishedJson_ = finished_.toJson();
-  return *finishedJson_;
+  static const Json none;
+  if (!finished_.settled) return none;  // no round settled yet
+  if (!finishedJsonMade_) {
+    finishedJson_ = finished_.toJson();
+    finishedJsonMade_ = true;
+  }
+  return finishedJson_;
 }
 
 Json RoundJournal::head() const {
@@ -509,7 +514,7 @@ bool RoundJournal::balances(const Json& entry) {
 
 void RoundJournal::onSettled(const CardUtils::ResultMap& bets, const CardUtils::ResultMap& insurances) {
   finished_ = entryOf(table(), &bets, &insurances);
-  finishedJson_.reset();
+  finishedJsonMade_ = false;
   ++round_;
 }
 

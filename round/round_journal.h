@@ -112,7 +112,9 @@ class RoundJournal : public RoundObserver {
   int round_ = 0;
   std::array<Seat, 5> seats_{};
   RoundEntry finished_;
-  mutable std::optional<nlohmann::ordered_json> finishedJson_;
+  // The finished entry as JSON, made again when asked for after a new settlement.
+  mutable nlohmann::ordered_json finishedJson_;
+  mutable bool finishedJsonMade_ = false;
   std::vector<Card> deck_;
   std::vector<RoundEntry::Event> events_;
   std::string news_;
