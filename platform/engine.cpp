@@ -314,7 +314,13 @@ void Engine::frame() {
     news_ = true;
   }
   graveyard_.clear();
-  log_.flushIfDue();
+  // A window may sleep after any frame, so its lines go out with the frame that wrote them; a
+  // run without one goes on to its end, and writes its lines a few times a second.
+  if (renderer_) {
+    log_.flush();
+  } else {
+    log_.flushIfDue();
+  }
 }
 
 bool Engine::hasNews() const {

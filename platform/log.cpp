@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +14,24 @@
 
 namespace platform {
 
+namespace {
+
+// A clock read once a frame: the coarse one costs a few nanoseconds, and a few milliseconds
+// of error are nothing to a wait of fifty.
+std::int64_t nowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+}  // namespace
+
 void Log::write(std::string_view line) {
   if (echoToStderr_) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   }
   if (fd_ >= 0) {
-    if (pending_.empty()) pendingSince_ = std::chrono::steady_clock::now();
+    if (pending_.empty()) pendingSinceMs_ = nowMs();
     pending_ += line;
     pending_ += '\n';
     if (pending_.size() >= FLUSH_AT_BYTES) flush();
@@ -34,14 +47,14 @@ void Log::writeNow(std::string_view line) {
 
 void Log::flushIfDue() {
   if (pending_.empty()) return;
-  if (std::chrono::steady_clock::now() - pendingSince_ >= std::chrono::milliseconds(FLUSH_AFTER_MS)) flush();
+  if (nowMs() - pendingSinceMs_ >= FLUSH_AFTER_MS) flush();
 }
 
 void Log::flush() {
   if (pending_.empty()) return;
-  std::string lines = std::move(pending_);
+  // The buffer is kept for the next lines: it is one large block, asked for once.
+  writeOut(pending_);
   pending_.clear();
-  writeOut(lines);
 }
 
 void Log::writeOut(std::string_view lines) {
@@ -75,6 +88,7 @@ bool Log::openFile(const std::string& path, std::uintmax_t keepBytes) {
   flush();
   path_ = path;
   keepBytes_ = keepBytes;
+  pending_.reserve(FLUSH_AT_BYTES + 256);
   return reopen();
 }
 

@@ -2,7 +2,6 @@
 // The platform log: single plain lines, to stderr, a file beside the settings, and any
 // capture a test installs.
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,8 +27,8 @@ class Log {
   void writeNow(std::string_view line);
   // Writes what the file has not yet had.
   void flush();
-  // Called once a frame: writes what waited longer than FLUSH_AFTER_MS of wall time, so that
-  // a fast run's lines go out together and a slow one's within a moment.
+  // Called once a frame by a run that never idles (headless): writes what waited longer than
+  // FLUSH_AFTER_MS of wall time, so that a fast run's lines go out together.
   void flushIfDue();
   static constexpr int FLUSH_AFTER_MS = 50;
   // Lines past this many bytes are written without waiting for the frame.
@@ -65,7 +64,7 @@ class Log {
 
   int fd_ = -1;
   std::string pending_;
-  std::chrono::steady_clock::time_point pendingSince_;
+  std::int64_t pendingSinceMs_ = 0;
   std::string path_;
   std::uintmax_t keepBytes_ = 0;
   std::uintmax_t fileBytes_ = 0;
