@@ -282,8 +282,10 @@ void buildDrawList(const Engine& engine, DrawList& list, DrawListScratch& scratc
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.treeIndex < b.treeIndex;
   });
+  // Each walked item goes to its place once: swapped, not copied, so that no string is copied
+  // twice; the list's old items come back to the scratch, to be written over by the next walk.
   list.items.resize(walk.count);
-  for (std::size_t i = 0; i < walk.count; ++i) list.items[i] = scratch.walked[order[i].index];
+  for (std::size_t i = 0; i < walk.count; ++i) std::swap(list.items[i], scratch.walked[order[i].index]);
 }
 
 DrawList buildDrawList(const Engine& engine) {
