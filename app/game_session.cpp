@@ -112,7 +112,10 @@ GameSession::GameSession(const AppOptions& options, std::unique_ptr<platform::Ti
     journal.visit = ++visits_;
     journal.roundsBefore = history_.roundsEnded();
   });
-  history_.onRound = [this](const nlohmann::ordered_json& record) { printRound(record); };
+  // A short run shows its rounds; a long one gives the history no listener to make them for.
+  if (options_.rounds <= 50 && !options_.headless) {
+    history_.onRound = [this](const nlohmann::ordered_json& record) { printRound(record); };
+  }
 }
 
 GameSession::~GameSession() {

@@ -8,6 +8,7 @@
 
 #include "platform/settings_store.h"
 #include "round/ledger_text.h"
+#include "round/round_entry.h"
 #include "round/round_journal.h"
 
 namespace razuzo {
@@ -61,7 +62,21 @@ bool HandHistory::writeLine(const platform::LedgerRow& row, const Json& entry) {
   // The ledger's own figures first: the user's gold before and after the entry.
   Json line{{"entry", row.id}, {"goldBefore", row.moneyStart}, {"goldAfter", row.moneyEnd}};
   for (auto& [key, value] : entry.items()) line[key] = value;
-  const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+  return writeText(line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n');
+}
+
+bool HandHistory::writeLine(const platform::LedgerRow& row, const RoundEntry& entry) {
+  // As the line above would print it: the figures, then the entry's members after its "{".
+  std::string text = "{\"entry\":" + std::to_string(row.id) + ",\"goldBefore\":" + std::to_string(row.moneyStart) +
+                     ",\"goldAfter\":" + std::to_string(row.moneyEnd) + ",";
+  const std::size_t members = text.size();
+  entry.dumpTo(text);
+  text.erase(members, 1);
+  text += '\n';
+  return writeText(text);
+}
+
+bool HandHistory::writeText(const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);
@@ -83,7 +98,8 @@ bool HandHistory::writeSaved(platform::SettingsStore& store) {
     for (const platform::LedgerRow& row : rows) {
       if (row.id > saved) return true;
       Json expandedHere;
-      if (!writeLine(row, parsedEntry(row.record, expandedHere))) {
+      const RoundEntry* round = RoundEntry::recent(row.record);
+      if (round ? !writeLine(row, *round) : !writeLine(row, parsedEntry(row.record, expandedHere))) {
         writeFailed_ = true;
         return false;
       }
@@ -121,6 +137,13 @@ bool HandHistory::catchUp(platform::SettingsStore& store) {
     ++entries_;
     if (lastEnd_ && row.moneyStart != *lastEnd_) ++chainBreaks_;
     lastEnd_ = row.moneyEnd;
+    if (const RoundEntry* written = RoundEntry::recent(row.record); written && !written->kind) {
+      // The round this thread just wrote: read from its fields, its tree made only for a listener.
+      if (!written->balances()) ++auditFailures_;
+      ++rounds_;
+      if (onRound) onRound(written->toJson());
+      continue;
+    }
     Json expandedHere;
     const Json& entry = parsedEntry(row.record, expandedHere);
     if (!RoundJournal::balances(entry)) ++auditFailures_;

@@ -18,6 +18,8 @@ struct LedgerRow;
 
 namespace razuzo {
 
+struct RoundEntry;
+
 class HandHistory {
  public:
   HandHistory() = default;
@@ -47,6 +49,8 @@ class HandHistory {
  private:
   // Appends one line in a single write, so that a kill leaves whole lines or one cut short.
   bool writeLine(const platform::LedgerRow& row, const nlohmann::ordered_json& entry);
+  bool writeLine(const platform::LedgerRow& row, const RoundEntry& entry);
+  bool writeText(const std::string& text);
   // Writes the entries on disk after the file's last one, in order.
   bool writeSaved(platform::SettingsStore& store);
 

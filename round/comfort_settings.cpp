@@ -1,5 +1,7 @@
 #include "round/comfort_settings.h"
 
+#include <string>
+
 #include "platform/settings_store.h"
 
 namespace razuzo {
@@ -7,6 +9,19 @@ namespace razuzo {
 namespace {
 
 int known(int speed) { return speed == 2 || speed == 4 ? speed : 1; }
+
+// The switches' keys as texts made once: they are read for every card dealt and chip flown.
+const std::string& keyText(const char* key) {
+  static const std::string reducedMotion(ComfortSettings::KEY_REDUCED_MOTION);
+  static const std::string fourColour(ComfortSettings::KEY_FOUR_COLOUR);
+  static const std::string largeIndex(ComfortSettings::KEY_LARGE_INDEX);
+  if (key == ComfortSettings::KEY_REDUCED_MOTION) return reducedMotion;
+  if (key == ComfortSettings::KEY_FOUR_COLOUR) return fourColour;
+  if (key == ComfortSettings::KEY_LARGE_INDEX) return largeIndex;
+  thread_local std::string other;
+  other = key;
+  return other;
+}
 
 }  // namespace
 
@@ -22,7 +37,9 @@ int ComfortSettings::nextSpeed(platform::SettingsStore& store) {
   return next;
 }
 
-bool ComfortSettings::on(platform::SettingsStore& store, const char* key) { return store.getIntKept(key, 0) == 1; }
+bool ComfortSettings::on(platform::SettingsStore& store, const char* key) {
+  return store.getIntKept(keyText(key), 0) == 1;
+}
 
 bool ComfortSettings::toggle(platform::SettingsStore& store, const char* key) {
   const bool now = !on(store, key);

@@ -656,9 +656,44 @@ Json decode(const Json& value, int depth) {
 
 }  // namespace
 
+std::optional<std::size_t> knownShape(const std::vector<std::string_view>& keys) {
+  for (std::size_t n = 0; n < kShapes.size(); ++n) {
+    if (kShapes[n] == keys) return n;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> knownObject(const std::vector<std::string_view>& keys) {
+  for (std::size_t n = 0; n < kObjects.size(); ++n) {
+    if (kObjects[n] == keys) return n;
+  }
+  return std::nullopt;
+}
+
+void jsonTextTo(std::string& out, std::string_view text) { textTo(out, text); }
+
+void storedTextTo(std::string& out, std::string_view text) {
+  if (!text.empty() && text[0] == '@') {
+    textTo(out, "@" + std::string(text));
+  } else {
+    textTo(out, text);
+  }
+}
+
 std::string cardCode(const Card& card) {
   std::string text = card.toString();
   return text.size() == 3 ? "T" + text.substr(2) : text;
+}
+
+void cardCodeTo(std::string& out, const Card& card) {
+  const int value = card.getValue();
+  const int suit = static_cast<int>(card.getSuit());
+  if (value < 0 || value > 14 || suit < 0 || suit > 4) {
+    out += cardCode(card);
+    return;
+  }
+  out += "0A23456789TJQKA"[value];
+  out += "?SHDC"[suit];
 }
 
 std::optional<Card> cardFromCode(std::string_view code) {

@@ -21,6 +21,8 @@ namespace razuzo::ledger_text {
 // A card in two letters, "AS", "TH" for the ten of hearts, and back; nothing for a code that
 // names no card.
 std::string cardCode(const Card& card);
+// The same added to `out`, without a text of its own.
+void cardCodeTo(std::string& out, const Card& card);
 std::optional<Card> cardFromCode(std::string_view code);
 
 // The readers of stored short text: each throws Unreadable at anything the game never writes.
@@ -32,6 +34,15 @@ std::int64_t numberOf(std::string_view field);
 Card cardOf(std::string_view code);
 
 std::string compact(nlohmann::ordered_json entry);
+
+// Pieces of the short text, for a writer that writes an entry's text straight from its fields
+// (round_entry.h): the number of a table shape or an object the game writes, for its keys;
+// a text as the JSON writer prints it; and a text or key as stored (one that begins with "@"
+// gets one more).
+std::optional<std::size_t> knownShape(const std::vector<std::string_view>& keys);
+std::optional<std::size_t> knownObject(const std::vector<std::string_view>& keys);
+void jsonTextTo(std::string& out, std::string_view text);
+void storedTextTo(std::string& out, std::string_view text);
 // The entry a stored text holds: a compact one expanded, a plain one as it is (older rows),
 // an empty object for text that is not JSON.
 nlohmann::ordered_json expanded(const std::string& text);

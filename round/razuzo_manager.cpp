@@ -240,7 +240,7 @@ platform::Task RazuzoManager::onPlayerBetTask(float timeWaitStart) {
 }
 
 platform::Task RazuzoManager::onDealCardsTask(float timeWaitStart) {
-  deckCard.shuffle(shuffle_.secret(), shuffle_.seed(), shuffle_.round());
+  shuffle_.deal(deckCard);
   shuffle_.reveal();
   notify([&](RoundObserver& observer) { observer.onShuffled(deckCard.cards()); });
   for (int id = 0; id <= kDealerId; ++id) {
@@ -426,7 +426,7 @@ platform::Task RazuzoManager::onShowDownTask(float timeWaitStart) {
     creditBet(id, mapBet.at(id));
   }
   notify([&](RoundObserver& observer) { observer.onSettled(bets, insurances); });
-  settleRound(journal_.finished());
+  if (PlayerManager* seatManager = seats()) ledger_.settle(seatManager->getUserByPlayerId(0), journal_.finishedEntry());
 
   co_await platform::waitRealSeconds(timeWaitStart);
   engine().log().write("show down");

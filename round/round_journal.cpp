@@ -9,6 +9,7 @@
 #include "round/ledger_text.h"
 #include "round/player_manager.h"
 #include "round/razuzo_manager.h"
+#include "round/round_ledger_news.h"
 #include "round/round_settlement.h"
 
 namespace razuzo {
@@ -17,17 +18,46 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json cardText(const std::optional<Card>& card) { return card ? Json(card->toString()) : Json(nullptr); }
-std::string codeOf(const std::optional<Card>& card) { return card ? ledger_text::cardCode(*card) : std::string("-"); }
+using Event = RoundEntry::Event;
 
-Json handText(const CardMap& cards, int playerId) {
-  Json list = Json::array();
+std::vector<Card> handCards(const CardMap& cards, int playerId) {
+  std::vector<Card> list;
   if (auto hand = cards.find(playerId); hand != cards.end()) {
     for (const auto& slot : hand->second) {
-      if (slot) list.push_back(slot->toString());
+      if (slot) list.push_back(*slot);
     }
   }
   return list;
+}
+
+std::optional<RoundEntry::Shuffle> shuffleOf(const RoundShuffle& shuffle) {
+  if (!shuffle.isOpen()) return std::nullopt;
+  RoundEntry::Shuffle fields{shuffle.commitment(), shuffle.seed(), shuffle.round(), std::nullopt, std::nullopt};
+  if (shuffle.revealed()) {
+    fields.secret = shuffle.secretText();
+    fields.dealt = shuffle.dealt();
+  }
+  return fields;
+}
+
+// A kept round's shuffle as the game writes it, {"commitment", "playerSeed", "round"}; none
+// for anything else.
+std::optional<RoundEntry::Shuffle> shuffleOf(const Json& kept) {
+  if (!kept.is_object() || kept.size() != 3) return std::nullopt;
+  auto member = kept.begin();
+  if (member.key() != "commitment" || !member->is_string()) return std::nullopt;
+  RoundEntry::Shuffle fields;
+  fields.commitment = member->get<std::string>();
+  ++member;
+  if (member.key() != "playerSeed" || !member->is_string()) return std::nullopt;
+  fields.playerSeed = member->get<std::string>();
+  ++member;
+  if (member.key() != "round" || !member->is_number_integer() ||
+      (member->is_number_unsigned() && member->get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())) {
+    return std::nullopt;
+  }
+  fields.round = member->get<std::int64_t>();
+  return fields;
 }
 
 const UserResult* findResult(const CardUtils::ResultMap& results, int playerId) {
@@ -57,9 +87,8 @@ struct Unreadable {};
 
 void RoundJournal::onBettingOpened() {
   seats_ = {};
-  events_ = Json::array();
-  deck_ = Json::array();
-  deckTaken_ = false;
+  events_.clear();
+  deck_.clear();
   news_.clear();
   secretTold_ = false;
   if (!PlayerManager::Instance) return;
@@ -75,37 +104,62 @@ void RoundJournal::tell(std::string_view item) {
   news_ += ' ';
 }
 
+namespace {
+
+void fieldTo(std::string& out, std::int64_t number) {
+  if (number >= 0 && number < 10) {
+    out += static_cast<char>('0' + number);
+  } else {
+    out += std::to_string(number);
+  }
+}
+
+void fieldTo(std::string& out, const std::optional<Card>& card) {
+  if (card) {
+    ledger_text::cardCodeTo(out, *card);
+  } else {
+    out += '-';
+  }
+}
+
+}  // namespace
+
+template <class... Fields>
+void RoundJournal::tell(char letter, const Fields&... fields) {
+  news_ += letter;
+  bool first = true;
+  const auto field = [&](const auto& value) {
+    if (!first) news_ += ',';
+    first = false;
+    fieldTo(news_, value);
+  };
+  (field(fields), ...);
+  news_ += ' ';
+}
+
 void RoundJournal::onGrant(std::int64_t amount) {
   seats_[0].granted += amount;
-  tell("g" + std::to_string(amount));
+  tell('g', amount);
 }
 
 void RoundJournal::onMistake(std::int64_t gold) {
   seats_[0].lostToMistakes += gold;
-  tell("m" + std::to_string(gold));
+  tell('m', gold);
 }
 
 void RoundJournal::onQuickBets(int playerId, const std::vector<std::int64_t>& amounts) {
   if (playerId < 0 || playerId >= 5) return;
   seats_[playerId].quickBets = amounts;
-  std::string item = "q" + std::to_string(playerId);
-  for (std::int64_t amount : amounts) item += "," + std::to_string(amount);
-  tell(item);
+  news_ += 'q';
+  fieldTo(news_, playerId);
+  for (std::int64_t amount : amounts) {
+    news_ += ',';
+    fieldTo(news_, amount);
+  }
+  news_ += ' ';
 }
 
-void RoundJournal::addEvent(const char* type, int playerId, Json fields) {
-  if (deckTaken_) {
-    // Something after the settlement: the lists are the journal's own again.
-    deck_ = finished_["deck"];
-    events_ = finished_["events"];
-    deckTaken_ = false;
-  }
-  Json event = Json::object();
-  event["type"] = type;
-  event["playerId"] = playerId;
-  for (auto& [key, value] : fields.items()) event[key] = std::move(value);
-  events_.push_back(std::move(event));
-}
+void RoundJournal::addEvent(Event event) { events_.push_back(std::move(event)); }
 
 void RoundJournal::stake(int playerId, std::int64_t amount) {
   if (playerId >= 0 && playerId < 5) seats_[playerId].staked += amount;
@@ -113,55 +167,53 @@ void RoundJournal::stake(int playerId, std::int64_t amount) {
 
 void RoundJournal::onBet(int playerId, std::int64_t amount, bool forced) {
   stake(playerId, amount);
-  addEvent("bet", playerId, {{"amount", amount}, {"forced", forced}});
-  tell("b" + std::to_string(playerId) + "," + std::to_string(amount) + (forced ? ",1" : ",0"));
+  addEvent(Event{Event::Type::Bet, playerId, amount, forced, std::nullopt});
+  tell('b', std::int64_t{playerId}, amount, std::int64_t{forced ? 1 : 0});
 }
 
 void RoundJournal::onShuffled(const std::vector<Card>& deck) {
-  deck_ = Json::array();
+  deck_ = deck;
   std::string item = "w";
-  for (const Card& card : deck) {
-    deck_.push_back(card.toString());
-    item += ledger_text::cardCode(card);
-  }
+  item.reserve(1 + 2 * deck.size());
+  for (const Card& card : deck) ledger_text::cardCodeTo(item, card);
   tell(item);
 }
 
 void RoundJournal::onHit(int playerId, const std::optional<Card>& card) {
-  addEvent("hit", playerId, {{"card", cardText(card)}});
-  tell("h" + std::to_string(playerId) + "," + codeOf(card));
+  addEvent(Event{Event::Type::Hit, playerId, 0, false, card});
+  tell('h', std::int64_t{playerId}, card);
 }
 
 void RoundJournal::onStand(int playerId) {
-  addEvent("stand", playerId);
-  tell("s" + std::to_string(playerId));
+  addEvent(Event{Event::Type::Stand, playerId, 0, false, std::nullopt});
+  tell('s', std::int64_t{playerId});
 }
 
 void RoundJournal::onDouble(int playerId, std::int64_t amount, const std::optional<Card>& card) {
   stake(playerId, amount);
-  addEvent("double", playerId, {{"amount", amount}, {"card", cardText(card)}});
-  tell("d" + std::to_string(playerId) + "," + std::to_string(amount) + "," + codeOf(card));
+  addEvent(Event{Event::Type::Double, playerId, amount, false, card});
+  tell('d', std::int64_t{playerId}, amount, card);
 }
 
 void RoundJournal::onInsurance(int playerId, std::int64_t amount) {
   stake(playerId, amount);
-  addEvent("insurance", playerId, {{"amount", amount}});
-  tell("i" + std::to_string(playerId) + "," + std::to_string(amount));
+  addEvent(Event{Event::Type::Insurance, playerId, amount, false, std::nullopt});
+  tell('i', std::int64_t{playerId}, amount);
 }
 
 void RoundJournal::onReveal() {
-  addEvent("reveal", 5);
+  addEvent(Event{Event::Type::Reveal, 5, 0, false, std::nullopt});
   tell("r");
 }
 
 void RoundJournal::onDealerDraw(const std::optional<Card>& card) {
-  addEvent("dealerDraw", 5, {{"card", cardText(card)}});
-  tell("x" + codeOf(card));
+  addEvent(Event{Event::Type::DealerDraw, 5, 0, false, card});
+  tell('x', card);
 }
 
 void RoundJournal::onCredit(int playerId, std::int64_t amount) {
   if (playerId >= 0 && playerId < 5) seats_[playerId].credited += amount;
-  tell("c" + std::to_string(playerId) + "," + std::to_string(amount));
+  tell('c', std::int64_t{playerId}, amount);
 }
 
 RoundJournal::Table RoundJournal::table() const {
@@ -171,7 +223,7 @@ RoundJournal::Table RoundJournal::table() const {
   table.insurances = round ? &round->mapInsurance : nullptr;
   table.hands = round ? &round->mapUserCards : &noHands;
   table.moneyReq = round ? round->moneyReq : 0;
-  table.shuffle = round ? round->roundShuffle().fields() : Json::object();
+  if (round) table.shuffle = shuffleOf(round->roundShuffle());
   // The seats may have gone before the round (a table closing); then their money is what the
   // round's own events make of it.
   if (PlayerManager* players = PlayerManager::Instance.get(); players && round) {
@@ -181,57 +233,60 @@ RoundJournal::Table RoundJournal::table() const {
   return table;
 }
 
-Json RoundJournal::seatEntries(const Table& table, const CardUtils::ResultMap* bets,
-                               const CardUtils::ResultMap* insurances) const {
-  Json seats = Json::array();
-  if (!table.bets) return seats;
-  for (int id = 0; id < 5; ++id) {
-    const Seat& seat = seats_[id];
-    const User* user = table.users[static_cast<std::size_t>(id)];
-    Json entry = Json::object();
-    entry["playerId"] = id;
-    entry["name"] = user ? user->userName : seat.name;
-    entry["moneyStart"] = seat.moneyStart;
-    entry["quickBets"] = seat.quickBets;
-    entry["bet"] = valueOr(*table.bets, id, 0);
-    entry["insurance"] = valueOr(*table.insurances, id, 0);
-    entry["cards"] = handText(*table.hands, id);
-    if (bets) {
-      const UserResult* result = findResult(*bets, id);
-      entry["result"] = result ? Json(result->result) : Json(nullptr);
-      entry["pay"] = result ? Json(result->moneyPay) : Json(nullptr);
+RoundEntry RoundJournal::entryOf(const Table& table, const CardUtils::ResultMap* bets,
+                                 const CardUtils::ResultMap* insurances) const {
+  RoundEntry record;
+  record.round = roundNumber();
+  record.visit = visit;
+  record.moneyReq = table.moneyReq;
+  record.deck = deck_;
+  record.shuffle = table.shuffle;
+  record.shuffleAsRead = table.shuffleAsRead;
+  record.events = events_;
+  record.settled = bets && insurances;
+  if (table.bets) {
+    record.seats.resize(5);
+    for (int id = 0; id < 5; ++id) {
+      const Seat& seat = seats_[id];
+      const User* user = table.users[static_cast<std::size_t>(id)];
+      RoundEntry::Seat& entry = record.seats[static_cast<std::size_t>(id)];
+      entry.name = user ? user->userName : seat.name;
+      entry.moneyStart = seat.moneyStart;
+      entry.quickBets = seat.quickBets;
+      entry.bet = valueOr(*table.bets, id, 0);
+      entry.insurance = valueOr(*table.insurances, id, 0);
+      entry.cards = handCards(*table.hands, id);
+      if (record.settled) {
+        if (const UserResult* result = findResult(*bets, id)) {
+          entry.result = result->result;
+          entry.pay = result->moneyPay;
+        }
+        if (const UserResult* insurance = findResult(*insurances, id)) {
+          entry.insuranceResult = insurance->result;
+          entry.insurancePay = insurance->moneyPay;
+        }
+      }
+      entry.staked = seat.staked;
+      entry.credited = seat.credited;
+      entry.granted = seat.granted;
+      entry.lostToMistakes = seat.lostToMistakes;
+      entry.moneyEnd = user ? user->money : seat.moneyStart - seat.staked + seat.credited + seat.granted;
     }
-    if (insurances) {
-      const UserResult* insurance = findResult(*insurances, id);
-      entry["insuranceResult"] = insurance ? Json(insurance->result) : Json(nullptr);
-      entry["insurancePay"] = insurance ? Json(insurance->moneyPay) : Json(nullptr);
-    }
-    entry["staked"] = seat.staked;
-    entry["credited"] = seat.credited;
-    if (seat.granted != 0) entry["granted"] = seat.granted;
-    if (seat.lostToMistakes != 0) entry["goldLostToMistakes"] = seat.lostToMistakes;
-    entry["moneyEnd"] = user ? user->money : seat.moneyStart - seat.staked + seat.credited + seat.granted;
-    seats.push_back(std::move(entry));
   }
-  return seats;
-}
-
-Json RoundJournal::entryOf(const Table& table, const CardUtils::ResultMap* bets,
-                           const CardUtils::ResultMap* insurances) const {
-  Json record = Json::object();
-  record["round"] = roundNumber();
-  record["visit"] = visit;
-  record["moneyReq"] = table.moneyReq;
-  record["deck"] = deckList();
-  if (!table.shuffle.empty()) record["shuffle"] = table.shuffle;
-  record["events"] = eventList();
-  record["seats"] = seatEntries(table, bets, insurances);
-  record["dealer"] = {{"cards", handText(*table.hands, 5)}};
-  record["time"] = table.time;
+  record.dealerCards = handCards(*table.hands, 5);
+  record.time = table.time;
   return record;
 }
 
-Json RoundJournal::entry() const { return entryOf(table()); }
+const Json& RoundJournal::finished() const {
+  static const Json none;
+  if (!finished_.settled) return none;  // no round settled yet
+  if (!finishedJsonMade_) {
+    finishedJson_ = finished_.toJson();
+    finishedJsonMade_ = true;
+  }
+  return finishedJson_;
+}
 
 Json RoundJournal::head() const {
   Json shuffle = round ? round->roundShuffle().fields() : Json::object();
@@ -244,6 +299,29 @@ Json RoundJournal::head() const {
               {"moneyReq", round ? round->moneyReq : 0},
               {"shuffle", std::move(shuffle)},
               {"seats", std::move(seats)}};
+}
+
+std::string RoundJournal::headLine() const {
+  std::string line(kept_round::BEGINS);
+  line += "{\"round\":" + std::to_string(roundNumber()) + ",\"visit\":" + std::to_string(visit) +
+          ",\"moneyReq\":" + std::to_string(round ? round->moneyReq : 0) + ",\"shuffle\":{";
+  if (round && round->roundShuffle().isOpen()) {
+    const RoundShuffle& shuffle = round->roundShuffle();
+    line += "\"commitment\":";
+    ledger_text::jsonTextTo(line, shuffle.commitment());
+    line += ",\"playerSeed\":";
+    ledger_text::jsonTextTo(line, shuffle.seed());
+    line += ",\"round\":" + std::to_string(shuffle.round());
+  }
+  line += "},\"seats\":[";
+  for (std::size_t id = 0; id < seats_.size(); ++id) {
+    if (id > 0) line += ',';
+    line += '[';
+    ledger_text::jsonTextTo(line, seats_[id].name);
+    line += ',' + std::to_string(seats_[id].moneyStart) + ']';
+  }
+  line += "]}\n";
+  return line;
 }
 
 std::string RoundJournal::takeNews() {
@@ -321,8 +399,11 @@ std::optional<Json> RoundJournal::replay(const Json& head, const std::vector<std
     }
     Table table;
     table.moneyReq = head.at("moneyReq").get<std::int64_t>();
-    table.shuffle = head.at("shuffle");
-    if (!table.shuffle.is_object() || table.shuffle.contains("secret")) return std::nullopt;
+    const Json& shuffle = head.at("shuffle");
+    if (!shuffle.is_object() || shuffle.contains("secret")) return std::nullopt;
+    table.shuffle = shuffleOf(shuffle);
+    // Anything but the game's own shape is kept as it was read, and so is no shuffle at all.
+    if (!table.shuffle) table.shuffleAsRead = shuffle;
     table.bets = &record.bets;
     table.insurances = &record.insurances;
     table.hands = &record.hands;
@@ -385,7 +466,11 @@ std::optional<Json> RoundJournal::replay(const Json& head, const std::vector<std
           if (secret.size() != 64 || secret.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
             return std::nullopt;
           }
-          table.shuffle["secret"] = std::string(secret);
+          if (table.shuffle) {
+            table.shuffle->secret = std::string(secret);
+          } else {
+            (*table.shuffleAsRead)["secret"] = std::string(secret);
+          }
           break;
         }
         case 't': time = item.number(); break;
@@ -394,7 +479,7 @@ std::optional<Json> RoundJournal::replay(const Json& head, const std::vector<std
       if (!item.done()) return std::nullopt;
     }
     table.time = utcText(static_cast<std::time_t>(time));
-    return journal.entryOf(table);
+    return journal.entryOf(table).toJson();
   } catch (const Unreadable&) {
     return std::nullopt;
   } catch (const Json::exception&) {
@@ -428,16 +513,9 @@ bool RoundJournal::balances(const Json& entry) {
 }
 
 void RoundJournal::onSettled(const CardUtils::ResultMap& bets, const CardUtils::ResultMap& insurances) {
-  // The round's deck and events go into its entry rather than being copied: nothing is added
-  // to them after the settlement, and an entry asked for later reads them there.
-  Json deck = std::exchange(deck_, Json::array());
-  Json events = std::exchange(events_, Json::array());
-  Json record = entryOf(table(), &bets, &insurances);
-  record["deck"] = std::move(deck);
-  record["events"] = std::move(events);
+  finished_ = entryOf(table(), &bets, &insurances);
+  finishedJsonMade_ = false;
   ++round_;
-  finished_ = std::move(record);
-  deckTaken_ = true;
 }
 
 }  // namespace razuzo

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "round/round_entry.h"
 #include "round/round_observer.h"
 
 namespace razuzo {
@@ -35,9 +36,11 @@ class RoundJournal : public RoundObserver {
   // The number the round in play has in the entry ("round").
   int roundNumber() const { return roundsBefore + round_ + 1; }
   // The entry as it stands: seats with their money at the start and now, the deck, the events.
-  nlohmann::ordered_json entry() const;
+  nlohmann::ordered_json entry() const { return entryOf(table()).toJson(); }
   // The finished round's entry, with each seat's result; set when the round is settled.
-  const nlohmann::ordered_json& finished() const { return finished_; }
+  const RoundEntry& finishedEntry() const { return finished_; }
+  // The same as JSON, made when first asked for.
+  const nlohmann::ordered_json& finished() const;
   // Gold given to the user during the round (a rewarded video): its own ledger entry, but
   // the seat's money moved by it.
   void onGrant(std::int64_t amount);
@@ -49,6 +52,8 @@ class RoundJournal : public RoundObserver {
   // What the kept round begins with: the round's number, the visit, the minimum bet, the
   // shuffle's sealed fields, and each seat's name and money at the start.
   nlohmann::ordered_json head() const;
+  // The head as the kept round's first line: kept_round::headLine(head()), written straight.
+  std::string headLine() const;
   // The news since the last call (or since betting opened), each item followed by a space:
   // the events, quick bets, credits, grants, the shuffled deck, the secret once shown, and
   // the time.
@@ -86,7 +91,8 @@ class RoundJournal : public RoundObserver {
   // What the entry reads of the round besides the journal's own: the table's or a kept round's.
   struct Table {
     std::int64_t moneyReq = 0;
-    nlohmann::ordered_json shuffle;
+    std::optional<RoundEntry::Shuffle> shuffle;
+    std::optional<nlohmann::ordered_json> shuffleAsRead;
     const std::map<int, std::int64_t>* bets = nullptr;
     const std::map<int, std::int64_t>* insurances = nullptr;
     const CardMap* hands = nullptr;
@@ -94,27 +100,25 @@ class RoundJournal : public RoundObserver {
     std::string time;
   };
   Table table() const;
-  nlohmann::ordered_json entryOf(const Table& table, const CardUtils::ResultMap* bets = nullptr,
-                                 const CardUtils::ResultMap* insurances = nullptr) const;
-  // The deck and the events as the entry lists them: the journal's own, or once the round is
-  // settled the finished entry's, which took them.
-  const nlohmann::ordered_json& deckList() const { return deckTaken_ ? finished_["deck"] : deck_; }
-  const nlohmann::ordered_json& eventList() const { return deckTaken_ ? finished_["events"] : events_; }
-  void addEvent(const char* type, int playerId, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+  RoundEntry entryOf(const Table& table, const CardUtils::ResultMap* bets = nullptr,
+                     const CardUtils::ResultMap* insurances = nullptr) const;
+  void addEvent(RoundEntry::Event event);
   void stake(int playerId, std::int64_t amount);
   void tell(std::string_view item);
-
-  nlohmann::ordered_json seatEntries(const Table& table, const CardUtils::ResultMap* bets,
-                                     const CardUtils::ResultMap* insurances) const;
+  // An item of the news as its letter and its fields parted by commas, written in place.
+  template <class... Fields>
+  void tell(char letter, const Fields&... fields);
 
   int round_ = 0;
   std::array<Seat, 5> seats_{};
-  nlohmann::ordered_json finished_;
-  nlohmann::ordered_json deck_ = nlohmann::ordered_json::array();
-  nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
+  RoundEntry finished_;
+  // The finished entry as JSON, made again when asked for after a new settlement.
+  mutable nlohmann::ordered_json finishedJson_;
+  mutable bool finishedJsonMade_ = false;
+  std::vector<Card> deck_;
+  std::vector<RoundEntry::Event> events_;
   std::string news_;
   bool secretTold_ = false;
-  bool deckTaken_ = false;  // the finished entry holds the deck and the events
 };
 
 }  // namespace razuzo

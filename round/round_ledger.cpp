@@ -21,7 +21,7 @@ void RoundLedger::keep(const User& user, RoundRecord round, RoundJournal& journa
   std::string news;
   if (begins) {
     kept_ = RoundRecord{};
-    news = kept_round::headLine(journal.head());
+    news = journal.headLine();
   }
   news += journal.takeNews();
   news += kept_round::recordNews(kept_, round);
@@ -35,6 +35,11 @@ void RoundLedger::keep(const User& user, RoundRecord round, RoundJournal& journa
 }
 
 void RoundLedger::settle(const User& user, const nlohmann::ordered_json& entry) {
+  account().settleRound(user, entry);
+  open_ = false;
+}
+
+void RoundLedger::settle(const User& user, const RoundEntry& entry) {
   account().settleRound(user, entry);
   open_ = false;
 }

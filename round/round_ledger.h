@@ -28,6 +28,7 @@ class RoundLedger {
   void keep(const User& user, RoundRecord round, RoundJournal& journal);
   // The round's entry is written with the user's record, and the round is no longer in play.
   void settle(const User& user, const nlohmann::ordered_json& entry);
+  void settle(const User& user, const RoundEntry& entry);
   // A stake of the user's is in the round and its entry not yet written.
   bool open() const { return open_; }
   // The user's record as stored, for a round settled after the seats went.

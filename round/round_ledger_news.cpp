@@ -18,36 +18,56 @@ using ledger_text::numberOf;
 using ledger_text::split;
 using ledger_text::Unreadable;
 
-std::string seatList(char letter, const auto& seats) {
-  std::string item(1, letter);
+// Seat ids and hand slots are a digit or two: written without a text of their own.
+void numberTo(std::string& out, std::int64_t number) {
+  if (number >= 0 && number < 10) {
+    out += static_cast<char>('0' + number);
+  } else {
+    out += std::to_string(number);
+  }
+}
+
+void seatListTo(std::string& out, char letter, const auto& seats) {
+  out += letter;
   bool first = true;
   for (int id : seats) {
-    if (!first) item += ',';
-    item += std::to_string(id);
+    if (!first) out += ',';
+    numberTo(out, id);
     first = false;
   }
-  return item;
+  out += ' ';
 }
 
 // A hand's slots up to its last card, "--" for an empty one.
-std::string handCodes(const Hand& hand) {
+void handCodesTo(std::string& out, const Hand& hand) {
   std::size_t used = hand.size();
   while (used > 0 && !hand[used - 1]) --used;
-  std::string codes;
-  for (std::size_t i = 0; i < used; ++i) codes += hand[i] ? ledger_text::cardCode(*hand[i]) : std::string("--");
-  return codes;
+  for (std::size_t i = 0; i < used; ++i) {
+    if (hand[i]) {
+      ledger_text::cardCodeTo(out, *hand[i]);
+    } else {
+      out += "--";
+    }
+  }
 }
 
 template <class Map, class Text>
-void mapNews(std::string& out, char letter, const Map& before, const Map& now, Text text) {
+void mapNews(std::string& out, char letter, const Map& before, const Map& now, Text textTo) {
   for (const auto& [id, value] : now) {
     const auto old = before.find(id);
     if (old == before.end() || !(old->second == value)) {
-      out += letter + std::to_string(id) + "," + text(value) + " ";
+      out += letter;
+      numberTo(out, id);
+      out += ',';
+      textTo(out, value);
+      out += ' ';
     }
   }
   for (const auto& [id, value] : before) {
-    if (!now.contains(id)) out += letter + std::to_string(id) + " ";
+    if (now.contains(id)) continue;
+    out += letter;
+    numberTo(out, id);
+    out += ' ';
   }
 }
 
@@ -160,24 +180,28 @@ std::string headLine(const Json& head) {
 
 std::string recordNews(const RoundRecord& before, const RoundRecord& now) {
   std::string out;
-  const auto number = [](std::int64_t amount) { return std::to_string(amount); };
+  const auto number = [](std::string& to, std::int64_t amount) { numberTo(to, amount); };
   mapNews(out, 'B', before.bets, now.bets, number);
   mapNews(out, 'N', before.insurances, now.insurances, number);
-  if (before.insured != now.insured) out += seatList('I', now.insured) + " ";
-  mapNews(out, 'H', before.hands, now.hands, handCodes);
+  if (before.insured != now.insured) seatListTo(out, 'I', now.insured);
+  mapNews(out, 'H', before.hands, now.hands, handCodesTo);
   // The deck only loses cards from its front once it is dealt from.
   const std::size_t taken = before.deck.size() - std::min(before.deck.size(), now.deck.size());
   if (now.deck.size() <= before.deck.size() &&
       std::equal(now.deck.begin(), now.deck.end(), before.deck.begin() + taken)) {
-    if (taken > 0) out += "T" + std::to_string(taken) + " ";
+    if (taken > 0) {
+      out += 'T';
+      numberTo(out, static_cast<std::int64_t>(taken));
+      out += ' ';
+    }
   } else {
-    out += "D";
-    for (const Card& card : now.deck) out += ledger_text::cardCode(card);
-    out += " ";
+    out += 'D';
+    for (const Card& card : now.deck) ledger_text::cardCodeTo(out, card);
+    out += ' ';
   }
   if (before.dealerDone != now.dealerDone) out += now.dealerDone ? "E1 " : "E0 ";
-  if (before.paidBets != now.paidBets) out += seatList('P', now.paidBets) + " ";
-  if (before.paidInsurances != now.paidInsurances) out += seatList('Q', now.paidInsurances) + " ";
+  if (before.paidBets != now.paidBets) seatListTo(out, 'P', now.paidBets);
+  if (before.paidInsurances != now.paidInsurances) seatListTo(out, 'Q', now.paidInsurances);
   return out;
 }
 

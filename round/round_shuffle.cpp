@@ -1,6 +1,7 @@
 #include "round/round_shuffle.h"
 
 #include "platform/settings_store.h"
+#include "rules/collection_util.h"
 
 namespace razuzo {
 
@@ -21,6 +22,17 @@ void RoundShuffle::open(platform::SettingsStore& store, std::int64_t roundNumber
   round_ = roundNumber;
   open_ = true;
   revealed_ = false;
+  dealt_.reset();
+}
+
+void RoundShuffle::deal(DeckCard& deck) {
+  deck.shuffle(secret_, seed_, round_);
+  // A draw source set by a test stands in for the shuffle.
+  if (CollectionUtil::hasDrawSource()) {
+    dealt_.reset();
+  } else {
+    dealt_ = deck.cards();
+  }
 }
 
 nlohmann::ordered_json RoundShuffle::fields() const {

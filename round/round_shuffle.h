@@ -3,10 +3,13 @@
 // before the bets, and the player's own seed, which the stored settings keep.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "rules/deck_card.h"
 #include "rules/fair_shuffle.h"
 
 namespace platform {
@@ -25,6 +28,11 @@ class RoundShuffle {
   void open(platform::SettingsStore& store, std::int64_t roundNumber);
   // The secret may be shown: the bets are down (or the round was left).
   void reveal() { revealed_ = true; }
+  // Shuffles the round's deck by the secret and the seed, and keeps what it dealt.
+  void deal(DeckCard& deck);
+  // The deck the secret and the seed deal, once dealt from them; none before, or when the
+  // game's draws come from elsewhere (a test's fixed cards).
+  const std::optional<std::vector<Card>>& dealt() const { return dealt_; }
 
   bool isOpen() const { return open_; }
   bool revealed() const { return revealed_; }
@@ -44,6 +52,7 @@ class RoundShuffle {
   std::int64_t round_ = 0;
   bool open_ = false;
   bool revealed_ = false;
+  std::optional<std::vector<Card>> dealt_;
 };
 
 }  // namespace razuzo

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/settings_store.h"
 #include "round/ledger_text.h"
+#include "round/round_entry.h"
 #include "round/round_ledger_news.h"
 #include "round/round_settlement.h"
 #include "round/round_story.h"
@@ -137,6 +138,12 @@ void UserAccount::settleRound(const User& user, const Json& entry) {
   const std::int64_t start = chainEnd(user.money);
   record(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, std::nullopt}},
                      LedgerRow{0, start, user.money, dumped(entry)}});
+}
+
+void UserAccount::settleRound(const User& user, const RoundEntry& entry) {
+  const std::int64_t start = chainEnd(user.money);
+  record(StoreChange{{{Const::keyPlayer(0), user.toJson()}, {KEY_ROUND_IN_PLAY, std::nullopt}},
+                     LedgerRow{0, start, user.money, entry.ledgerRow()}});
 }
 
 User UserAccount::choosePortrait(int avatar) {

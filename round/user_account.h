@@ -20,6 +20,8 @@ struct StoreChange;
 
 namespace razuzo {
 
+struct RoundEntry;
+
 class UserAccount {
  public:
   static constexpr const char* KEY_ROUND_IN_PLAY = "round_in_play";
@@ -53,6 +55,8 @@ class UserAccount {
   // The round is over: the record, its ledger entry (from the chain's end to the user's gold)
   // and the end of the round in play, in one write.
   void settleRound(const User& user, const nlohmann::ordered_json& entry);
+  // The same for a round's entry as the journal keeps it, its text written straight from it.
+  void settleRound(const User& user, const RoundEntry& entry);
   // The user picked another portrait: the stored record takes it, its gold untouched, so
   // no ledger entry. Gives the record as now stored.
   User choosePortrait(int avatar);

@@ -1,5 +1,6 @@
 #include "rules/user.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -95,13 +96,21 @@ std::optional<User> User::fromStoredText(std::string_view text, bool* nameCut) {
 }
 
 std::string User::toJson() const {
-  nlohmann::ordered_json object;
-  object["user_name"] = userName;
-  object["player_id"] = std::to_string(playerId);
-  object["money"] = std::to_string(money);
-  object["avatar"] = std::to_string(avatar);
-  // A name that is not valid UTF-8 is written with replacement characters instead of failing.
-  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  // Written at every change of the user's gold: straight, as the JSON writer prints the object.
+  std::string text = "{\"user_name\":";
+  const bool plain = std::all_of(userName.begin(), userName.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
+  });
+  if (plain) {
+    text += '"' + userName + '"';
+  } else {
+    // A name that is not valid UTF-8 is written with replacement characters instead of failing.
+    text += nlohmann::ordered_json(userName).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  }
+  text += ",\"player_id\":\"" + std::to_string(playerId) + "\",\"money\":\"" + std::to_string(money) +
+          "\",\"avatar\":\"" + std::to_string(avatar) + "\"}";
+  return text;
 }
 
 }  // namespace razuzo

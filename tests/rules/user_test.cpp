@@ -44,6 +44,13 @@ TEST_F(UserStoredText, writesPlainDigitsWhateverTheMoneyLocale) {
   EXPECT_EQ(userWith("x", -1, -42, 7).toJson(), R"({"user_name":"x","player_id":"-1","money":"-42","avatar":"7"})");
 }
 
+TEST(User, aNameIsWrittenAsTheJsonWriterEscapesIt) {
+  EXPECT_EQ(userWith("say \"hi\"\\\t", 0, 5, 0).toJson(),
+            R"({"user_name":"say \"hi\"\\\t","player_id":"0","money":"5","avatar":"0"})");
+  EXPECT_EQ(userWith("Nguy\xe1\xbb\x85n \xff", 0, 5, 0).toJson(),
+            "{\"user_name\":\"Nguy\xe1\xbb\x85n \xef\xbf\xbd\",\"player_id\":\"0\",\"money\":\"5\",\"avatar\":\"0\"}");
+}
+
 TEST(User, writtenRecordsReadBack) {
   for (const User& user : {userWith("vipUser1", 1, INT64_MAX, 4), userWith("", 2, INT64_MIN, -9),
                            userWith("name with \"quotes\"", 4, 0, 0)}) {
