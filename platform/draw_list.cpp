@@ -57,26 +57,11 @@ struct ClassRoles {
 // Kept on the component, in one byte.
 class DrawRoles {
  public:
-  static ClassRoles of(const Component& component) {
+  // Inline: asked of every component of every object each frame; worked out once each.
+  [[gnu::always_inline]] static ClassRoles of(const Component& component) {
     std::uint8_t bits = component.drawRoles_;
-    if (bits == 0) {
-      bits = kKnown;
-      if (dynamic_cast<const Canvas*>(&component)) bits |= kCanvas;
-      if (dynamic_cast<const CanvasGroup*>(&component)) bits |= kGroup;
-      if (dynamic_cast<const Letterbox*>(&component)) bits |= kLetterbox;
-      if (dynamic_cast<const Button*>(&component)) bits |= kButton;
-      if (dynamic_cast<const Slider*>(&component)) bits |= kSlider;
-      Shape shape = Shape::None;
-      if (dynamic_cast<const SpriteView*>(&component)) {
-        shape = Shape::Sprite;
-      } else if (dynamic_cast<const ImageElement*>(&component)) {
-        shape = Shape::Image;
-      } else if (dynamic_cast<const TextLabel*>(&component)) {
-        shape = Shape::Text;
-      }
-      bits = static_cast<std::uint8_t>(bits | (static_cast<std::uint8_t>(shape) << kShapeShift));
-      component.drawRoles_ = bits;
-    }
+    if (bits == 0) [[unlikely]]
+      bits = learn(component);
     ClassRoles roles;
     roles.canvas = (bits & kCanvas) != 0;
     roles.group = (bits & kGroup) != 0;
@@ -88,6 +73,26 @@ class DrawRoles {
   }
 
  private:
+  [[gnu::noinline]] static std::uint8_t learn(const Component& component) {
+    std::uint8_t bits = kKnown;
+    if (dynamic_cast<const Canvas*>(&component)) bits |= kCanvas;
+    if (dynamic_cast<const CanvasGroup*>(&component)) bits |= kGroup;
+    if (dynamic_cast<const Letterbox*>(&component)) bits |= kLetterbox;
+    if (dynamic_cast<const Button*>(&component)) bits |= kButton;
+    if (dynamic_cast<const Slider*>(&component)) bits |= kSlider;
+    Shape shape = Shape::None;
+    if (dynamic_cast<const SpriteView*>(&component)) {
+      shape = Shape::Sprite;
+    } else if (dynamic_cast<const ImageElement*>(&component)) {
+      shape = Shape::Image;
+    } else if (dynamic_cast<const TextLabel*>(&component)) {
+      shape = Shape::Text;
+    }
+    bits = static_cast<std::uint8_t>(bits | (static_cast<std::uint8_t>(shape) << kShapeShift));
+    component.drawRoles_ = bits;
+    return bits;
+  }
+
   static constexpr std::uint8_t kKnown = 1;
   static constexpr std::uint8_t kCanvas = 2;
   static constexpr std::uint8_t kGroup = 4;
@@ -269,21 +274,34 @@ void buildDrawList(const Engine& engine, DrawList& list, DrawListScratch& scratc
   list.letterbox.clear();
   Walk walk{scratch.walked, 0, list.letterbox};
   for (const GameObject* root : engine.roots()) walk.visit(*root, {});
-  // Sorted by key, then copied over the list's own items (whose strings keep their storage).
-  auto& order = scratch.order;
-  order.resize(walk.count);
-  for (std::size_t i = 0; i < walk.count; ++i) {
-    const DrawItem& item = scratch.walked[i];
-    order[i] = {item.layer, item.sortingOrder, item.treeIndex, static_cast<std::uint32_t>(i)};
-  }
-  // Tree indices are unique: the order is total, and a plain sort is stable enough.
-  std::sort(order.begin(), order.end(), [](const DrawListScratch::Key& a, const DrawListScratch::Key& b) {
+  // Sorted by key. Tree indices are unique: the order is total, and a plain sort is stable enough.
+  const auto before = [](const DrawListScratch::Key& a, const DrawListScratch::Key& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.treeIndex < b.treeIndex;
-  });
+  };
+  auto& order = scratch.order;
+  // Most frames have the last one's items in the last one's order: that order, found still
+  // sorted, spares the sort.
+  bool kept = order.size() == walk.count;
+  for (std::size_t i = 0; kept && i < walk.count; ++i) {
+    const std::uint32_t index = order[i].index;
+    const DrawItem& item = scratch.walked[index];
+    order[i] = {item.layer, item.sortingOrder, item.treeIndex, index};
+    kept = i == 0 || before(order[i - 1], order[i]);
+  }
+  if (!kept) {
+    order.resize(walk.count);
+    for (std::size_t i = 0; i < walk.count; ++i) {
+      const DrawItem& item = scratch.walked[i];
+      order[i] = {item.layer, item.sortingOrder, item.treeIndex, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end(), before);
+  }
+  // Each walked item goes to its place once: swapped, not copied, so that no string is copied
+  // twice; the list's old items come back to the scratch, to be written over by the next walk.
   list.items.resize(walk.count);
-  for (std::size_t i = 0; i < walk.count; ++i) list.items[i] = scratch.walked[order[i].index];
+  for (std::size_t i = 0; i < walk.count; ++i) std::swap(list.items[i], scratch.walked[order[i].index]);
 }
 
 DrawList buildDrawList(const Engine& engine) {

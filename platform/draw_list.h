@@ -98,7 +98,7 @@ class DrawList {
 };
 
 // What a build keeps between frames so that it need not allocate again: the items in tree
-// order, and their order once sorted.
+// order, and their order once sorted (the next build tries it first).
 struct DrawListScratch {
   struct Key {
     int layer;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -105,6 +107,25 @@ struct Renderer::Impl {
   std::vector<TextSpan> singleSpan{TextSpan{}};
   SDL_Texture* batchTexture = nullptr;
   SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
+  // The software renderer fills a textured triangle with divisions for every pixel, most of a
+  // countdown frame's cost; there a radial fill is a copy of its picture with the pixels
+  // outside the sweep cleared, one texture per drawn object, cleared again only when its fill
+  // moves.
+  struct RadialMask {
+    std::string sprite;
+    ButtonLook look = ButtonLook::Normal;
+    int width = 0;
+    int height = 0;
+    float origin = 0.0f;
+    bool clockwise = true;
+    float fill = -1.0f;  // what the texture holds; none yet
+    SDL_Texture* texture = nullptr;
+    std::vector<std::uint32_t> pixels;  // the whole picture, as its texture holds it
+    std::vector<float> reach;           // each pixel's sweep from the origin, in degrees
+    std::uint32_t used = 0;             // the whole frame that last drew it
+  };
+  std::unordered_map<const GameObject*, RadialMask> masks;
+  std::uint32_t wholeFrames = 0;
   // The view in target pixels. The software renderer's triangle filler reads outside its
   // texture for triangles that reach far past the target, so its triangles are cut to this.
   float clipLeft = 0.0f, clipTop = 0.0f, clipRight = 0.0f, clipBottom = 0.0f;
@@ -126,6 +147,78 @@ struct Renderer::Impl {
     vertices.reserve(4096);
     indices.reserve(6144);
     lines.reserve(16);
+  }
+
+  ~Impl() { clearMasks(); }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  void clearMasks() {
+    for (auto& [object, mask] : masks) SDL_DestroyTexture(mask.texture);
+    masks.clear();
+  }
+
+  // The texture of a radial fill drawn as its swept pixels, made or brought up to date; null
+  // when the renderer cannot make it.
+  SDL_Texture* radialMask(const DrawItem& item, int texW, int texH) {
+    RadialMask& mask = masks[item.object];
+    if (mask.texture &&
+        (mask.width != texW || mask.height != texH || mask.look != item.look || mask.sprite != item.sprite)) {
+      SDL_DestroyTexture(mask.texture);
+      mask = RadialMask{};
+    }
+    if (!mask.texture) {
+      mask.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, texW, texH);
+      if (!mask.texture) {
+        masks.erase(item.object);
+        return nullptr;
+      }
+      SDL_SetTextureBlendMode(mask.texture, blend.mode);
+      SDL_SetTextureScaleMode(mask.texture, SDL_ScaleModeLinear);
+      mask.sprite = item.sprite;
+      mask.look = item.look;
+      mask.width = texW;
+      mask.height = texH;
+      mask.pixels = art.storedPixels(item.sprite, item.look, texW, texH);
+    }
+    mask.used = wholeFrames;
+    if (mask.reach.empty() || mask.origin != item.fillOrigin || mask.clockwise != item.fillClockwise) {
+      // As the fan sweeps it: angles in the picture's unit square (v up), each pixel at its centre.
+      const float direction = item.fillClockwise ? -1.0f : 1.0f;
+      mask.reach.resize(mask.pixels.size());
+      for (int y = 0; y < texH; ++y) {
+        const float v = 0.5f - (static_cast<float>(y) + 0.5f) / static_cast<float>(texH);
+        for (int x = 0; x < texW; ++x) {
+          const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(texW) - 0.5f;
+          const float degrees = std::atan2(v, u) / kDegreesToRadians;
+          mask.reach[static_cast<std::size_t>(y) * static_cast<std::size_t>(texW) + static_cast<std::size_t>(x)] =
+              wrapDegrees((degrees - item.fillOrigin) * direction);
+        }
+      }
+      mask.origin = item.fillOrigin;
+      mask.clockwise = item.fillClockwise;
+      mask.fill = -1.0f;
+    }
+    if (mask.fill != item.fillAmount) {
+      // Quads of the texture not yet handed to SDL would show the new sweep too.
+      if (batchTexture == mask.texture) flush();
+      void* out = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(mask.texture, nullptr, &out, &pitch) != 0) return nullptr;
+      const float sweep = 360.0f * item.fillAmount;
+      for (int y = 0; y < texH; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out) + static_cast<std::ptrdiff_t>(y) * pitch);
+        const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(texW);
+        for (int x = 0; x < texW; ++x) {
+          const std::size_t i = first + static_cast<std::size_t>(x);
+          row[x] = mask.reach[i] < sweep ? mask.pixels[i] : 0u;
+        }
+      }
+      SDL_UnlockTexture(mask.texture);
+      mask.fill = item.fillAmount;
+    }
+    return mask.texture;
   }
 
   void begin(const Camera& view) {
@@ -343,6 +436,13 @@ struct Renderer::Impl {
         pictureQuad(frame, left, bottom, right, top, texW, texH, turned, colour);
       }
       return;
+    }
+    if (software && item.rotation == 0.0f && size.x > 0.0f && size.y > 0.0f) {
+      if (SDL_Texture* swept = radialMask(item, texW, texH)) {
+        use(swept, blend.mode);
+        pictureQuad(frame, left, bottom, right, top, texW, texH, false, colour);
+        return;
+      }
     }
     radialFan(frame, left, bottom, right, top, item, colour);
   }
@@ -600,7 +700,16 @@ struct Renderer::Impl {
     art.endFrame();
     // Lines outside a redrawn region are still on screen: only whole frames age them, or a
     // long run of region frames (a slow fill) would drop every other text on screen.
-    if (!region) text.endFrame();
+    if (!region) {
+      text.endFrame();
+      // The fills of objects no whole frame has drawn for a while (gone, most likely) go.
+      ++wholeFrames;
+      std::erase_if(masks, [this](auto& entry) {
+        const bool stale = wholeFrames - entry.second.used > 120;
+        if (stale) SDL_DestroyTexture(entry.second.texture);
+        return stale;
+      });
+    }
   }
 
   // The pictures of a list at the sizes draw() would ask for.
@@ -640,6 +749,7 @@ void Renderer::collectWarmed() { impl_->art.collectWarmed(); }
 std::size_t Renderer::warming() const { return impl_->art.warming(); }
 
 void Renderer::clearCache() {
+  impl_->clearMasks();
   impl_->art.clear();
   impl_->text.clear();
 }

@@ -190,6 +190,14 @@ bool TextureCache::has(std::string_view name, ButtonLook look, int width, int he
   return entries_.find(KeyView{fullName(name, look), width, height}) != entries_.end();
 }
 
+std::vector<std::uint32_t> TextureCache::storedPixels(std::string_view name, ButtonLook look, int width, int height) {
+  const std::string full(fullName(name, look));
+  Made made = make(name, full, look, width, height);
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (!made.known || made.pixels.size() != count) return placeholderPixels(width, height);
+  return std::move(made.pixels);
+}
+
 const ArtTexture* TextureCache::find(std::string_view name, ButtonLook look, int width, int height) {
   auto it = entries_.find(KeyView{fullName(name, look), width, height});
   if (it == entries_.end() || !it->second.art.texture) return nullptr;

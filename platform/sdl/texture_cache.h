@@ -70,6 +70,10 @@ class TextureCache {
   // The picture if it is made already (null otherwise, or when it has no texture); makes none.
   const ArtTexture* find(std::string_view name, ButtonLook look, int width, int height);
 
+  // The picture's pixels as its texture holds them (a placeholder's for a name the art does not
+  // know), painted anew and kept by nobody here: for a caller that draws a picture its own way.
+  std::vector<std::uint32_t> storedPixels(std::string_view name, ButtonLook look, int width, int height);
+
   // The pixels per world unit pictures are drawn for. Pictures not used since it last
   // changed are dropped a few frames later: they were made for the old size.
   void setDensity(float density);

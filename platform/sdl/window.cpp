@@ -390,7 +390,7 @@ Change compare(const DrawList& shown, const DrawList& next, std::vector<ChangedI
 }
 
 // How far a slowly moving fill goes between two frames that show it, in pixels along its rim.
-constexpr double kSlowStepPixels = 2.1;
+constexpr double kSlowStepPixels = 3.0;
 
 // The pixels a radial fill's ring goes round: the circle in its rectangle.
 double fillPixels(const DrawItem& item, float pixelsPerUnit) {
@@ -592,8 +592,9 @@ bool Window::drawChanges(DrawList& list) {
   for (std::size_t i = 0; i < list.items.size(); ++i) fills_[i] = list.items[i].fillAmount;
   fillsTime_ = now;
   fillPace_ = fastest > 0.0 ? (fillPace_ > 0.0 ? 0.75 * fillPace_ + 0.25 * fastest : fastest) : 0.0;
-  // A step of a little over two pixels at the fill's edge: smooth to the eye, at half the
-  // frames (and half the display's work) of a pixel a frame.
+  // A step of three pixels at the fill's edge: a countdown's ring still sweeps evenly, at a
+  // third of the frames (and of the display's work) of a pixel a frame; each frame a waiting
+  // table draws costs it and the display more than drawing the step does.
   slowDue_ = fillPace_ > 0.0 ? kSlowStepPixels / fillPace_ : 0.0;
   moved_ = moving;
   if (regions_.empty()) return true;  // nothing shows yet: the list on screen stays the one compared with

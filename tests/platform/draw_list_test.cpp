@@ -61,15 +61,18 @@ TEST_P(DrawOrder, layerBeatsSortingOrderBeatsTreeOrder) {
   GameObject& second = engine.createObject("second");
   Drawable& b = addDrawable(second, secondKind);
 
-  DrawList list = buildDrawList(engine);
+  // Built as a window builds it, over the last frame's list and order.
+  DrawList list;
+  DrawListScratch scratch;
+  buildDrawList(engine, list, scratch);
   EXPECT_LT(at(list, first), at(list, second)) << "equal layer and order: tree order";
 
   a.sortingOrder = 1;
-  list = buildDrawList(engine);
+  buildDrawList(engine, list, scratch);
   EXPECT_GT(at(list, first), at(list, second)) << "sorting order beats tree order";
 
   b.layer = 1;
-  list = buildDrawList(engine);
+  buildDrawList(engine, list, scratch);
   EXPECT_GT(at(list, second), at(list, first)) << "layer beats sorting order";
   EXPECT_EQ(list.items[static_cast<std::size_t>(at(list, second))].layer, 1);
 }

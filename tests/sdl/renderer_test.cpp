@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -302,43 +303,76 @@ std::ostream& operator<<(std::ostream& out, const SweepCase& c) {
   return out << c.amount << " from " << c.origin << (c.clockwise ? " clockwise" : " counter-clockwise");
 }
 
-class RadialFill : public RendererTest, public ::testing::WithParamInterface<SweepCase> {};
-
-TEST_P(RadialFill, coversTheSweptQuartersOnly) {
-  const SweepCase sweep = GetParam();
-  DrawItem& ring = sprite(kUnknown, {0.0f, 0.0f}, {8.0f, 8.0f});
-  ring.fillMethod = FillMethod::Radial360;
-  ring.fillAmount = sweep.amount;
-  ring.fillOrigin = sweep.origin;
-  ring.fillClockwise = sweep.clockwise;
-  draw();
-
-  // Each quarter less a margin along the cuts, where the fan's edge may stray a pixel.
-  constexpr float kMargin = 0.25f;
-  const struct {
-    Quarter quarter;
-    Rect area;
-  } quarters[] = {{TopRight, {kMargin, kMargin, 4.0f, 4.0f}},
-                  {TopLeft, {-4.0f, kMargin, -kMargin, 4.0f}},
-                  {BottomLeft, {-4.0f, -4.0f, -kMargin, -kMargin}},
-                  {BottomRight, {kMargin, -4.0f, 4.0f, -kMargin}}};
-  for (const auto& q : quarters) {
-    const Pixels area = pixelsOf(q.area);
-    const int total = (area.x1 - area.x0) * (area.y1 - area.y0);
-    const Ink ink = inkIn(area);
-    if (sweep.covered & q.quarter) {
-      EXPECT_GT(ink.count, total / 3) << "quarter " << q.quarter << " should be drawn";
-    } else {
-      EXPECT_EQ(ink.count, 0) << "quarter " << q.quarter << " should stay empty; " << ink;
+class Radial : public RendererTest {
+ protected:
+  // Each quarter about `centre` (of an 8-unit ring) less a margin along the cuts, where the
+  // fan's edge may stray a pixel, is drawn or stays empty as `covered` says.
+  void expectQuarters(Vec2 centre, unsigned covered, const std::string& what) const {
+    constexpr float kMargin = 0.25f;
+    const struct {
+      Quarter quarter;
+      Rect area;
+    } quarters[] = {{TopRight, {kMargin, kMargin, 4.0f, 4.0f}},
+                    {TopLeft, {-4.0f, kMargin, -kMargin, 4.0f}},
+                    {BottomLeft, {-4.0f, -4.0f, -kMargin, -kMargin}},
+                    {BottomRight, {kMargin, -4.0f, 4.0f, -kMargin}}};
+    for (const auto& q : quarters) {
+      const Rect world{centre.x + q.area.left, centre.y + q.area.bottom, centre.x + q.area.right,
+                       centre.y + q.area.top};
+      const Pixels area = pixelsOf(world);
+      const int total = (area.x1 - area.x0) * (area.y1 - area.y0);
+      const Ink ink = inkIn(area);
+      if (covered & q.quarter) {
+        EXPECT_GT(ink.count, total / 3) << what << ": quarter " << q.quarter << " should be drawn";
+      } else {
+        EXPECT_EQ(ink.count, 0) << what << ": quarter " << q.quarter << " should stay empty; " << ink;
+      }
     }
   }
+
+  DrawItem& ring(Vec2 centre, const SweepCase& sweep) {
+    DrawItem& item = sprite(kUnknown, centre, {8.0f, 8.0f});
+    aim(item, sweep);
+    return item;
+  }
+  static void aim(DrawItem& item, const SweepCase& sweep) {
+    item.fillMethod = FillMethod::Radial360;
+    item.fillAmount = sweep.amount;
+    item.fillOrigin = sweep.origin;
+    item.fillClockwise = sweep.clockwise;
+  }
+};
+
+class RadialFill : public Radial, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(RadialFill, coversTheSweptQuartersOnly) {
+  ring({0.0f, 0.0f}, GetParam());
+  draw();
+  expectQuarters({0.0f, 0.0f}, GetParam().covered, "alone");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweeps, RadialFill,
-                         ::testing::Values(SweepCase{0.25f, 90.0f, true, TopRight},
-                                           SweepCase{0.25f, 90.0f, false, TopLeft},
-                                           SweepCase{0.5f, 0.0f, true, BottomRight | BottomLeft},
-                                           SweepCase{0.75f, 90.0f, true, TopRight | BottomRight | BottomLeft}));
+const SweepCase kSweeps[] = {SweepCase{0.25f, 90.0f, true, TopRight}, SweepCase{0.25f, 90.0f, false, TopLeft},
+                             SweepCase{0.5f, 0.0f, true, BottomRight | BottomLeft},
+                             SweepCase{0.75f, 90.0f, true, TopRight | BottomRight | BottomLeft}};
+
+// The renderer keeps what it made of a ring's last sweep: a ring whose fill, origin or
+// direction moves shows the new sweep, and two rings of one picture in one frame their own.
+TEST_F(Radial, aRingDrawnAgainShowsItsNewSweep) {
+  DrawItem& left = ring({-10.0f, 0.0f}, kSweeps[0]);
+  for (const SweepCase& sweep : {kSweeps[3], kSweeps[1], kSweeps[2], kSweeps[0]}) {
+    aim(left, sweep);
+    draw();
+    std::ostringstream what;
+    what << sweep;
+    expectQuarters({-10.0f, 0.0f}, sweep.covered, what.str());
+  }
+  ring({10.0f, 0.0f}, kSweeps[3]);
+  draw();
+  expectQuarters({-10.0f, 0.0f}, kSweeps[0].covered, "the first of two");
+  expectQuarters({10.0f, 0.0f}, kSweeps[3].covered, "the second of two");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, RadialFill, ::testing::ValuesIn(kSweeps));
 
 // ---- Alpha ------------------------------------------------------------------------------
 
