@@ -777,16 +777,26 @@ bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
     return false;
   }
   besideBytes_ += bytes.size();
+  // The values as the record leaves them, under the hashes worked out above.
   for (const auto& [key, value] : change.texts) {
-    view_.at(key).set(value);
+    View& view = view_.at(key);
+    view.present = value.has_value();
+    view.text.assign(value ? *value : std::string());
     forgetKept(key);
     beside_.insert(key);
   }
   for (const auto& [key, tail] : change.appends) {
-    view_.at(key).add(tail);
+    View& view = view_.at(key);
+    if (view.text.capacity() < view.text.size() + tail.size()) {
+      view.text.reserve(2 * (view.text.size() + tail.size()) + 1024);
+    }
+    if (!view.present) view.text.clear();
+    view.present = true;
+    view.text += tail;
     forgetKept(key);
     beside_.insert(key);
   }
+  for (const auto& [key, hash] : hashes) view_.find(key)->second.hash = hash;
   if (change.ledger) {
     // Room for a take-in's rows once: a growing list would ask for ever larger blocks.
     besideLedger_.reserve(TAKE_IN_ROWS);

@@ -213,7 +213,7 @@ class SqliteSettingsStore : public SettingsStore {
   bool besideTaken_ = false;
   std::int64_t besideGeneration_ = 0;
   // Each key's value as reads see it, where it is known.
-  std::map<std::string, View> view_;
+  std::map<std::string, View, std::less<>> view_;
   // The ledger's last row on disk (none: an empty ledger), once read.
   std::optional<std::optional<LedgerRow>> lastRow_;
   bool failing_ = false;
