@@ -634,10 +634,15 @@ void Window::keepFills(const DrawList& list) {
 }
 
 bool Window::counting() const {
-  // Two changes of a text within a couple of frames of a count at 60 values a second, the
-  // last of them just now: the count goes on. A lone change (a countdown's seconds) does not.
+  // Two changes of a text within a couple of frames of a count at 60 values a second: the
+  // count goes on while this frame brought a new value. A lone change (a countdown's
+  // seconds) does not; nor does a frame after the count's last value, unless the frames come
+  // faster than the count's values, when some frames of a running count show none.
+  constexpr double kCountValuesPerSecond = 60.0;
   constexpr double kCountGapSeconds = 0.03;
-  return lastFrameTime_ - lastTextChange_ < kCountGapSeconds && lastTextChange_ - textChangeBefore_ < kCountGapSeconds;
+  if (!(lastTextChange_ - textChangeBefore_ < kCountGapSeconds)) return false;
+  if (textChanged_) return true;
+  return options_.maxFramesPerSecond > kCountValuesPerSecond && lastFrameTime_ - lastTextChange_ < kCountGapSeconds;
 }
 
 void Window::presented() {

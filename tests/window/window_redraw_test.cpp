@@ -231,6 +231,8 @@ TEST_F(WindowRedraw, theNextFrameComesWhenSomethingWillShow) {
     EXPECT_EQ(window->framesShown(), ++shown);
   }
   EXPECT_DOUBLE_EQ(window->nextFrameDue(kInfinity, false), kCap);
+  frame();  // the count has ended
+  EXPECT_GT(window->nextFrameDue(kInfinity, false), 1.0);
 
   // The ring's fill is set as a frame ends, from that frame's clock, as a motion sets it; 166
   // pixels round, at 40 pixels a second: a step of three pixels every 75 ms.
