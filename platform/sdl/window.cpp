@@ -513,15 +513,25 @@ void Window::draw(Engine& engine) {
   const Change change = framesShown_ == 0 || sizeChanged_
                             ? Change::Whole
                             : compare(input_.view(), list, changed_, gone_, shownIds_, nextIds_, counterpart_);
+  // The fills this list holds were set as the frame before ended, from that frame's clock (a
+  // motion's step is resumed after the drawing): their moves span the interval before this one.
+  const double now = engine.clock().realTime();
+  fillInterval_ = lastFrameTime_ - frameBeforeTime_;
+  frameBeforeTime_ = lastFrameTime_;
+  lastFrameTime_ = now;
   // A frame like the last is not drawn again: a table waiting for its player costs little.
   textChanged_ = false;
   slowDue_ = 0.0;
   if (change == Change::None) {
     moved_ = false;
+    keepFills(list);
     return;
   }
   if (change == Change::Items && drawChanges(list)) return;
-  if (change == Change::Whole) moved_ = true;
+  if (change == Change::Whole) {
+    moved_ = true;
+    keepFills(list);
+  }
   sizeChanged_ = false;
   if (scaledTarget_) SDL_SetRenderTarget(renderer_, scaledTarget_);
   drawer_->draw(list, camera_);
@@ -554,9 +564,7 @@ bool Window::drawChanges(DrawList& list) {
   // When the next slow change will show: a countdown's ring moves a pixel every few frames.
   // Its pace in pixels a second, smoothed over frames: the fill a frame shows was set by the
   // frame before, so one frame's step says little.
-  const double now =
-      static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
-  const bool paced = fills_.size() == list.items.size() && now > fillsTime_;
+  const bool paced = fills_.size() == list.items.size() && fillInterval_ > 0.0;
   double fastest = 0.0;
   for (const ChangedItem& item : changed_) {
     const DrawItem& after = list.items[item.index];
@@ -569,11 +577,15 @@ bool Window::drawChanges(DrawList& list) {
     }
     const DrawItem& before = shown.items[item.shownIndex];
     const bool fillOnly = item.slow && before.text.text == after.text.text;
-    if (item.slow && !fillOnly) textChanged_ = true;
+    if (item.slow && !fillOnly && !textChanged_) {
+      textChanged_ = true;
+      textChangeBefore_ = lastTextChange_;
+      lastTextChange_ = lastFrameTime_;
+    }
     const bool showing = !item.slow || shows(before, after, ppu);
     if (fillOnly && paced) {
       const double pixels = std::fabs(after.fillAmount - fills_[item.index]) * fillPixels(after, ppu);
-      fastest = std::max(fastest, pixels / (now - fillsTime_));
+      fastest = std::max(fastest, pixels / fillInterval_);
     }
     if (!showing) continue;
     moving = moving || !item.slow;
@@ -588,10 +600,8 @@ bool Window::drawChanges(DrawList& list) {
     }
     add(is);
   }
-  fills_.resize(list.items.size());
-  for (std::size_t i = 0; i < list.items.size(); ++i) fills_[i] = list.items[i].fillAmount;
-  fillsTime_ = now;
-  fillPace_ = fastest > 0.0 ? (fillPace_ > 0.0 ? 0.75 * fillPace_ + 0.25 * fastest : fastest) : 0.0;
+  keepFills(list);
+  fillPace_ = fastest;
   // A step of three pixels at the fill's edge: a countdown's ring still sweeps evenly, at a
   // third of the frames (and of the display's work) of a pixel a frame; each frame a waiting
   // table draws costs it and the display more than drawing the step does.
@@ -618,6 +628,23 @@ bool Window::drawChanges(DrawList& list) {
   return true;
 }
 
+void Window::keepFills(const DrawList& list) {
+  fills_.resize(list.items.size());
+  for (std::size_t i = 0; i < list.items.size(); ++i) fills_[i] = list.items[i].fillAmount;
+}
+
+bool Window::counting() const {
+  // Two changes of a text within a couple of frames of a count at 60 values a second: the
+  // count goes on while this frame brought a new value. A lone change (a countdown's
+  // seconds) does not; nor does a frame after the count's last value, unless the frames come
+  // faster than the count's values, when some frames of a running count show none.
+  constexpr double kCountValuesPerSecond = 60.0;
+  constexpr double kCountGapSeconds = 0.03;
+  if (!(lastTextChange_ - textChangeBefore_ < kCountGapSeconds)) return false;
+  if (textChanged_) return true;
+  return options_.maxFramesPerSecond > kCountValuesPerSecond && lastFrameTime_ - lastTextChange_ < kCountGapSeconds;
+}
+
 void Window::presented() {
   input_.swapView(next_, camera_);  // the list shown before comes back, to be built over
   drew_ = true;
@@ -634,18 +661,13 @@ constexpr double kIdleWaitSeconds = 5.0;
 
 }  // namespace
 
-void Window::waitForNextFrame(double dueInSeconds, bool eachFrame) {
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const auto since = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / frequency; };
-  const auto sleep = [](double seconds) {
-    if (seconds > 0.0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
-  };
+double Window::nextFrameDue(double dueInSeconds, bool eachFrame) const {
   const double share = 1.0 / std::max(options_.maxFramesPerSecond, 1);
   // Game time takes at most this much from one frame: a longer sleep would slow it down.
   // Motion and counting go on at the frame cap; a task that goes on every frame while only a
-  // countdown's ring shows it, at the pace the ring moves a pixel.
+  // countdown's ring shows it, at the pace the ring moves a step.
   double next = dueInSeconds;
-  if (moved_ || textChanged_) {
+  if (moved_ || counting()) {
     next = 0.0;
   } else if (eachFrame) {
     next = std::min(next, slowDue_);
@@ -653,7 +675,17 @@ void Window::waitForNextFrame(double dueInSeconds, bool eachFrame) {
   // With nothing due at all (no deadline, nothing moving, no task going on each frame), a
   // longer sleep loses game time that nothing waits on: the loop waits for an event, up to
   // kIdleWaitSeconds.
-  const double due = std::clamp(next, share, std::isinf(next) ? kIdleWaitSeconds : Clock::kMaxFrameDelta);
+  return std::clamp(next, share, std::isinf(next) ? kIdleWaitSeconds : Clock::kMaxFrameDelta);
+}
+
+void Window::waitForNextFrame(double dueInSeconds, bool eachFrame) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const auto since = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / frequency; };
+  const auto sleep = [](double seconds) {
+    if (seconds > 0.0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+  };
+  const double share = 1.0 / std::max(options_.maxFramesPerSecond, 1);
+  const double due = nextFrameDue(dueInSeconds, eachFrame);
   // A drawn frame's share is kept whatever comes meanwhile (a present that waited for the
   // screen has already used it). After a frame that drew nothing, which cost little, a press
   // is answered at once; pointer motion alone waits a quarter of the share, so that a flood

@@ -116,6 +116,8 @@ class Window : public FrameRenderer {
   // stall the game clock would cut short while something is due at all (an infinite
   // `dueInSeconds`: nothing is, and it sleeps until an event, or a few seconds).
   void waitForNextFrame(double dueInSeconds, bool eachFrame);
+  // How long after the frame's start that wait lasts without an event.
+  double nextFrameDue(double dueInSeconds, bool eachFrame) const;
   // Writes the frame last drawn as a PNG; false when it cannot be read back or saved.
   bool savePng(const std::string& path);
 
@@ -150,6 +152,9 @@ class Window : public FrameRenderer {
   // that do not show yet, only the changed regions where the target keeps its pixels. False
   // when the whole frame must be drawn.
   bool drawChanges(DrawList& list);
+  void keepFills(const DrawList& list);
+  // Whether a text is counting, changing from frame to frame: the frames follow at the cap.
+  bool counting() const;
   // The list just drawn (next_) is the one on screen.
   void presented();
   Vec2 toPixels(float windowX, float windowY) const;
@@ -181,11 +186,19 @@ class Window : public FrameRenderer {
   std::vector<ItemIdentity> shownIds_;  // kept to spare allocations where items came or went
   std::vector<ItemIdentity> nextIds_;
   std::vector<std::size_t> counterpart_;
-  bool textChanged_ = false;  // a text changed: counting goes on at the frame cap
+  bool textChanged_ = false;  // a text changed in this frame
+  // When a text changed last, and the time before (the engine's real clock): counting goes
+  // on at the frame cap.
+  double lastTextChange_ = -1e9;
+  double textChangeBefore_ = -2e9;
   double slowDue_ = 0.0;      // seconds until a slow fill has moved a step; 0: not known
-  std::vector<float> fills_;  // the last frame's fills, and when it was drawn (seconds)
-  double fillsTime_ = 0.0;
-  double fillPace_ = 0.0;  // pixels a second of the fastest slow fill, smoothed
+  std::vector<float> fills_;  // the last frame's fills
+  // When this frame and the one before began (the engine's real clock), and the interval
+  // over which this frame's fills moved.
+  double lastFrameTime_ = 0.0;
+  double frameBeforeTime_ = 0.0;
+  double fillInterval_ = 0.0;
+  double fillPace_ = 0.0;  // pixels a second of the fastest slow fill
   std::vector<SDL_Rect> regions_;
   std::uint64_t regionFrames_ = 0;
   bool sizeChanged_ = false;  // the next frame is drawn whatever it holds

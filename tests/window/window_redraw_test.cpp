@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/image_element.h"
 #include "platform/sdl/window.h"
+#include "platform/text_label.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
@@ -198,6 +200,56 @@ TEST_F(WindowRedraw, anItemThatComesOrGoesIsDrawnInItsRegion) {
   frame();
   EXPECT_EQ(window->framesShown(), shown + 1);
   EXPECT_EQ(window->regionFramesShown(), regions);
+  expectSameAsWholeFrame();
+}
+
+// The wait after a frame: a countdown's seconds changing once is drawn and then slept past, a
+// text counting from frame to frame is followed at the cap, and a ring moving steadily is
+// woken for at the pace of its steps, whatever the lengths of the frames before.
+TEST_F(WindowRedraw, theNextFrameComesWhenSomethingWillShow) {
+  constexpr double kCap = 1.0 / 60.0;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  platform::GameObject& holder = engine.createObject("seconds");
+  holder.setLocalPosition({4.0f, 4.0f, 0.0f});
+  auto& label = holder.addComponent<platform::TextLabel>();
+  label.text = "6";
+  frame();
+  frame();
+  std::uint64_t shown = window->framesShown();
+  label.text = "6";  // set to what it shows
+  frame();
+  EXPECT_EQ(window->framesShown(), shown);
+  label.text = "5";
+  frame();
+  EXPECT_EQ(window->framesShown(), ++shown);
+  EXPECT_GT(window->nextFrameDue(kInfinity, false), 1.0);
+  frame();
+  EXPECT_EQ(window->framesShown(), shown);
+  for (const char* counted : {"4", "3", "2"}) {
+    label.text = counted;
+    frame();
+    EXPECT_EQ(window->framesShown(), ++shown);
+  }
+  EXPECT_DOUBLE_EQ(window->nextFrameDue(kInfinity, false), kCap);
+  frame();  // the count has ended
+  EXPECT_GT(window->nextFrameDue(kInfinity, false), 1.0);
+
+  // The ring's fill is set as a frame ends, from that frame's clock, as a motion sets it; 166
+  // pixels round, at 40 pixels a second: a step of three pixels every 75 ms.
+  auto& time = dynamic_cast<platform::ManualTimeSource&>(engine.timeSource());
+  constexpr double kPixelsPerSecond = 40.0;
+  const double from = engine.clock().realTime();
+  const auto fillNow = [&] {
+    return static_cast<float>(0.9 - (engine.clock().realTime() - from) * kPixelsPerSecond / 166.0);
+  };
+  for (const double step : {1.0 / 64, 1.0 / 64, 1.0 / 64, 1.0 / 256, 1.0 / 256, 0.075, 1.0 / 64, 0.075, 0.075}) {
+    time.setStep(step);
+    frame();
+    ring->fillAmount = fillNow();
+    if (engine.clock().realTime() - from > 0.05) {
+      EXPECT_NEAR(window->nextFrameDue(kInfinity, true), 3.0 / kPixelsPerSecond, 0.004) << "after a frame of " << step;
+    }
+  }
   expectSameAsWholeFrame();
 }
 
