@@ -725,22 +725,9 @@ std::int64_t numberOf(std::string_view field) {
   return value;
 }
 
-namespace {
-
 // The last entry made short, and its text: the hand history reads back each row the moment
 // it is written, and the row's own entry is what reading it gives.
-struct LastCompacted {
-  std::string text;
-  Json entry;
-};
-// Made once a thread and never destroyed: an engine destroyed at exit, after this thread's
-// objects are gone, still settles its round in play through here.
-LastCompacted& lastCompacted() {
-  thread_local LastCompacted* last = new LastCompacted;
-  return *last;
-}
-
-}  // namespace
+using LastCompacted = LastWritten<Json>;
 
 std::string compact(Json entry) {
   Taken taken;
@@ -751,12 +738,12 @@ std::string compact(Json entry) {
   putBack(taken);
   // The writer's mark closes the entry's object (derive marks only in an object).
   if (derived) text.insert(text.size() - 1, std::string(text.size() > 2 ? "," : "") + "\"" + kDerivedKey + "\":1");
-  if (entry.is_object()) lastCompacted() = {text, std::move(entry)};
+  if (entry.is_object()) LastCompacted::ofThisThread() = {text, std::move(entry)};
   return text;
 }
 
 const Json& recentOrExpanded(const std::string& text, Json& expandedHere) {
-  const LastCompacted& last = lastCompacted();
+  const LastCompacted& last = LastCompacted::ofThisThread();
   if (!last.text.empty() && text == last.text) return last.entry;
   expandedHere = expanded(text);
   return expandedHere;

@@ -53,4 +53,17 @@ nlohmann::ordered_json recentOrExpanded(const std::string& text);
 // Good until this thread makes its next entry short.
 const nlohmann::ordered_json& recentOrExpanded(const std::string& text, nlohmann::ordered_json& expandedHere);
 
+// The last row this thread wrote and what it wrote it from, for a reader that follows the
+// writer. Made once a thread and never destroyed: an engine destroyed at exit, after this
+// thread's objects are gone, still settles its round in play through here.
+template <class Entry>
+struct LastWritten {
+  std::string text;
+  Entry entry;
+  static LastWritten& ofThisThread() {
+    thread_local LastWritten* last = new LastWritten;
+    return *last;
+  }
+};
+
 }  // namespace razuzo::ledger_text

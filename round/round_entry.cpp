@@ -567,17 +567,7 @@ void seatTo(std::string& out, const RoundEntry::Seat& seat, int id, bool settled
   out += '}';
 }
 
-// The last row this thread wrote, and its entry.
-struct LastRow {
-  std::string text;
-  RoundEntry entry;
-};
-// Made once a thread and never destroyed: an engine destroyed at exit, after this thread's
-// objects are gone, still settles its round in play through here.
-LastRow& lastRow() {
-  thread_local LastRow* last = new LastRow;
-  return *last;
-}
+using LastRow = ledger_text::LastWritten<RoundEntry>;
 
 }  // namespace
 
@@ -608,14 +598,14 @@ Json RoundEntry::toJson() const {
 std::string RoundEntry::ledgerRow() const {
   if (!writableStraight(*this)) return ledger_text::compact(toJson());
   std::string text = straightRow(*this);
-  LastRow& last = lastRow();
+  LastRow& last = LastRow::ofThisThread();
   last.text = text;
   last.entry = *this;
   return text;
 }
 
 const RoundEntry* RoundEntry::recent(const std::string& text) {
-  const LastRow& last = lastRow();
+  const LastRow& last = LastRow::ofThisThread();
   return !last.text.empty() && last.text == text ? &last.entry : nullptr;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/log.h"
 #include "platform/sqlite_settings_store.h"
+#include "tests/support/killed_store.h"
 #include "tests/support/temp_dir.h"
 
 using namespace platform;
@@ -66,18 +67,9 @@ std::vector<LedgerRow> readByStore(SqliteSettingsStore& store) { return store.le
 
 // Plays the rounds in a child process that is then killed: no destructor, no last write.
 void killedAfterRounds(const std::string& path, int rounds) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    Log log;
-    SqliteSettingsStore store(path, log);
-    if (!store.keepAdditionsBeside()) _exit(1);
+  testing_support::killedAfter(path, [rounds](SqliteSettingsStore& store) {
     for (int round = 1; round <= rounds; ++round) playRound(store, round);
-    kill(getpid(), SIGKILL);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was killed, not ended";
+  });
 }
 
 class KilledBetweenRounds : public ::testing::TestWithParam<int> {};

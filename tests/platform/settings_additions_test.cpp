@@ -17,10 +17,12 @@
 
 #include "platform/log.h"
 #include "platform/sqlite_settings_store.h"
+#include "tests/support/killed_store.h"
 #include "tests/support/temp_dir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
+using testing_support::killedAfter;
 
 namespace {
 
@@ -42,22 +44,6 @@ std::string inDatabase(const std::string& path) {
 
 StoreChange added(const std::string& text) { return {{}, std::nullopt, {{kKey, text}}}; }
 StoreChange begun(const std::string& text) { return {{{kKey, text}}, std::nullopt}; }
-
-// Runs the writes in a child process that is then killed: no destructor, no last write.
-void killedAfter(const std::string& path, const std::function<void(SqliteSettingsStore&)>& writes) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    Log log;
-    SqliteSettingsStore store(path, log);
-    if (!store.keepAdditionsBeside()) _exit(1);
-    writes(store);
-    kill(getpid(), SIGKILL);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was killed, not ended";
-}
 
 std::string readBack(const std::string& path) {
   Log log;
