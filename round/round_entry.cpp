@@ -1,6 +1,8 @@
 #include "round/round_entry.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -50,7 +52,11 @@ bool sameText(const Card& a, const Card& b) {
   return rankLetter(a.getValue()) == rankLetter(b.getValue()) && a.getSuit() == b.getSuit();
 }
 
-void numberTo(std::string& out, std::int64_t number) { out += std::to_string(number); }
+void numberTo(std::string& out, std::int64_t number) {
+  char digits[24];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+  out.append(digits, written.ptr);
+}
 
 // A list of cards as the stored text has it: its codes, or [] for none.
 void cardsTo(std::string& out, const std::vector<Card>& cards) {
@@ -143,7 +149,7 @@ Json seatJson(const RoundEntry::Seat& seat, int id, bool settled) {
 // ---- the stored text --------------------------------------------------------------------
 
 // Everything the short text's writer takes in as the journal has it: cards it names in two
-// letters, events it writes in a few, a shuffle of the game's own shape. An entry with
+// letters, events it writes in a few, a shuffle of the game's own shape, a table's five seats. An entry with
 // anything else (never the game's own) goes the long way, through its tree.
 bool writableStraight(const RoundEntry& entry) {
   if (entry.shuffleAsRead) return false;
@@ -153,7 +159,7 @@ bool writableStraight(const RoundEntry& entry) {
     }
     return true;
   };
-  if (!cards(entry.deck) || !cards(entry.dealerCards)) return false;
+  if (!cards(entry.deck) || !cards(entry.dealerCards) || entry.seats.size() > 5) return false;
   for (const RoundEntry::Seat& seat : entry.seats) {
     if (!cards(seat.cards)) return false;
   }
@@ -243,6 +249,115 @@ void eventsTo(std::string& out, const std::vector<RoundEntry::Event>& events) {
   out += '"';
 }
 
+// A seat's keys as the tree has them, by whether the round is settled and the seat holds a
+// grant or a loss to mistakes: eight shapes in all, each with its number among the shapes the
+// game writes, found once.
+struct SeatShape {
+  std::vector<std::string_view> keys;
+  std::optional<std::size_t> known;
+};
+
+const SeatShape& seatShape(int variant) {
+  static const std::array<SeatShape, 8> shapes = [] {
+    std::array<SeatShape, 8> made;
+    for (int v = 0; v < 8; ++v) {
+      std::vector<std::string_view>& keys = made[static_cast<std::size_t>(v)].keys;
+      keys = {"playerId", "name", "moneyStart", "quickBets", "bet", "insurance", "cards"};
+      if (v & 1) keys.insert(keys.end(), {"result", "pay", "insuranceResult", "insurancePay"});
+      keys.insert(keys.end(), {"staked", "credited"});
+      if (v & 2) keys.push_back("granted");
+      if (v & 4) keys.push_back("goldLostToMistakes");
+      keys.push_back("moneyEnd");
+      made[static_cast<std::size_t>(v)].known = knownShape(keys);
+    }
+    return made;
+  }();
+  return shapes[static_cast<std::size_t>(variant)];
+}
+
+// Each seat's values as written, one after another in one text kept from round to round.
+struct SeatValues {
+  static constexpr std::size_t kMostKeys = 16;
+  std::string text;
+  struct Row {
+    int variant = 0;
+    std::size_t count = 0;
+    std::array<std::uint32_t, kMostKeys + 1> at{};  // value k is text[at[k], at[k + 1])
+  };
+  std::array<Row, 5> rows;
+
+  std::string_view value(std::size_t row, std::size_t k) const {
+    const Row& r = rows[row];
+    return std::string_view(text).substr(r.at[k], r.at[k + 1] - r.at[k]);
+  }
+};
+
+void seatValuesTo(SeatValues& values, std::size_t id, const RoundEntry::Seat& seat, const RoundEntry& entry) {
+  std::string& out = values.text;
+  SeatValues::Row& row = values.rows[id];
+  row.variant = (entry.settled ? 1 : 0) | (seat.granted != 0 ? 2 : 0) | (seat.lostToMistakes != 0 ? 4 : 0);
+  row.count = 0;
+  const auto next = [&] { row.at[row.count++] = static_cast<std::uint32_t>(out.size()); };
+  // Each seat's id is its place.
+  next();
+  out += kMark;
+  next();
+  storedTextTo(out, seat.name);
+  next();
+  numberTo(out, seat.moneyStart);
+  next();
+  if (seat.quickBets == UserUtils::getListQuickBet(seat.moneyStart, entry.moneyReq)) {
+    out += kMark;
+  } else {
+    out += '[';
+    for (std::size_t i = 0; i < seat.quickBets.size(); ++i) {
+      if (i > 0) out += ',';
+      numberTo(out, seat.quickBets[i]);
+    }
+    out += ']';
+  }
+  next();
+  numberTo(out, seat.bet);
+  next();
+  numberTo(out, seat.insurance);
+  next();
+  cardsTo(out, seat.cards);
+  if (entry.settled) {
+    next();
+    optionalTo(out, seat.result);
+    next();
+    optionalTo(out, seat.pay);
+    next();
+    optionalTo(out, seat.insuranceResult);
+    next();
+    optionalTo(out, seat.insurancePay);
+  }
+  next();
+  std::int64_t stake = 0;
+  if (!__builtin_add_overflow(seat.bet, seat.insurance, &stake) && stake == seat.staked) {
+    out += kMark;
+  } else {
+    numberTo(out, seat.staked);
+  }
+  next();
+  numberTo(out, seat.credited);
+  if (seat.granted != 0) {
+    next();
+    numberTo(out, seat.granted);
+  }
+  if (seat.lostToMistakes != 0) {
+    next();
+    numberTo(out, seat.lostToMistakes);
+  }
+  next();
+  if (moneyEndOf(seat) == seat.moneyEnd) {
+    out += kMark;
+  } else {
+    numberTo(out, seat.moneyEnd);
+  }
+  row.at[row.count] = static_cast<std::uint32_t>(out.size());
+}
+
 // The seats as a table: each shape of seat once, with the values all its rows share, then a
 // row for each seat holding the rest (ledger_text.h). Values are compared as written, which
 // for the numbers, texts, lists and marks a seat holds is comparing them as values.
@@ -251,91 +366,49 @@ void seatsTo(std::string& out, const RoundEntry& entry, bool& marked) {
     out += "[]";
     return;
   }
-  struct Row {
-    std::vector<std::string_view> keys;
-    std::vector<std::string> values;
-  };
-  std::vector<Row> rows(entry.seats.size());
-  for (std::size_t id = 0; id < entry.seats.size(); ++id) {
-    const RoundEntry::Seat& seat = entry.seats[id];
-    Row& row = rows[id];
-    const auto add = [&row](std::string_view key) -> std::string& {
-      row.keys.push_back(key);
-      return row.values.emplace_back();
-    };
-    // Each seat's id is its place.
-    add("playerId") = kMark;
-    storedTextTo(add("name"), seat.name);
-    numberTo(add("moneyStart"), seat.moneyStart);
-    std::string& quickBets = add("quickBets");
-    if (seat.quickBets == UserUtils::getListQuickBet(seat.moneyStart, entry.moneyReq)) {
-      quickBets = kMark;
-    } else {
-      quickBets = '[';
-      for (std::size_t i = 0; i < seat.quickBets.size(); ++i) {
-        if (i > 0) quickBets += ',';
-        numberTo(quickBets, seat.quickBets[i]);
-      }
-      quickBets += ']';
-    }
-    numberTo(add("bet"), seat.bet);
-    numberTo(add("insurance"), seat.insurance);
-    cardsTo(add("cards"), seat.cards);
-    if (entry.settled) {
-      optionalTo(add("result"), seat.result);
-      optionalTo(add("pay"), seat.pay);
-      optionalTo(add("insuranceResult"), seat.insuranceResult);
-      optionalTo(add("insurancePay"), seat.insurancePay);
-    }
-    std::int64_t stake = 0;
-    if (!__builtin_add_overflow(seat.bet, seat.insurance, &stake) && stake == seat.staked) {
-      add("staked") = kMark;
-    } else {
-      numberTo(add("staked"), seat.staked);
-    }
-    numberTo(add("credited"), seat.credited);
-    if (seat.granted != 0) numberTo(add("granted"), seat.granted);
-    if (seat.lostToMistakes != 0) numberTo(add("goldLostToMistakes"), seat.lostToMistakes);
-    if (moneyEndOf(seat) == seat.moneyEnd) {
-      add("moneyEnd") = kMark;
-    } else {
-      numberTo(add("moneyEnd"), seat.moneyEnd);
-    }
-  }
+  const std::size_t seats = entry.seats.size();
+  thread_local SeatValues values;
+  values.text.clear();
+  for (std::size_t id = 0; id < seats; ++id) seatValuesTo(values, id, entry.seats[id], entry);
   marked = true;
 
-  if (rows.size() < 2) {
+  if (seats < 2) {
     // One seat is no table: an object of its members.
-    const Row& row = rows[0];
-    std::string object = "{";
-    for (std::size_t k = 0; k < row.keys.size(); ++k) {
-      if (k > 0) object += ',';
-      storedTextTo(object, row.keys[k]);
-      object += ':';
-      object += row.values[k];
+    const SeatShape& shape = seatShape(values.rows[0].variant);
+    out += "[{";
+    for (std::size_t k = 0; k < shape.keys.size(); ++k) {
+      if (k > 0) out += ',';
+      storedTextTo(out, shape.keys[k]);
+      out += ':';
+      out += values.value(0, k);
     }
-    out += '[' + object + "}]";
+    out += "}]";
     return;
   }
-  struct Shape {
-    const std::vector<std::string_view>* keys = nullptr;
-    std::vector<const Row*> rows;
-    std::vector<bool> shared;
-  };
-  std::vector<Shape> shapes;
-  std::vector<std::size_t> shapeOf;
-  for (const Row& row : rows) {
+  // The shapes in the order their first seat comes, and each seat's among them.
+  std::array<int, 5> variants{};
+  std::size_t shapeCount = 0;
+  std::array<std::size_t, 5> shapeOf{};
+  std::array<std::size_t, 5> firstRow{};
+  std::array<std::size_t, 5> rowsOfShape{};
+  for (std::size_t i = 0; i < seats; ++i) {
     std::size_t index = 0;
-    while (index < shapes.size() && *shapes[index].keys != row.keys) ++index;
-    if (index == shapes.size()) shapes.push_back(Shape{&row.keys, {}, {}});
-    shapes[index].rows.push_back(&row);
-    shapeOf.push_back(index);
+    while (index < shapeCount && variants[index] != values.rows[i].variant) ++index;
+    if (index == shapeCount) {
+      variants[shapeCount] = values.rows[i].variant;
+      firstRow[shapeCount] = i;
+      rowsOfShape[shapeCount] = 0;
+      ++shapeCount;
+    }
+    ++rowsOfShape[index];
+    shapeOf[i] = index;
   }
+  // Shared: every row of the shape holds the first row's value (a shape of one row shares none).
+  std::array<std::uint32_t, 5> shared{};
   out += "{\"@s\":[";
-  for (std::size_t s = 0; s < shapes.size(); ++s) {
-    Shape& shape = shapes[s];
-    const Row& first = *shape.rows.front();
-    const std::optional<std::size_t> known = knownShape(*shape.keys);
+  for (std::size_t s = 0; s < shapeCount; ++s) {
+    const SeatShape& shape = seatShape(variants[s]);
+    const std::optional<std::size_t> known = shape.known;
     if (s > 0) out += ',';
     out += '[';
     bool firstItem = true;
@@ -347,56 +420,70 @@ void seatsTo(std::string& out, const RoundEntry& entry, bool& marked) {
       item();
       numberTo(out, static_cast<std::int64_t>(*known));
     }
-    for (std::size_t k = 0; k < shape.keys->size(); ++k) {
-      bool same = shape.rows.size() > 1;
-      for (const Row* row : shape.rows) same = same && row->values[k] == first.values[k];
-      shape.shared.push_back(same);
+    for (std::size_t k = 0; k < shape.keys.size(); ++k) {
+      const std::string_view first = values.value(firstRow[s], k);
+      bool same = rowsOfShape[s] > 1;
+      for (std::size_t i = firstRow[s] + 1; same && i < seats; ++i) {
+        if (shapeOf[i] == s && values.value(i, k) != first) same = false;
+      }
+      if (same) shared[s] |= std::uint32_t{1} << k;
       item();
       if (same) {
         out += '[';
         if (!known) {
-          storedTextTo(out, (*shape.keys)[k]);
+          storedTextTo(out, shape.keys[k]);
           out += ',';
         }
-        out += first.values[k];
+        out += first;
         out += ']';
       } else if (known) {
         out += '0';
       } else {
-        storedTextTo(out, (*shape.keys)[k]);
+        storedTextTo(out, shape.keys[k]);
       }
     }
     out += ']';
   }
   out += "],\"@o\":[";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Shape& shape = shapes[shapeOf[i]];
+  for (std::size_t i = 0; i < seats; ++i) {
     if (i > 0) out += ',';
     out += '[';
     numberTo(out, static_cast<std::int64_t>(shapeOf[i]));
-    for (std::size_t k = 0; k < shape.keys->size(); ++k) {
-      if (shape.shared[k]) continue;
+    for (std::size_t k = 0; k < values.rows[i].count; ++k) {
+      if (shared[shapeOf[i]] & (std::uint32_t{1} << k)) continue;
       out += ',';
-      out += rows[i].values[k];
+      out += values.value(i, k);
     }
     out += ']';
   }
   out += "]}";
 }
 
-std::string straightRow(const RoundEntry& entry) {
+// The number of the top object's shape among those the game writes, for an entry with or
+// without a shuffle and a kind.
+std::size_t entryShape(bool shuffle, bool kind) {
+  static const std::array<std::size_t, 4> shapes = [] {
+    std::array<std::size_t, 4> found{};
+    for (int v = 0; v < 4; ++v) {
+      std::vector<std::string_view> keys{"round", "visit", "moneyReq", "deck"};
+      if (v & 1) keys.push_back("shuffle");
+      keys.insert(keys.end(), {"events", "seats", "dealer", "time"});
+      if (v & 2) keys.push_back("kind");
+      found[static_cast<std::size_t>(v)] = knownObject(keys).value();
+    }
+    return found;
+  }();
+  return shapes[(shuffle ? 1u : 0u) | (kind ? 2u : 0u)];
+}
+
+void straightRowTo(std::string& out, const RoundEntry& entry) {
   bool marked = false;
   std::optional<FairShuffle::Secret> secret;
   if (entry.shuffle && entry.shuffle->secret) secret = FairShuffle::secretFromHex(*entry.shuffle->secret);
 
-  std::string out;
   out.reserve(1024);
-  std::vector<std::string_view> keys{"round", "visit", "moneyReq", "deck"};
-  if (entry.shuffle) keys.push_back("shuffle");
-  keys.insert(keys.end(), {"events", "seats", "dealer", "time"});
-  if (entry.kind) keys.push_back("kind");
   out += "{\"@k\":[";
-  numberTo(out, static_cast<std::int64_t>(knownObject(keys).value()));
+  numberTo(out, static_cast<std::int64_t>(entryShape(entry.shuffle.has_value(), entry.kind.has_value())));
   out += ',';
   numberTo(out, entry.round);
   out += ',';
@@ -408,9 +495,9 @@ std::string straightRow(const RoundEntry& entry) {
   // The deck the shuffle deals is worked out again from it.
   bool deckDerived = false;
   if (secret && !entry.deck.empty()) {
-    const std::vector<Card> dealt = entry.shuffle->dealt
-                                        ? *entry.shuffle->dealt
-                                        : FairShuffle::deck(*secret, entry.shuffle->playerSeed, entry.shuffle->round);
+    std::vector<Card> made;
+    if (!entry.shuffle->dealt) made = FairShuffle::deck(*secret, entry.shuffle->playerSeed, entry.shuffle->round);
+    const std::vector<Card>& dealt = entry.shuffle->dealt ? *entry.shuffle->dealt : made;
     deckDerived =
         dealt.size() == entry.deck.size() && std::equal(dealt.begin(), dealt.end(), entry.deck.begin(), sameText);
   }
@@ -425,7 +512,7 @@ std::string straightRow(const RoundEntry& entry) {
     out += ",{\"@k\":[";
     out += shuffle.secret ? '4' : '5';
     out += ',';
-    if (secret && shuffle.commitment == FairShuffle::commitment(*secret)) {
+    if (secret && (shuffle.sealsSecret || shuffle.commitment == FairShuffle::commitment(*secret))) {
       out += kMark;
       marked = true;
     } else {
@@ -461,7 +548,6 @@ std::string straightRow(const RoundEntry& entry) {
   out += "]";
   if (marked) out += ",\"@d\":1";
   out += '}';
-  return out;
 }
 
 // ---- the JSON line ----------------------------------------------------------------------
@@ -597,11 +683,12 @@ Json RoundEntry::toJson() const {
 
 std::string RoundEntry::ledgerRow() const {
   if (!writableStraight(*this)) return ledger_text::compact(toJson());
-  std::string text = straightRow(*this);
+  // Written where it is kept, whose room is there from the rows before.
   LastRow& last = LastRow::ofThisThread();
-  last.text = text;
+  last.text.clear();
+  straightRowTo(last.text, *this);
   last.entry = *this;
-  return text;
+  return last.text;
 }
 
 const RoundEntry* RoundEntry::recent(const std::string& text) {

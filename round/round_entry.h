@@ -34,6 +34,9 @@ struct RoundEntry {
     // The deck this secret, seed and round deal, when already made: not made again to tell
     // whether the entry's deck is the one dealt.
     std::optional<std::vector<Card>> dealt;
+    // The commitment is known to be this secret's (the shuffle sealed it with it): not worked
+    // out again to tell.
+    bool sealsSecret = false;
   };
   struct Seat {
     std::string name;

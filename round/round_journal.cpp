@@ -36,6 +36,7 @@ std::optional<RoundEntry::Shuffle> shuffleOf(const RoundShuffle& shuffle) {
   if (shuffle.revealed()) {
     fields.secret = shuffle.secretText();
     fields.dealt = shuffle.dealt();
+    fields.sealsSecret = true;
   }
   return fields;
 }
