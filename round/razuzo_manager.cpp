@@ -468,18 +468,17 @@ void RazuzoManager::onBackToLobby() {
   engine().loadScene("lobby");
 }
 
-RoundRecord RazuzoManager::roundRecord() const {
-  RoundRecord record;
-  record.bets = mapBet;
-  record.insurances = mapInsurance;
-  record.insured = listUserSelectInsurance;
-  record.hands = mapUserCards;
-  record.deck = deckCard.cards();
+kept_round::RoundMoney RazuzoManager::roundMoney() const {
   const GameStates state = states.state();
-  record.dealerDone = state == GameStates::SHOWDOWN || state == GameStates::GAME_STOP;
-  record.paidBets = paidBets;
-  record.paidInsurances = paidInsurances;
-  return record;
+  return {mapBet,       mapInsurance,     listUserSelectInsurance,
+          mapUserCards, deckCard.cards(), state == GameStates::SHOWDOWN || state == GameStates::GAME_STOP,
+          paidBets,     paidInsurances};
+}
+
+RoundRecord RazuzoManager::roundRecord() const {
+  const kept_round::RoundMoney money = roundMoney();
+  return RoundRecord{money.bets, money.insurances, money.insured,  money.hands,
+                     money.deck, money.dealerDone, money.paidBets, money.paidInsurances};
 }
 
 void RazuzoManager::settleOnLeave() {
@@ -523,7 +522,7 @@ void RazuzoManager::settleOnLeave() {
 void RazuzoManager::keepRound() {
   PlayerManager* seatManager = seats();
   if (!seatManager || !mapBet.contains(0)) return;
-  ledger_.keep(seatManager->getUserByPlayerId(0), roundRecord(), journal_);
+  ledger_.keep(seatManager->getUserByPlayerId(0), roundMoney(), journal_);
 }
 
 void RazuzoManager::settleRound(const nlohmann::ordered_json& entry) {

@@ -67,6 +67,8 @@ class RazuzoManager : public platform::Component {
 
   // The round's money as it stands, for settling it.
   RoundRecord roundRecord() const;
+  // The same read where it lies, for as long as nothing in the round changes.
+  kept_round::RoundMoney roundMoney() const;
 
   // The state graph of a round: whether `to` may follow `from`.
   static bool mayFollow(GameStates from, GameStates to);

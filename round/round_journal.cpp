@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <utility>
@@ -84,6 +85,12 @@ std::string utcText(std::time_t when) {
 
 struct Unreadable {};
 
+void numberTo(std::string& out, std::int64_t number) {
+  char digits[24];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+  out.append(digits, written.ptr);
+}
+
 }  // namespace
 
 void RoundJournal::onBettingOpened() {
@@ -111,7 +118,7 @@ void fieldTo(std::string& out, std::int64_t number) {
   if (number >= 0 && number < 10) {
     out += static_cast<char>('0' + number);
   } else {
-    out += std::to_string(number);
+    numberTo(out, number);
   }
 }
 
@@ -303,35 +310,53 @@ Json RoundJournal::head() const {
 }
 
 std::string RoundJournal::headLine() const {
-  std::string line(kept_round::BEGINS);
-  line += "{\"round\":" + std::to_string(roundNumber()) + ",\"visit\":" + std::to_string(visit) +
-          ",\"moneyReq\":" + std::to_string(round ? round->moneyReq : 0) + ",\"shuffle\":{";
+  std::string line;
+  headLineTo(line);
+  return line;
+}
+
+void RoundJournal::headLineTo(std::string& line) const {
+  line += kept_round::BEGINS;
+  line += "{\"round\":";
+  numberTo(line, roundNumber());
+  line += ",\"visit\":";
+  numberTo(line, visit);
+  line += ",\"moneyReq\":";
+  numberTo(line, round ? round->moneyReq : 0);
+  line += ",\"shuffle\":{";
   if (round && round->roundShuffle().isOpen()) {
     const RoundShuffle& shuffle = round->roundShuffle();
     line += "\"commitment\":";
     ledger_text::jsonTextTo(line, shuffle.commitment());
     line += ",\"playerSeed\":";
     ledger_text::jsonTextTo(line, shuffle.seed());
-    line += ",\"round\":" + std::to_string(shuffle.round());
+    line += ",\"round\":";
+    numberTo(line, shuffle.round());
   }
   line += "},\"seats\":[";
   for (std::size_t id = 0; id < seats_.size(); ++id) {
     if (id > 0) line += ',';
     line += '[';
     ledger_text::jsonTextTo(line, seats_[id].name);
-    line += ',' + std::to_string(seats_[id].moneyStart) + ']';
+    line += ',';
+    numberTo(line, seats_[id].moneyStart);
+    line += ']';
   }
   line += "]}\n";
-  return line;
 }
 
-std::string RoundJournal::takeNews() {
+void RoundJournal::takeNewsTo(std::string& out) {
   if (round && !secretTold_ && round->roundShuffle().revealed()) {
     secretTold_ = true;
-    tell("k" + round->roundShuffle().secretText());
+    news_ += 'k';
+    news_ += round->roundShuffle().secretText();
+    news_ += ' ';
   }
-  tell("t" + std::to_string(static_cast<std::int64_t>(std::time(nullptr))));
-  return std::exchange(news_, std::string());
+  news_ += 't';
+  numberTo(news_, static_cast<std::int64_t>(std::time(nullptr)));
+  news_ += ' ';
+  out += news_;
+  news_.clear();
 }
 
 namespace {

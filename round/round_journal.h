@@ -54,10 +54,11 @@ class RoundJournal : public RoundObserver {
   nlohmann::ordered_json head() const;
   // The head as the kept round's first line: kept_round::headLine(head()), written straight.
   std::string headLine() const;
-  // The news since the last call (or since betting opened), each item followed by a space:
-  // the events, quick bets, credits, grants, the shuffled deck, the secret once shown, and
-  // the time.
-  std::string takeNews();
+  void headLineTo(std::string& out) const;
+  // The news since the last call (or since betting opened), each item followed by a space,
+  // added to `out`: the events, quick bets, credits, grants, the shuffled deck, the secret
+  // once shown, and the time.
+  void takeNewsTo(std::string& out);
   // The entry the journal stood at, rebuilt from its head and news (items in the order they
   // came) and the round's money as kept: nothing for a head or an item the game does not
   // write.

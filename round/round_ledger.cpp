@@ -16,21 +16,20 @@ bool sameRecord(const User& a, const User& b) {
 
 }  // namespace
 
-void RoundLedger::keep(const User& user, RoundRecord round, RoundJournal& journal) {
+void RoundLedger::keep(const User& user, const kept_round::RoundMoney& round, RoundJournal& journal) {
   const bool begins = !open_;
-  std::string news;
+  news_.clear();
   if (begins) {
-    kept_ = RoundRecord{};
-    news = journal.headLine();
+    kept_.clear();
+    journal.headLineTo(news_);
   }
-  news += journal.takeNews();
-  news += kept_round::recordNews(kept_, round);
-  news += '\n';
-  kept_ = std::move(round);
+  journal.takeNewsTo(news_);
+  kept_.newsTo(news_, round);
+  news_ += '\n';
   open_ = true;
   // Most news is a card: the user's record is written again only when it changed.
   const bool recordChanged = begins || !sameRecord(user, keptUser_);
-  account().keepRoundNews(recordChanged ? std::optional<std::string>(user.toJson()) : std::nullopt, news, begins);
+  account().keepRoundNews(recordChanged ? std::optional<std::string>(user.toJson()) : std::nullopt, news_, begins);
   if (recordChanged) keptUser_ = user;
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "round/round_journal.h"
+#include "round/round_ledger_news.h"
 #include "round/round_settlement.h"
 #include "round/user_account.h"
 #include "rules/user.h"
@@ -25,7 +26,7 @@ class RoundLedger {
 
   // The user's stake is in this round: the record and the round's news since the last write
   // are written together.
-  void keep(const User& user, RoundRecord round, RoundJournal& journal);
+  void keep(const User& user, const kept_round::RoundMoney& round, RoundJournal& journal);
   // The round's entry is written with the user's record, and the round is no longer in play.
   void settle(const User& user, const nlohmann::ordered_json& entry);
   void settle(const User& user, const RoundEntry& entry);
@@ -40,7 +41,9 @@ class RoundLedger {
   platform::Component& owner_;
   bool open_ = false;
   // The round's money as last kept, which the next write adds to.
-  RoundRecord kept_;
+  kept_round::KeptMoney kept_;
+  // The text of a write, its room kept from one to the next.
+  std::string news_;
   // The user as this round's last write left the record.
   User keptUser_;
 };

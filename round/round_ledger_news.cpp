@@ -38,6 +38,27 @@ void seatListTo(std::string& out, char letter, const auto& seats) {
   out += ' ';
 }
 
+// A set of seats as a bit each.
+std::uint8_t seatBits(const std::set<int>& seats) {
+  std::uint8_t bits = 0;
+  for (int id : seats) {
+    if (id >= 0 && id < 5) bits = static_cast<std::uint8_t>(bits | (1u << id));
+  }
+  return bits;
+}
+
+void seatBitsTo(std::string& out, char letter, std::uint8_t bits) {
+  out += letter;
+  bool first = true;
+  for (int id = 0; id < 5; ++id) {
+    if (!(bits & (1u << id))) continue;
+    if (!first) out += ',';
+    numberTo(out, id);
+    first = false;
+  }
+  out += ' ';
+}
+
 // A hand's slots up to its last card, "--" for an empty one.
 void handCodesTo(std::string& out, const Hand& hand) {
   std::size_t used = hand.size();
@@ -51,23 +72,32 @@ void handCodesTo(std::string& out, const Hand& hand) {
   }
 }
 
-template <class Map, class Text>
-void mapNews(std::string& out, char letter, const Map& before, const Map& now, Text textTo) {
+void amountTo(std::string& out, std::int64_t amount) { numberTo(out, amount); }
+
+// Each seat whose value is new or another, "L id,value", in the order of the seats; then each
+// seat that no longer holds one, "L id". What is kept becomes what is now.
+template <class Value, std::size_t N, class Text>
+void mapNews(std::string& out, char letter, std::array<std::optional<Value>, N>& kept, const std::map<int, Value>& now,
+             Text textTo) {
+  unsigned held = 0;
   for (const auto& [id, value] : now) {
-    const auto old = before.find(id);
-    if (old == before.end() || !(old->second == value)) {
-      out += letter;
-      numberTo(out, id);
-      out += ',';
-      textTo(out, value);
-      out += ' ';
-    }
-  }
-  for (const auto& [id, value] : before) {
-    if (now.contains(id)) continue;
+    if (id < 0 || static_cast<std::size_t>(id) >= N) continue;
+    held |= 1u << id;
+    std::optional<Value>& old = kept[static_cast<std::size_t>(id)];
+    if (old && *old == value) continue;
     out += letter;
     numberTo(out, id);
+    out += ',';
+    textTo(out, value);
     out += ' ';
+    old = value;
+  }
+  for (std::size_t id = 0; id < N; ++id) {
+    if (!kept[id] || (held & (1u << id))) continue;
+    out += letter;
+    numberTo(out, static_cast<std::int64_t>(id));
+    out += ' ';
+    kept[id].reset();
   }
 }
 
@@ -178,30 +208,69 @@ std::string headLine(const Json& head) {
   return std::string(BEGINS) + head.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-std::string recordNews(const RoundRecord& before, const RoundRecord& now) {
-  std::string out;
-  const auto number = [](std::string& to, std::int64_t amount) { numberTo(to, amount); };
-  mapNews(out, 'B', before.bets, now.bets, number);
-  mapNews(out, 'N', before.insurances, now.insurances, number);
-  if (before.insured != now.insured) seatListTo(out, 'I', now.insured);
-  mapNews(out, 'H', before.hands, now.hands, handCodesTo);
+RoundMoney RoundMoney::of(const RoundRecord& round) {
+  return RoundMoney{round.bets, round.insurances, round.insured,  round.hands,
+                    round.deck, round.dealerDone, round.paidBets, round.paidInsurances};
+}
+
+void KeptMoney::clear() {
+  bets_ = {};
+  insurances_ = {};
+  insured_.clear();
+  hands_ = {};
+  deck_.clear();
+  dealtFrom_ = 0;
+  dealerDone_ = false;
+  paidBets_ = 0;
+  paidInsurances_ = 0;
+}
+
+void KeptMoney::newsTo(std::string& out, const RoundMoney& now) {
+  mapNews(out, 'B', bets_, now.bets, amountTo);
+  mapNews(out, 'N', insurances_, now.insurances, amountTo);
+  if (insured_ != now.insured) {
+    seatListTo(out, 'I', now.insured);
+    insured_ = now.insured;
+  }
+  mapNews(out, 'H', hands_, now.hands, handCodesTo);
   // The deck only loses cards from its front once it is dealt from.
-  const std::size_t taken = before.deck.size() - std::min(before.deck.size(), now.deck.size());
-  if (now.deck.size() <= before.deck.size() &&
-      std::equal(now.deck.begin(), now.deck.end(), before.deck.begin() + taken)) {
+  const std::size_t left = deck_.size() - dealtFrom_;
+  const std::size_t taken = left - std::min(left, now.deck.size());
+  if (now.deck.size() <= left &&
+      std::equal(now.deck.begin(), now.deck.end(), deck_.begin() + static_cast<std::ptrdiff_t>(dealtFrom_ + taken))) {
     if (taken > 0) {
       out += 'T';
       numberTo(out, static_cast<std::int64_t>(taken));
       out += ' ';
+      dealtFrom_ += taken;
     }
   } else {
     out += 'D';
     for (const Card& card : now.deck) ledger_text::cardCodeTo(out, card);
     out += ' ';
+    deck_.assign(now.deck.begin(), now.deck.end());
+    dealtFrom_ = 0;
   }
-  if (before.dealerDone != now.dealerDone) out += now.dealerDone ? "E1 " : "E0 ";
-  if (before.paidBets != now.paidBets) seatListTo(out, 'P', now.paidBets);
-  if (before.paidInsurances != now.paidInsurances) seatListTo(out, 'Q', now.paidInsurances);
+  if (dealerDone_ != now.dealerDone) {
+    out += now.dealerDone ? "E1 " : "E0 ";
+    dealerDone_ = now.dealerDone;
+  }
+  if (const std::uint8_t paid = seatBits(now.paidBets); paid != paidBets_) {
+    seatBitsTo(out, 'P', paid);
+    paidBets_ = paid;
+  }
+  if (const std::uint8_t paid = seatBits(now.paidInsurances); paid != paidInsurances_) {
+    seatBitsTo(out, 'Q', paid);
+    paidInsurances_ = paid;
+  }
+}
+
+std::string recordNews(const RoundRecord& before, const RoundRecord& now) {
+  KeptMoney kept;
+  std::string unused;
+  kept.newsTo(unused, RoundMoney::of(before));
+  std::string out;
+  kept.newsTo(out, RoundMoney::of(now));
   return out;
 }
 
