@@ -129,8 +129,7 @@ bool HandHistory::open(const std::string& path, platform::SettingsStore& store) 
   return writeSaved(store);
 }
 
-bool HandHistory::catchUp(platform::SettingsStore& store) {
-  if (store.ledgerCommits == seenCommits_ && (fd_ < 0 || writtenId_ >= lastId_)) return !writeFailed_;
+bool HandHistory::readNew(platform::SettingsStore& store) {
   seenCommits_ = store.ledgerCommits;
   for (const platform::LedgerRow& row : store.ledgerAfter(lastId_, SIZE_MAX)) {
     lastId_ = row.id;

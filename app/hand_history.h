@@ -11,10 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace platform {
-class SettingsStore;
-struct LedgerRow;
-}  // namespace platform
+#include "platform/settings_store.h"
 
 namespace razuzo {
 
@@ -34,7 +31,11 @@ class HandHistory {
   // written once, whole, in the ledger's order.
   bool open(const std::string& path, platform::SettingsStore& store);
   // Reads the entries written since the last call. False once a line could not be written.
-  bool catchUp(platform::SettingsStore& store);
+  // Called every frame, and most frames there is nothing new: that is told here, in place.
+  bool catchUp(platform::SettingsStore& store) {
+    if (store.ledgerCommits == seenCommits_ && (fd_ < 0 || writtenId_ >= lastId_)) return !writeFailed_;
+    return readNew(store);
+  }
 
   int roundsEnded() const { return rounds_; }
   int entries() const { return entries_; }
@@ -51,6 +52,7 @@ class HandHistory {
   bool writeLine(const platform::LedgerRow& row, const nlohmann::ordered_json& entry);
   bool writeLine(const platform::LedgerRow& row, const RoundEntry& entry);
   bool writeText(const std::string& text);
+  bool readNew(platform::SettingsStore& store);
   // Writes the entries on disk after the file's last one, in order.
   bool writeSaved(platform::SettingsStore& store);
 

@@ -21,25 +21,34 @@ using Json = nlohmann::ordered_json;
 
 using Event = RoundEntry::Event;
 
-std::vector<Card> handCards(const CardMap& cards, int playerId) {
-  std::vector<Card> list;
+void handCardsTo(std::vector<Card>& list, const CardMap& cards, int playerId) {
+  list.clear();
   if (auto hand = cards.find(playerId); hand != cards.end()) {
     for (const auto& slot : hand->second) {
       if (slot) list.push_back(*slot);
     }
   }
-  return list;
 }
 
-std::optional<RoundEntry::Shuffle> shuffleOf(const RoundShuffle& shuffle) {
-  if (!shuffle.isOpen()) return std::nullopt;
-  RoundEntry::Shuffle fields{shuffle.commitment(), shuffle.seed(), shuffle.round(), std::nullopt, std::nullopt};
-  if (shuffle.revealed()) {
-    fields.secret = shuffle.secretText();
-    fields.dealt = shuffle.dealt();
-    fields.sealsSecret = true;
+// The table's shuffle written over `fields`, whose room it takes; none for one not open.
+void shuffleTo(std::optional<RoundEntry::Shuffle>& fields, const RoundShuffle& shuffle) {
+  if (!shuffle.isOpen()) {
+    fields.reset();
+    return;
   }
-  return fields;
+  if (!fields) fields = RoundEntry::Shuffle{};
+  fields->commitment = shuffle.commitment();
+  fields->playerSeed = shuffle.seed();
+  fields->round = shuffle.round();
+  fields->sealsSecret = false;
+  if (shuffle.revealed()) {
+    fields->secret = shuffle.secretText();
+    fields->dealt = shuffle.dealt();
+    fields->sealsSecret = true;
+  } else {
+    fields->secret.reset();
+    fields->dealt.reset();
+  }
 }
 
 // A kept round's shuffle as the game writes it, {"commitment", "playerSeed", "round"}; none
@@ -74,13 +83,20 @@ std::int64_t valueOr(const std::map<int, std::int64_t>& map, int key, std::int64
   return it == map.end() ? fallback : it->second;
 }
 
-// A moment in UTC, as a spreadsheet reads it: "2026-12-26T07:45:12Z".
-std::string utcText(std::time_t when) {
-  std::tm parts{};
-  gmtime_r(&when, &parts);
-  char text[24] = {};
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
+// A moment in UTC, as a spreadsheet reads it: "2026-12-26T07:45:12Z". Many rounds end in one
+// second of a fast run: the last second's text is kept.
+const std::string& utcText(std::time_t when) {
+  thread_local std::time_t madeFor = 0;
+  thread_local std::string made;
+  if (made.empty() || when != madeFor) {
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    char text[24] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    made = text;
+    madeFor = when;
+  }
+  return made;
 }
 
 struct Unreadable {};
@@ -231,24 +247,33 @@ RoundJournal::Table RoundJournal::table() const {
   table.insurances = round ? &round->mapInsurance : nullptr;
   table.hands = round ? &round->mapUserCards : &noHands;
   table.moneyReq = round ? round->moneyReq : 0;
-  if (round) table.shuffle = shuffleOf(round->roundShuffle());
+  if (round) table.liveShuffle = &round->roundShuffle();
   // The seats may have gone before the round (a table closing); then their money is what the
   // round's own events make of it.
   if (PlayerManager* players = PlayerManager::Instance.get(); players && round) {
     for (int id = 0; id < 5; ++id) table.users[static_cast<std::size_t>(id)] = &players->getUserByPlayerId(id);
   }
-  table.time = utcText(std::time(nullptr));
+  table.time = std::time(nullptr);
   return table;
 }
 
-RoundEntry RoundJournal::entryOf(const Table& table, const CardUtils::ResultMap* bets,
-                                 const CardUtils::ResultMap* insurances) const {
+RoundEntry RoundJournal::entryOf(const Table& table) const {
   RoundEntry record;
+  fillEntry(record, table);
+  return record;
+}
+
+void RoundJournal::fillEntry(RoundEntry& record, const Table& table, const CardUtils::ResultMap* bets,
+                             const CardUtils::ResultMap* insurances) const {
   record.round = roundNumber();
   record.visit = visit;
   record.moneyReq = table.moneyReq;
   record.deck = deck_;
-  record.shuffle = table.shuffle;
+  if (table.liveShuffle) {
+    shuffleTo(record.shuffle, *table.liveShuffle);
+  } else {
+    record.shuffle = table.shuffle;
+  }
   record.shuffleAsRead = table.shuffleAsRead;
   record.events = events_;
   record.settled = bets && insurances;
@@ -263,7 +288,11 @@ RoundEntry RoundJournal::entryOf(const Table& table, const CardUtils::ResultMap*
       entry.quickBets = seat.quickBets;
       entry.bet = valueOr(*table.bets, id, 0);
       entry.insurance = valueOr(*table.insurances, id, 0);
-      entry.cards = handCards(*table.hands, id);
+      handCardsTo(entry.cards, *table.hands, id);
+      entry.result.reset();
+      entry.pay.reset();
+      entry.insuranceResult.reset();
+      entry.insurancePay.reset();
       if (record.settled) {
         if (const UserResult* result = findResult(*bets, id)) {
           entry.result = result->result;
@@ -280,10 +309,12 @@ RoundEntry RoundJournal::entryOf(const Table& table, const CardUtils::ResultMap*
       entry.lostToMistakes = seat.lostToMistakes;
       entry.moneyEnd = user ? user->money : seat.moneyStart - seat.staked + seat.credited + seat.granted;
     }
+  } else {
+    record.seats.clear();
   }
-  record.dealerCards = handCards(*table.hands, 5);
-  record.time = table.time;
-  return record;
+  handCardsTo(record.dealerCards, *table.hands, 5);
+  record.time = utcText(table.time);
+  record.kind.reset();
 }
 
 const Json& RoundJournal::finished() const {
@@ -504,7 +535,7 @@ std::optional<Json> RoundJournal::replay(const Json& head, const std::vector<std
       }
       if (!item.done()) return std::nullopt;
     }
-    table.time = utcText(static_cast<std::time_t>(time));
+    table.time = static_cast<std::time_t>(time);
     return journal.entryOf(table).toJson();
   } catch (const Unreadable&) {
     return std::nullopt;
@@ -539,7 +570,7 @@ bool RoundJournal::balances(const Json& entry) {
 }
 
 void RoundJournal::onSettled(const CardUtils::ResultMap& bets, const CardUtils::ResultMap& insurances) {
-  finished_ = entryOf(table(), &bets, &insurances);
+  fillEntry(finished_, table(), &bets, &insurances);
   finishedJsonMade_ = false;
   ++round_;
 }

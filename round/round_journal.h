@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 namespace razuzo {
 
 class RazuzoManager;
+class RoundShuffle;
 class User;
 struct RoundRecord;
 
@@ -92,17 +94,20 @@ class RoundJournal : public RoundObserver {
   // What the entry reads of the round besides the journal's own: the table's or a kept round's.
   struct Table {
     std::int64_t moneyReq = 0;
+    const RoundShuffle* liveShuffle = nullptr;  // the table's, read where it lies
     std::optional<RoundEntry::Shuffle> shuffle;
     std::optional<nlohmann::ordered_json> shuffleAsRead;
     const std::map<int, std::int64_t>* bets = nullptr;
     const std::map<int, std::int64_t>* insurances = nullptr;
     const CardMap* hands = nullptr;
     std::array<const User*, 5> users{};  // none: the name and money are the journal's own
-    std::string time;
+    std::time_t time = 0;
   };
   Table table() const;
-  RoundEntry entryOf(const Table& table, const CardUtils::ResultMap* bets = nullptr,
-                     const CardUtils::ResultMap* insurances = nullptr) const;
+  RoundEntry entryOf(const Table& table) const;
+  // The entry written over `record`, whose room it takes: settled when the results are given.
+  void fillEntry(RoundEntry& record, const Table& table, const CardUtils::ResultMap* bets = nullptr,
+                 const CardUtils::ResultMap* insurances = nullptr) const;
   void addEvent(RoundEntry::Event event);
   void stake(int playerId, std::int64_t amount);
   void tell(std::string_view item);
