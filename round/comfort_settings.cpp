@@ -27,7 +27,7 @@ const std::string& keyText(const char* key) {
 
 int ComfortSettings::speed(platform::SettingsStore& store) {
   if (speedOverride) return known(*speedOverride);
-  return known(store.getInt(KEY_SPEED, 1));
+  return known(store.getIntKept(KEY_SPEED, 1));
 }
 
 int ComfortSettings::nextSpeed(platform::SettingsStore& store) {
@@ -44,7 +44,16 @@ bool ComfortSettings::on(platform::SettingsStore& store, const char* key) {
 bool ComfortSettings::toggle(platform::SettingsStore& store, const char* key) {
   const bool now = !on(store, key);
   store.setInt(key, now ? 1 : 0);
+  ++toggles;
   return now;
+}
+
+bool ComfortSettings::Kept::on(platform::SettingsStore& store) {
+  if (readAt_ != toggles) {
+    on_ = ComfortSettings::on(store, key_);
+    readAt_ = toggles;
+  }
+  return on_;
 }
 
 }  // namespace razuzo

@@ -26,6 +26,23 @@ struct ComfortSettings {
   static int nextSpeed(platform::SettingsStore& store);
   static bool on(platform::SettingsStore& store, const char* key);
   static bool toggle(platform::SettingsStore& store, const char* key);
+
+  // Switches toggled in this run: a reader that keeps one reads it again after any toggle.
+  static inline int toggles = 0;
+
+  // A switch read once and kept by a reader that asks for it often (every card dealt, every
+  // chip flown): read again after a toggle, or when the reader forgets it (a round begins).
+  class Kept {
+   public:
+    explicit Kept(const char* key) : key_(key) {}
+    bool on(platform::SettingsStore& store);
+    void forget() { readAt_ = -1; }
+
+   private:
+    const char* key_;
+    bool on_ = false;
+    int readAt_ = -1;
+  };
 };
 
 }  // namespace razuzo

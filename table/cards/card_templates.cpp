@@ -38,7 +38,7 @@ constexpr float kPointPanelRight = -0.3f;
 constexpr float kPointValueSpacing = 0.2f;
 constexpr float kPointValueBox = 1.05f;
 
-CardModel& addCard(platform::GameObject& card, int sortingOrder, bool shown) {
+CardModel& addCard(platform::GameObject& card, int sortingOrder, bool shown, std::span<const platform::Sprite> faces) {
   auto& sprite = card.addComponent<platform::SpriteView>();
   sprite.sprite = cardBackSprite();
   sprite.layer = LAYER_CARDS;
@@ -46,7 +46,7 @@ CardModel& addCard(platform::GameObject& card, int sortingOrder, bool shown) {
   sprite.sortingOrder = sortingOrder;
   sprite.setEnabled(shown);
   auto& model = card.addComponent<CardModel>();
-  model.faces = cardFaceSprites(card.engine().settings());
+  model.faces = faces;
   model.cardBack = cardBackSprite();
   model.colorNormal = kColorNormal;
   model.colorDark = kColorDark;
@@ -111,12 +111,14 @@ platform::Template makeCardStackTemplate() {
             animator.setClips(std::make_unique<StackCardClips>(&controller));
             animator.setInt(VovududStackCardController::STATE_PARAMETER, 0);
             controller.animator = &animator;
+            // The look of the faces is read once for the whole hand.
+            const std::span<const platform::Sprite> faces = cardFaceSprites(root.engine().settings());
             for (int i = 0; i < HAND_SLOTS; ++i) {
               platform::GameObject& card = root.engine().createObject("card" + std::to_string(i), &root);
               // Every card stands where the hand's row will keep it, so a drawn card lands on
               // its place and nothing slides after it.
               card.setLocalPosition(StackCardClips::slot(i));
-              addCard(card, i, false);
+              addCard(card, i, false, faces);
             }
           }};
 }
@@ -124,7 +126,7 @@ platform::Template makeCardStackTemplate() {
 platform::Template makeFlyingCardTemplate() {
   return {"card", [](platform::GameObject& root) {
             root.setLocalScale(kFlyingCardScale);
-            addCard(root, 0, true);
+            addCard(root, 0, true, cardFaceSprites(root.engine().settings()));
             root.getComponent<platform::SpriteView>()->layer = LAYER_FLYING_CARDS;
           }};
 }

@@ -82,6 +82,7 @@ platform::Vec3 RazuzoCardManager::stackScale(int playerId) const {
 void RazuzoCardManager::animationDistributeCardNew(const CardMap& mapCardByPlayerId,
                                                    const std::vector<platform::Vec3>& listPosCard) {
   Reset();
+  reducedMotion_.forget();
   dealTask =
       startTask(animationStackCardNew(mapCardByPlayerId, listPosCard), "RazuzoCardManager::animationStackCardNew");
   ++dealCount_;
@@ -179,7 +180,7 @@ platform::Task RazuzoCardManager::animationOneCardNew(platform::GameObject& card
     if (platform::SpriteView* landed = view.get()) landed->layer = restingLayer;
   };
   // With reduced motion a card appears where it lands.
-  if (ComfortSettings::on(engine().settings(), ComfortSettings::KEY_REDUCED_MOTION)) {
+  if (reducedMotion_.on(engine().settings())) {
     if (platform::GameObject* object = card.get()) {
       object->setPosition(posDes);
       object->setLocalScale(scaleDes);

@@ -17,6 +17,7 @@
 #include "platform/geometry.h"
 #include "platform/ref.h"
 #include "platform/task.h"
+#include "round/comfort_settings.h"
 #include "round/round_views.h"
 #include "rules/card.h"
 
@@ -78,6 +79,8 @@ class RazuzoCardManager : public platform::Component, public HandPointView {
   platform::Vec3 scalePointMeUser{1.5f, 1.5f, 1.0f};
   platform::TaskRef dealTask;
   std::uint64_t dealCount_ = 0;
+  // Read for each round's deal, and again when the player switches it.
+  ComfortSettings::Kept reducedMotion_{ComfortSettings::KEY_REDUCED_MOTION};
   // Drawn cards not yet face up, by player id; shared with the tasks that count them, which
   // may end after this component.
   std::shared_ptr<std::map<int, int>> drawing_ = std::make_shared<std::map<int, int>>();

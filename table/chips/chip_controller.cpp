@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "table/chips/razuzo_chip_manager.h"
 
 namespace razuzo {
 
@@ -96,7 +97,9 @@ platform::Task ChipController::fly(platform::Vec3 posDes, bool raisesEvents) {
   const platform::Clock& clock = engine().clock();
   // With reduced motion the chip appears where it lands; its second of flight still passes,
   // so what waits for it happens in the same order.
-  const bool still = ComfortSettings::on(engine().settings(), ComfortSettings::KEY_REDUCED_MOTION);
+  RazuzoChipManager* chips = RazuzoChipManager::Instance.get();
+  const bool still =
+      chips ? chips->reducedMotion() : ComfortSettings::on(engine().settings(), ComfortSettings::KEY_REDUCED_MOTION);
   if (still) chip.setPosition(posDes);
   const platform::Vec3 from = chip.position();
   const platform::Vec3 way = posDes - from;

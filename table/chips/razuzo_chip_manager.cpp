@@ -270,6 +270,7 @@ void RazuzoChipManager::hideLabel(int playerId, bool isInsurance) {
 }
 
 void RazuzoChipManager::Reset() {
+  reducedMotion_.forget();
   mapPlayerChipBet.clear();
   mapPlayerChipInsurance.clear();
   for (platform::GameObject* object : listChipTrash) engine().destroy(*object);

@@ -16,6 +16,7 @@
 #include "platform/geometry.h"
 #include "platform/ref.h"
 #include "platform/task.h"
+#include "round/comfort_settings.h"
 #include "round/round_views.h"
 #include "table/chips/chip_templates.h"
 
@@ -53,6 +54,8 @@ class RazuzoChipManager : public platform::Component, public ChipSettlementView 
   void onPayUserLose(int playerId, std::int64_t moneyPayLose, bool isInsurance) override;
   void onPayEndBetChip(int playerId, bool isInsurance) override;
   void Reset();
+  // Whether chips land without flying: read for each round, and again when the player switches it.
+  bool reducedMotion() { return reducedMotion_.on(engine().settings()); }
 
   platform::GameObject* onCreateAndChip(std::int64_t money, platform::Vec3 posCreate);
   void processLocalPosChip(platform::GameObject& chipParent);
@@ -71,6 +74,8 @@ class RazuzoChipManager : public platform::Component, public ChipSettlementView 
   platform::GameObject& makeBetLabel();
   // A settled bet's or insurance's label, once its chips fly off.
   void hideLabel(int playerId, bool isInsurance);
+
+  ComfortSettings::Kept reducedMotion_{ComfortSettings::KEY_REDUCED_MOTION};
 };
 
 }  // namespace razuzo

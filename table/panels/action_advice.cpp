@@ -58,11 +58,8 @@ void ActionAdvice::setMode(platform::Engine& engine, AdviceMode mode) {
 }
 
 AdviceMode ActionAdvice::storedMode() {
-  constexpr std::uint64_t kFramesBetweenReads = 16;
-  const std::uint64_t frame = engine().clock().frameCount();
-  if (frame >= nextModeRead || modeReadAt != modeChanges) {
+  if (modeReadAt != modeChanges) {
     cachedMode = mode(engine());
-    nextModeRead = frame + kFramesBetweenReads;
     modeReadAt = modeChanges;
   }
   return cachedMode;

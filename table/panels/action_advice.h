@@ -78,11 +78,10 @@ class ActionAdvice : public platform::Component {
   void takeReady();
   platform::TextLabel* captionOf(std::size_t index) const;
 
-  // The stored switch, read again every few frames (a read is a query of the settings store)
-  // and at once after the switch in the settings panel was pressed.
+  // The stored switch, read once for the table and again only after the switch in the
+  // settings panel was pressed (setMode): nothing else changes it while the game runs.
   AdviceMode storedMode();
   AdviceMode cachedMode = AdviceMode::OFF;
-  std::uint64_t nextModeRead = 0;
   int modeReadAt = -1;
   inline static int modeChanges = 0;
 

@@ -35,5 +35,24 @@ TEST(ComfortSettings, theLooksAreSwitchesOffUntilTurnedOn) {
   }
 }
 
+// A switch kept by a reader that asks for it at every card: a toggle shows at once, a value
+// written behind the switches' back when the reader reads it again.
+TEST(ComfortSettings, aKeptSwitchFollowsEveryToggleAndIsReadAgainWhenForgotten) {
+  platform::MemorySettingsStore store;
+  ComfortSettings::Kept kept(ComfortSettings::KEY_REDUCED_MOTION);
+  EXPECT_FALSE(kept.on(store));
+  store.setInt(ComfortSettings::KEY_REDUCED_MOTION, 1);
+  EXPECT_FALSE(kept.on(store)) << "kept";
+  kept.forget();
+  EXPECT_TRUE(kept.on(store));
+  EXPECT_FALSE(ComfortSettings::toggle(store, ComfortSettings::KEY_REDUCED_MOTION));
+  EXPECT_FALSE(kept.on(store));
+  // Any switch's toggle: the kept one is read again, and is as it was.
+  ComfortSettings::toggle(store, ComfortSettings::KEY_FOUR_COLOUR);
+  EXPECT_FALSE(kept.on(store));
+  EXPECT_TRUE(ComfortSettings::toggle(store, ComfortSettings::KEY_REDUCED_MOTION));
+  EXPECT_TRUE(kept.on(store));
+}
+
 }  // namespace
 }  // namespace razuzo
