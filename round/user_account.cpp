@@ -157,13 +157,9 @@ void UserAccount::grant(const User& user, std::int64_t amount, const std::string
   // While a round is in play the chain ends where the round began, and the grant goes on
   // from there; otherwise the chain ends on the gold before the grant.
   const std::int64_t start = chainEnd(addSaturating(user.money, -amount));
-  // dumped({"kind": kind, "amount": amount}), written straight: the short form leaves such an
-  // object as it is.
-  std::string entry = "{\"kind\":";
-  ledger_text::storedTextTo(entry, kind);
-  entry += ",\"amount\":" + std::to_string(amount) + "}";
+  const Json entry{{"kind", kind}, {"amount", amount}};
   record(StoreChange{{{Const::keyPlayer(0), user.toJson()}},
-                     LedgerRow{0, start, addSaturating(start, amount), std::move(entry)}});
+                     LedgerRow{0, start, addSaturating(start, amount), dumped(entry)}});
 }
 
 namespace {

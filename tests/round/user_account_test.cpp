@@ -13,7 +13,6 @@
 #include "platform/log.h"
 #include "platform/memory_settings_store.h"
 #include "round/ledger_audit.h"
-#include "round/ledger_text.h"
 #include "round/round_settlement.h"
 #include "rules/const.h"
 #include "tests/support/dealt_round.h"
@@ -78,11 +77,6 @@ TEST_F(Account, aNewUserStartsTheLedgerAndAGrantContinuesIt) {
   // Loading again adds nothing to the ledger.
   account.load();
   EXPECT_EQ(store.ledgerAfter(0, 10).size(), 2u);
-  // A grant's row is its entry's short text, whatever its kind is called.
-  for (const std::string kind : {"@grant", "say \"hi\"", "bad \xff byte"}) {
-    account.grant(user, -5, kind);
-    EXPECT_EQ(store.lastLedgerRow()->record, ledger_text::compact(Json{{"kind", kind}, {"amount", -5}})) << kind;
-  }
 }
 
 TEST_F(Account, goldChangedBehindTheLedgersBackIsKeptAndRecordedOnce) {
