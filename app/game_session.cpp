@@ -53,12 +53,12 @@ class UnsavedRetry : public platform::Component {
  public:
   UnsavedRetry() { receiveUpdates(); }
   void update() override {
-    platform::SettingsStore& settings = engine().settings();
-    if (!settings.hasUnsaved()) return;
+    // The store is asked once a second too, not every frame.
     const double now = engine().clock().realTime();
     if (now < next_) return;
     next_ = now + 1.0;
-    settings.retryUnsaved();
+    platform::SettingsStore& settings = engine().settings();
+    if (settings.hasUnsaved()) settings.retryUnsaved();
   }
 
  private:

@@ -11,7 +11,7 @@ void BackgroundManager::awake() {
   CardBackSource::Instance = platform::Ref<CardBackSource>(this, gameObject().life());
 }
 
-void BackgroundManager::start() { onChangeBg(engine().settings().getInt(Const::KEY_BG_SETTING, 0)); }
+void BackgroundManager::start() { onChangeBg(engine().settings().getIntKept(Const::KEY_BG_SETTING, 0)); }
 
 namespace {
 
@@ -33,7 +33,7 @@ void BackgroundManager::onChangeBg(int indexBg) {
 
 platform::Sprite BackgroundManager::getSpriteCardBack() {
   if (listSpriteCardBack.empty()) return {};
-  if (!backIndex_) backIndex_ = engine().settings().getInt(Const::KEY_BG_SETTING, 0);
+  if (!backIndex_) backIndex_ = engine().settings().getIntKept(Const::KEY_BG_SETTING, 0);
   const int index = *backIndex_;
   if (index < 0 || index >= static_cast<int>(listSpriteCardBack.size())) return listSpriteCardBack[0];
   return listSpriteCardBack[static_cast<std::size_t>(index)];

@@ -46,7 +46,7 @@ void LobbyManager::awake() { Instance = selfRef(this); }
 
 void LobbyManager::start() {
   loadUser();
-  const int index = engine().settings().getInt(Const::KEY_BG_SETTING, 0);
+  const int index = engine().settings().getIntKept(Const::KEY_BG_SETTING, 0);
   // The table's panel stores whichever button was pressed; an index without a highlight
   // lights none rather than reaching past the list.
   if (index >= 0 && index < static_cast<int>(listChoseCity.size()) && listChoseCity[static_cast<std::size_t>(index)]) {

@@ -23,9 +23,9 @@ void SettingManager::awake() {
 
 void SoundSwitches::start() {
   auto& settings = engine().settings();
-  const bool on = settings.getInt(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON;
+  const bool on = settings.getIntKept(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON;
   if (img_setting_sound) img_setting_sound->sprite = on ? spriteSoundOn : spriteSoundOff;
-  const bool effectsOn = settings.getInt(RazuzoAudioManager::KEY_EFFECTS, Const::SWITCH_ON) == Const::SWITCH_ON;
+  const bool effectsOn = settings.getIntKept(RazuzoAudioManager::KEY_EFFECTS, Const::SWITCH_ON) == Const::SWITCH_ON;
   if (img_setting_effects) img_setting_effects->sprite = effectsOn ? spriteSoundOn : spriteSoundOff;
 }
 
@@ -53,7 +53,7 @@ void addSoundSwitches(platform::GameObject& panel, SoundSwitches& switches, plat
 
 void SettingManager::start() {
   SoundSwitches::start();
-  markChosenBg(engine().settings().getInt(Const::KEY_BG_SETTING, 0));
+  markChosenBg(engine().settings().getIntKept(Const::KEY_BG_SETTING, 0));
 }
 
 platform::TextLabel& addAdviceSwitch(platform::GameObject& panel, platform::Vec3 place) {
@@ -101,7 +101,7 @@ void SettingManager::onClickExitGame() { onHideSetting(); }
 
 void SoundSwitches::onClickSoundSetting() {
   auto& settings = engine().settings();
-  if (settings.getInt(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON) {
+  if (settings.getIntKept(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON) {
     if (img_setting_sound) img_setting_sound->sprite = spriteSoundOff;
     settings.setInt(Const::KEY_MUSIC, Const::SWITCH_OFF);
   } else {
@@ -113,7 +113,7 @@ void SoundSwitches::onClickSoundSetting() {
 
 void SoundSwitches::onClickEffectsSetting() {
   auto& settings = engine().settings();
-  const bool wasOn = settings.getInt(RazuzoAudioManager::KEY_EFFECTS, Const::SWITCH_ON) == Const::SWITCH_ON;
+  const bool wasOn = settings.getIntKept(RazuzoAudioManager::KEY_EFFECTS, Const::SWITCH_ON) == Const::SWITCH_ON;
   if (img_setting_effects) img_setting_effects->sprite = wasOn ? spriteSoundOff : spriteSoundOn;
   settings.setInt(RazuzoAudioManager::KEY_EFFECTS, wasOn ? Const::SWITCH_OFF : Const::SWITCH_ON);
   if (RazuzoAudioManager::Instance) RazuzoAudioManager::Instance->onChangeOnOffEffects();

@@ -311,7 +311,7 @@ platform::DrawList tableSceneArt(platform::Engine& engine) {
   };
   const platform::Camera camera(engine.screenWidth(), engine.screenHeight());
   const TableLayout layout = TableLayout::forAspect(camera.aspect());
-  int cloth = engine.settings().getInt(Const::KEY_BG_SETTING, 0);
+  int cloth = engine.settings().getIntKept(Const::KEY_BG_SETTING, 0);
   if (cloth < 0 || cloth >= static_cast<int>(kTableBackgrounds.size())) cloth = 0;
   const TableBackground& chosen = kTableBackgrounds[static_cast<std::size_t>(cloth)];
 

@@ -25,8 +25,8 @@ void RazuzoAudioManager::onDestroy() {
 
 void RazuzoAudioManager::start() {
   auto& settings = engine().settings();
-  isAudioOn = settings.getInt(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON;
-  isEffectsOn = settings.getInt(KEY_EFFECTS, Const::SWITCH_ON) == Const::SWITCH_ON;
+  isAudioOn = settings.getIntKept(Const::KEY_MUSIC, Const::SWITCH_ON) == Const::SWITCH_ON;
+  isEffectsOn = settings.getIntKept(KEY_EFFECTS, Const::SWITCH_ON) == Const::SWITCH_ON;
   if (!isAudioOn && source_ground) {
     source_ground->loop = false;
     source_ground->stop();
