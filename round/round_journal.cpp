@@ -110,7 +110,12 @@ void numberTo(std::string& out, std::int64_t number) {
 }  // namespace
 
 void RoundJournal::onBettingOpened() {
-  seats_ = {};
+  // Each seat as new, its texts and lists keeping their room for this round.
+  for (Seat& seat : seats_) {
+    seat.moneyStart = seat.staked = seat.credited = seat.granted = seat.lostToMistakes = 0;
+    seat.name.clear();
+    seat.quickBets.clear();
+  }
   events_.clear();
   deck_.clear();
   news_.clear();

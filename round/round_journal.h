@@ -82,6 +82,7 @@ class RoundJournal : public RoundObserver {
   void onSettled(const CardUtils::ResultMap& bets, const CardUtils::ResultMap& insurances) override;
 
  private:
+  // Set anew member by member when betting opens (onBettingOpened).
   struct Seat {
     std::int64_t moneyStart = 0;
     std::int64_t staked = 0;
