@@ -367,7 +367,9 @@ void seatsTo(std::string& out, const RoundEntry& entry, bool& marked) {
     return;
   }
   const std::size_t seats = entry.seats.size();
-  thread_local SeatValues values;
+  // Never destroyed, as the last row: a round settled at exit still writes through here.
+  thread_local SeatValues* const kept = new SeatValues;
+  SeatValues& values = *kept;
   values.text.clear();
   for (std::size_t id = 0; id < seats; ++id) seatValuesTo(values, id, entry.seats[id], entry);
   marked = true;

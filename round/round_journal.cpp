@@ -85,18 +85,19 @@ std::int64_t valueOr(const std::map<int, std::int64_t>& map, int key, std::int64
 
 // A moment in UTC, as a spreadsheet reads it: "2026-12-26T07:45:12Z". Many rounds end in one
 // second of a fast run: the last second's text is kept.
-const std::string& utcText(std::time_t when) {
-  thread_local std::time_t madeFor = 0;
-  thread_local std::string made;
-  if (made.empty() || when != madeFor) {
+const char* utcText(std::time_t when) {
+  struct Made {
+    std::time_t when = 0;
+    char text[24] = {};
+  };
+  thread_local Made made;
+  if (made.text[0] == '\0' || when != made.when) {
     std::tm parts{};
     gmtime_r(&when, &parts);
-    char text[24] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    made = text;
-    madeFor = when;
+    std::strftime(made.text, sizeof made.text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    made.when = when;
   }
-  return made;
+  return made.text;
 }
 
 struct Unreadable {};
