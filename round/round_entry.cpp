@@ -500,8 +500,9 @@ void straightRowTo(std::string& out, const RoundEntry& entry) {
     std::vector<Card> made;
     if (!entry.shuffle->dealt) made = FairShuffle::deck(*secret, entry.shuffle->playerSeed, entry.shuffle->round);
     const std::vector<Card>& dealt = entry.shuffle->dealt ? *entry.shuffle->dealt : made;
-    deckDerived =
-        dealt.size() == entry.deck.size() && std::equal(dealt.begin(), dealt.end(), entry.deck.begin(), sameText);
+    // The same cards are the same text; only an ace kept low needs a closer look.
+    deckDerived = dealt == entry.deck || (dealt.size() == entry.deck.size() &&
+                                          std::equal(dealt.begin(), dealt.end(), entry.deck.begin(), sameText));
   }
   if (deckDerived) {
     out += kMark;
