@@ -124,12 +124,32 @@ void UserAccount::keepRound(const User& user, const Json& roundInPlay) {
 }
 
 void UserAccount::keepRoundNews(const std::optional<std::string>& record, const std::string& news, bool begins) {
-  StoreChange change;
-  if (record) change.texts.emplace_back(Const::keyPlayer(0), *record);
+  // Made at every news of the round: the change keeps its room from one write to the next,
+  // and is never destroyed, so that a round kept at exit still writes through here.
+  thread_local StoreChange* const kept = new StoreChange;
+  StoreChange& change = *kept;
+  static const std::string* const userKey = new std::string(Const::keyPlayer(0));
+  std::size_t texts = 0;
+  const auto text = [&](const std::string& key, const std::string& value) {
+    if (change.texts.size() == texts) change.texts.emplace_back();
+    auto& [name, slot] = change.texts[texts++];
+    name = key;
+    if (slot) {
+      slot->assign(value);
+    } else {
+      slot = value;
+    }
+  };
+  if (record) text(*userKey, *record);
+  if (begins) text(KEY_ROUND_IN_PLAY, news);
+  change.texts.resize(texts);
+  change.ledger.reset();
   if (begins) {
-    change.texts.emplace_back(KEY_ROUND_IN_PLAY, news);
+    change.appends.clear();
   } else {
-    change.appends.emplace_back(KEY_ROUND_IN_PLAY, news);
+    change.appends.resize(1);
+    change.appends[0].first = KEY_ROUND_IN_PLAY;
+    change.appends[0].second.assign(news);
   }
   store_.commit(change);
 }
