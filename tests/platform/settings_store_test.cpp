@@ -87,6 +87,41 @@ TEST(SettingsStore, aKilledWriterLeavesTheOldOrTheNewValue) {
   }
 }
 
+// Another connection's count of the changes others committed to the file.
+int dataVersion(sqlite3* db) {
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &query, nullptr);
+  const int version = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : -1;
+  sqlite3_finalize(query);
+  return version;
+}
+
+TEST(SettingsStore, aSettingSetToWhatTheFileHoldsCostsNoTransaction) {
+  TempDir dir;
+  const std::string path = (dir.path / "settings.db").string();
+  Log log;
+  SqliteSettingsStore store(path, log);
+  store.setInt("key_background_setting", 2);
+  store.setString("player.0", "record");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  const int before = dataVersion(other);
+  store.setInt("key_background_setting", 2);
+  store.setString("player.0", "record");
+  EXPECT_EQ(dataVersion(other), before) << "nothing was written";
+  // The same digits as text, or a value another program put there since, are changes.
+  store.setString("key_background_setting", "2");
+  EXPECT_NE(dataVersion(other), before);
+  EXPECT_EQ(store.getInt("key_background_setting", 9), 9);
+  sqlite3_exec(other, "UPDATE settings SET value = 'edited' WHERE key = 'player.0'", nullptr, nullptr, nullptr);
+  store.setString("player.0", "record");
+  EXPECT_EQ(store.getString("player.0", ""), "record");
+  sqlite3_close(other);
+  SqliteSettingsStore reopened(path, log);
+  EXPECT_EQ(reopened.getString("player.0", ""), "record");
+  EXPECT_EQ(reopened.getString("key_background_setting", ""), "2");
+}
+
 TEST(SettingsStore, memoryStoreKeepsTypesApart) {
   MemorySettingsStore store;
   store.setInt("a", 3);
