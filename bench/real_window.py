@@ -298,7 +298,7 @@ def ledger_cpu(program):
         subprocess.run([program, *base, "--rounds", "20"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         samples = os.path.join(data, "perf.data")
         rounds = 500
-        recorded = subprocess.run(["perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf,16384", "-o", samples,
+        recorded = subprocess.run(["perf", "record", "-q", "-F", "4000", "--call-graph", "dwarf,16384", "-o", samples,
                                    program, *base, "--rounds", str(rounds)], capture_output=True, text=True)
         if recorded.returncode != 0:
             return

@@ -148,9 +148,10 @@ struct Walk {
 
   void visit(const GameObject& object, Inherited inherited) {
     if (!object.activeSelf()) return;
-    // After an idle wait the scene is out of the caches: asking for the children and the
-    // components at once lets the reads overlap instead of waiting for each in turn.
-    for (std::size_t index = 0; index < object.childCount(); ++index) __builtin_prefetch(object.child(index));
+    // After an idle wait the scene is out of the caches: asking for the children's memory at
+    // once lets the reads overlap instead of waiting for each in turn.
+    const std::size_t children = object.childCount();
+    for (std::size_t index = 0; index < children; ++index) object.child(index)->prefetchForWalk();
     for (const auto& component : object.components()) __builtin_prefetch(component.get());
     // As GameObject::position() and worldScale() work them out, to the same bits.
     const Vec3 position = inherited.top ? object.localPosition()
@@ -242,7 +243,13 @@ struct Walk {
     inherited.top = false;
     inherited.position = position;
     inherited.scale = scale;
-    for (std::size_t index = 0; index < object.childCount(); ++index) visit(*object.child(index), inherited);
+    // The children's components, asked for together before the first child is visited: their
+    // lists first, then what the lists point to.
+    for (std::size_t index = 0; index < children; ++index) __builtin_prefetch(object.child(index)->components().data());
+    for (std::size_t index = 0; index < children; ++index) {
+      for (const auto& component : object.child(index)->components()) __builtin_prefetch(component.get());
+    }
+    for (std::size_t index = 0; index < children; ++index) visit(*object.child(index), inherited);
   }
 
   static void finishHit(DrawItem& hit, const GameObject& object, const Button& button) {

@@ -65,6 +65,12 @@ class GameObject {
   template <class T>
   T* getComponentInChildren() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Asks for the memory a walk of the scene reads of this object (its children, components,
+  // place and switch: two cache lines) without waiting for it.
+  void prefetchForWalk() const {
+    __builtin_prefetch(&children_);
+    __builtin_prefetch(&active_);
+  }
 
   TaskScope& tasks() { return tasks_; }
   bool destroyed() const { return destroyed_; }

@@ -173,8 +173,12 @@ void LocalAdNetwork::buildBanner() {
   platform::Engine& e = engine();
   banner_ = &place(e, gameObject(), "ad_banner", kBannerPlace);
   addPicture(*banner_, content::sprite(Art::AdBanner), kBannerSize);
-  addText(e, *banner_, "tx_banner", {}, "Razuzo Gold Club: a fresh shoe daily", 0.36f,
-          {kBannerSize.x - 0.4f, kBannerSize.y - 0.2f});
+  // The words stand right of the sparkles at the banner's left end.
+  constexpr float kWordsLeft = 0.95f;
+  constexpr float kWordsRight = 0.25f;
+  const float wordsWidth = kBannerSize.x - kWordsLeft - kWordsRight;
+  addText(e, *banner_, "tx_banner", {(kWordsLeft - kWordsRight) / 2.0f, 0.0f, 0.0f},
+          "Razuzo Gold Club: a fresh shoe daily", 0.36f, {wordsWidth, kBannerSize.y - 0.2f});
   banner_->setActive(false);
 }
 

@@ -120,9 +120,11 @@ struct Renderer::Impl {
     bool clockwise = true;
     float fill = -1.0f;  // what the texture holds; none yet
     SDL_Texture* texture = nullptr;
-    std::vector<std::uint32_t> pixels;  // the whole picture, as its texture holds it
-    std::vector<float> reach;           // each pixel's sweep from the origin, in degrees
-    std::uint32_t used = 0;             // the whole frame that last drew it
+    std::vector<std::uint32_t> pixels;   // the whole picture, as its texture holds it
+    std::vector<float> reach;            // each pixel's sweep from the origin, in degrees
+    std::vector<std::uint32_t> byReach;  // the pixels' indices, least reach first
+    std::vector<float> reachSorted;      // their reaches, in that order
+    std::uint32_t used = 0;              // the whole frame that last drew it
   };
   std::unordered_map<const GameObject*, RadialMask> masks;
   std::uint32_t wholeFrames = 0;
@@ -195,6 +197,12 @@ struct Renderer::Impl {
               wrapDegrees((degrees - item.fillOrigin) * direction);
         }
       }
+      mask.byReach.resize(mask.reach.size());
+      for (std::size_t i = 0; i < mask.byReach.size(); ++i) mask.byReach[i] = static_cast<std::uint32_t>(i);
+      std::stable_sort(mask.byReach.begin(), mask.byReach.end(),
+                       [&](std::uint32_t a, std::uint32_t b) { return mask.reach[a] < mask.reach[b]; });
+      mask.reachSorted.resize(mask.byReach.size());
+      for (std::size_t i = 0; i < mask.byReach.size(); ++i) mask.reachSorted[i] = mask.reach[mask.byReach[i]];
       mask.origin = item.fillOrigin;
       mask.clockwise = item.fillClockwise;
       mask.fill = -1.0f;
@@ -206,13 +214,22 @@ struct Renderer::Impl {
       int pitch = 0;
       if (SDL_LockTexture(mask.texture, nullptr, &out, &pitch) != 0) return nullptr;
       const float sweep = 360.0f * item.fillAmount;
-      for (int y = 0; y < texH; ++y) {
-        auto* row =
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out) + static_cast<std::ptrdiff_t>(y) * pitch);
-        const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(texW);
-        for (int x = 0; x < texW; ++x) {
-          const std::size_t i = first + static_cast<std::size_t>(x);
-          row[x] = mask.reach[i] < sweep ? mask.pixels[i] : 0u;
+      const auto at = [&](std::size_t i) -> std::uint32_t& {
+        const std::size_t width = static_cast<std::size_t>(texW);
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out) +
+                                                static_cast<std::ptrdiff_t>(i / width) * pitch)[i % width];
+      };
+      if (mask.fill < 0.0f) {
+        for (std::size_t i = 0; i < mask.reach.size(); ++i) at(i) = mask.reach[i] < sweep ? mask.pixels[i] : 0u;
+      } else {
+        // The software renderer's texture keeps its pixels: only those between the sweep it
+        // holds and the new one change, a thin wedge of a countdown's ring.
+        const float held = 360.0f * mask.fill;
+        const auto from = std::lower_bound(mask.reachSorted.begin(), mask.reachSorted.end(), std::min(held, sweep));
+        const auto to = std::lower_bound(from, mask.reachSorted.end(), std::max(held, sweep));
+        for (auto it = from; it != to; ++it) {
+          const std::uint32_t i = mask.byReach[static_cast<std::size_t>(it - mask.reachSorted.begin())];
+          at(i) = mask.reach[i] < sweep ? mask.pixels[i] : 0u;
         }
       }
       SDL_UnlockTexture(mask.texture);

@@ -372,6 +372,29 @@ TEST_F(Radial, aRingDrawnAgainShowsItsNewSweep) {
   expectQuarters({10.0f, 0.0f}, kSweeps[3].covered, "the second of two");
 }
 
+// A countdown's ring moves by small steps, down and back up: each step changes only the
+// pixels between the sweep shown and the new one, and must leave what a fresh draw shows.
+TEST_F(Radial, aRingMovedInSmallStepsShowsWhatAFreshDrawShows) {
+  DrawItem& item = ring({0.0f, 0.0f}, SweepCase{1.0f, 90.0f, true, 0});
+  const Pixels area = pixelsOf({-4.5f, -4.5f, 4.5f, 4.5f});
+  for (const float step : {-0.0173f, 0.031f, -0.0041f}) {
+    for (int i = 0; i < 40; ++i) {
+      item.fillAmount = std::clamp(item.fillAmount + step, 0.01f, 0.999f);
+      draw();
+    }
+    const std::vector<Rgba> stepped = snapshot(area);
+    renderer.clearCache();
+    draw();
+    const std::vector<Rgba> fresh = snapshot(area);
+    ASSERT_EQ(stepped.size(), fresh.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      differ += stepped[i].r != fresh[i].r || stepped[i].g != fresh[i].g || stepped[i].b != fresh[i].b;
+    }
+    EXPECT_EQ(differ, 0u) << "at fill " << item.fillAmount;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sweeps, RadialFill, ::testing::ValuesIn(kSweeps));
 
 // ---- Alpha ------------------------------------------------------------------------------
