@@ -87,19 +87,6 @@ void hashBothOn(std::uint64_t& first, std::uint64_t& second, std::string_view te
 // The hash that stands for no value at all.
 constexpr std::uint64_t kHashAbsent = 0x9e3779b97f4a7c15ull;
 
-void appendHex16(std::string& text, std::uint64_t value) {
-  // By hand: a formatted print cost more than the rest of a small record.
-  const std::size_t at = text.size();
-  text.resize(at + 16);
-  for (std::size_t digit = 16; digit-- > 0; value >>= 4) text[at + digit] = "0123456789abcdef"[value & 15];
-}
-
-void appendNumber(std::string& text, std::uint64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  text.append(digits, end);
-}
-
 // One change beside, in one record: "+<hash of the body, 16 hex> <body bytes>\n", the body,
 // and a line break, so that a record cut short or spoilt shows. The body is its items in
 // order, each "<s|a|d><hash of the value it follows, 16 hex> <key bytes> <text bytes>\n" then
@@ -116,17 +103,20 @@ struct BesideItem {
 // Adds the item to the record's body, and carries the body's hash over all of it but the text.
 void besideItem(std::string& body, std::uint64_t& bodyHash, char kind, std::uint64_t follows, std::string_view key,
                 std::string_view text) {
-  const std::size_t start = body.size();
-  body += kind;
-  appendHex16(body, follows);
-  body += ' ';
-  appendNumber(body, key.size());
-  body += ' ';
-  appendNumber(body, text.size());
-  body += '\n';
+  // The item's first line made in place: a kind, 16 hex digits, two numbers of at most 20.
+  char line[1 + 16 + 1 + 20 + 1 + 20 + 1];
+  line[0] = kind;
+  for (std::size_t digit = 16; digit > 0; --digit, follows >>= 4) line[digit] = "0123456789abcdef"[follows & 15];
+  line[17] = ' ';
+  char* end = std::to_chars(line + 18, line + sizeof line, key.size()).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, line + sizeof line, text.size()).ptr;
+  *end++ = '\n';
+  const std::string_view head(line, static_cast<std::size_t>(end - line));
+  body += head;
   body += key;
-  bodyHash = hashOn(bodyHash, std::string_view(body).substr(start));
   body += text;
+  bodyHash = hashOn(hashOn(bodyHash, head), key);
 }
 
 // The seed of a record's check: the database's count of the times it took in what was
@@ -457,9 +447,17 @@ namespace {
 // ("comfort."), and a length and this tell them apart without comparing texts.
 std::uint64_t keyTail(std::string_view key) {
   std::uint64_t tail = 0;
-  const std::size_t size = std::min<std::size_t>(key.size(), sizeof tail);
-  std::memcpy(&tail, key.data() + key.size() - size, size);
+  if (key.size() >= sizeof tail) {
+    std::memcpy(&tail, key.data() + key.size() - sizeof tail, sizeof tail);
+  } else {
+    for (const char c : key) tail = tail << 8 | static_cast<unsigned char>(c);
+  }
   return tail;
+}
+
+bool sameKey(std::string_view key, std::uint64_t tail, std::string_view other, std::uint64_t otherTail) {
+  // The last bytes differ first; the rest is compared only for the key that matches.
+  return tail == otherTail && key.size() == other.size() && key == other;
 }
 
 }  // namespace
@@ -467,7 +465,7 @@ std::uint64_t keyTail(std::string_view key) {
 const SqliteSettingsStore::Found& SqliteSettingsStore::findKept(const std::string& key, Found& unkept) {
   const std::uint64_t tail = keyTail(key);
   for (const Kept& kept : kept_) {
-    if (kept.tail == tail && kept.key.size() == key.size() && kept.key == key) return kept.found;
+    if (sameKey(kept.key, kept.tail, key, tail)) return kept.found;
   }
   unkept = find(key);
   // What a failed read took for absent is not kept.
@@ -477,7 +475,9 @@ const SqliteSettingsStore::Found& SqliteSettingsStore::findKept(const std::strin
 }
 
 void SqliteSettingsStore::forgetKept(std::string_view key) {
-  std::erase_if(kept_, [key](const Kept& kept) { return kept.key == key; });
+  if (kept_.empty()) return;
+  const std::uint64_t tail = keyTail(key);
+  std::erase_if(kept_, [key, tail](const Kept& kept) { return sameKey(kept.key, kept.tail, key, tail); });
 }
 
 int SqliteSettingsStore::getIntKept(const std::string& key, int defaultValue) {
@@ -903,14 +903,14 @@ bool SqliteSettingsStore::storeBeside(std::string_view bytes) {
 }
 
 bool SqliteSettingsStore::mapBeside(std::size_t room) {
-  // Only where an overwrite takes no new room: a file system that copies on write may find
-  // the disk full when a page of the mapping is written back, and the store would then end
-  // the program.
+  // Only where an overwrite never takes new room: on a file system that may copy a block on
+  // write (or share it with a copy of the file), a store into the mapping can find the disk
+  // full, and that ends the program.
   struct statfs where {};
   if (fstatfs(besideFd_, &where) != 0) return false;
-  constexpr long kExt = 0xEF53, kXfs = 0x58465342, kTmpfs = 0x01021994;
+  constexpr long kExt = 0xEF53, kTmpfs = 0x01021994;
   const long kind = static_cast<long>(where.f_type);
-  if (kind != kExt && kind != kXfs && kind != kTmpfs) return false;
+  if (kind != kExt && kind != kTmpfs) return false;
   // The room is the disk's before anything is stored into it: a store into a page the disk
   // has no room for would end the program rather than fail.
   if (fallocate(besideFd_, 0, 0, static_cast<off_t>(room)) != 0) return false;

@@ -85,7 +85,7 @@ class SqliteSettingsStore : public SettingsStore {
   // as a write's would be, and the reserved room means a full disk never refuses one. The file
   // then runs past its last record (zeros, or records that no longer check) until the store
   // closes. Where room cannot be reserved, or the file system may need new room to overwrite
-  // (one that copies on write), the records are written.
+  // (any but ext4 and tmpfs), the records are written.
   enum class BesideWrites { Written, Mapped };
   bool keepAdditionsBeside(BesideWrites writes = BesideWrites::Written);
   // The room reserved for records at first, and the most it grows to: a record past it is written.
