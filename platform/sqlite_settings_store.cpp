@@ -456,8 +456,17 @@ std::uint64_t keyTail(std::string_view key) {
 }
 
 bool sameKey(std::string_view key, std::uint64_t tail, std::string_view other, std::uint64_t otherTail) {
-  // The last bytes differ first; the rest is compared only for the key that matches.
-  return tail == otherTail && key.size() == other.size() && key == other;
+  // The last bytes differ first; the rest is compared only for the key that matches, eight
+  // bytes at a time in place (a call to compare a short text cost more than the search).
+  if (tail != otherTail || key.size() != other.size()) return false;
+  for (std::size_t at = 0; at + sizeof tail < key.size(); at += sizeof tail) {
+    std::uint64_t mine = 0;
+    std::uint64_t theirs = 0;
+    std::memcpy(&mine, key.data() + at, sizeof mine);
+    std::memcpy(&theirs, other.data() + at, sizeof theirs);
+    if (mine != theirs) return false;
+  }
+  return true;
 }
 
 }  // namespace

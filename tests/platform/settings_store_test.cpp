@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/memory_settings_store.h"
@@ -120,6 +122,32 @@ TEST(SettingsStore, aSettingSetToWhatTheFileHoldsCostsNoTransaction) {
   SqliteSettingsStore reopened(path, log);
   EXPECT_EQ(reopened.getString("player.0", ""), "record");
   EXPECT_EQ(reopened.getString("key_background_setting", ""), "2");
+}
+
+// Keys kept side by side that differ only in their first bytes, or only in length, and a
+// key short enough to fit in the bytes compared first.
+TEST(SettingsStore, eachKeptSettingReadsItsOwnValueUntilItIsWritten) {
+  TempDir dir;
+  Log log;
+  SqliteSettingsStore store((dir.path / "settings.db").string(), log);
+  const std::vector<std::pair<std::string, int>> keys = {{"key_reduced_motion", 1},
+                                                         {"xey_reduced_motion", 2},
+                                                         {"key_reduced_motio_", 3},
+                                                         {"ey_reduced_motion", 4},
+                                                         {"speed", 5},
+                                                         {"speeD", 6},
+                                                         {"", 7}};
+  for (const auto& [key, value] : keys) store.setInt(key, value);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [key, value] : keys) EXPECT_EQ(store.getIntKept(key, 0), value) << key;
+  }
+  store.setInt("xey_reduced_motion", 20);
+  store.setString("speeD", "text");
+  EXPECT_EQ(store.getIntKept("xey_reduced_motion", 0), 20);
+  EXPECT_EQ(store.getIntKept("speeD", 0), 0);
+  EXPECT_EQ(store.getStringKept("speeD", ""), "text");
+  EXPECT_EQ(store.getIntKept("key_reduced_motion", 0), 1);
+  EXPECT_EQ(store.getIntKept("speed", 0), 5);
 }
 
 TEST(SettingsStore, memoryStoreKeepsTypesApart) {
