@@ -444,7 +444,7 @@ int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) { retu
 namespace {
 
 // A key's last bytes (up to eight) as one number: the keys kept share their first bytes
-// ("comfort."), and a length and this tell them apart without comparing texts.
+// ("key_"), and a length and this tell them apart before their texts are compared.
 std::uint64_t keyTail(std::string_view key) {
   std::uint64_t tail = 0;
   if (key.size() >= sizeof tail) {
