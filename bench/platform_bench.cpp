@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/engine.h"
@@ -107,13 +108,15 @@ BENCHMARK(SettingsCommitWithLedgerRow)->Unit(benchmark::kMicrosecond);
 
 // A round's writes as the game makes them, per write: the stake that begins the round in play,
 // eight pieces of news (a card each), and the settlement with its ledger row; the changes
-// without a ledger row kept beside the file, as the game does, or each in a transaction of
-// its own.
-void roundWrites(benchmark::State& state, bool beside) {
+// without a ledger row kept beside the file (stored into its mapped room, as the game does, or
+// written), or each in a transaction of its own.
+using BesideWrites = platform::SqliteSettingsStore::BesideWrites;
+void roundWrites(benchmark::State& state, std::optional<BesideWrites> beside) {
   BenchFolder folder;
   platform::Log log;
   platform::SqliteSettingsStore store((folder.path / "settings.db").string(), log);
-  if (beside && !store.keepAdditionsBeside()) state.SkipWithError("nothing can be kept beside");
+  if (beside && !store.keepAdditionsBeside(*beside)) state.SkipWithError("nothing can be kept beside");
+  if (beside == BesideWrites::Mapped && !store.besideMapped()) state.SkipWithError("no room is kept here");
   const std::string head = "#2 " + std::string(400, 'h') + "\n";
   std::int64_t money = 10000;
   int write = 0;
@@ -131,9 +134,11 @@ void roundWrites(benchmark::State& state, bool beside) {
     if (!store.commit(change)) state.SkipWithError("the commit was refused");
   }
 }
-void SettingsRoundWritesBeside(benchmark::State& state) { roundWrites(state, true); }
+void SettingsRoundWritesBeside(benchmark::State& state) { roundWrites(state, BesideWrites::Mapped); }
 BENCHMARK(SettingsRoundWritesBeside)->Unit(benchmark::kMicrosecond);
-void SettingsRoundWritesEachATransaction(benchmark::State& state) { roundWrites(state, false); }
+void SettingsRoundWritesBesideWritten(benchmark::State& state) { roundWrites(state, BesideWrites::Written); }
+BENCHMARK(SettingsRoundWritesBesideWritten)->Unit(benchmark::kMicrosecond);
+void SettingsRoundWritesEachATransaction(benchmark::State& state) { roundWrites(state, std::nullopt); }
 BENCHMARK(SettingsRoundWritesEachATransaction)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -20,12 +23,14 @@ namespace platform {
 
 namespace {
 
-// Binds the key to a statement and leaves the statement ready for its next use.
+// Binds the key to a statement and leaves the statement ready for its next use. What is bound
+// outlives the statement's use (it is let go here), so SQLite need not copy it.
 class Statement {
  public:
   Statement(sqlite3_stmt* stmt, const std::string& key) : stmt_(stmt) {
-    sqlite3_bind_text(stmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   }
+  Statement(sqlite3_stmt* stmt, std::string&& key) = delete;
   explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
   ~Statement() {
     sqlite3_reset(stmt_);
@@ -39,8 +44,9 @@ class Statement {
   sqlite3_stmt* stmt_;
 };
 
+// For a text that outlives the statement's use, as the key does.
 void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
-  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 std::string columnText(sqlite3_stmt* row, int column) {
@@ -65,16 +71,21 @@ std::uint64_t hashOn(std::uint64_t hash, std::string_view text) {
   return hash;
 }
 
+// Two hashes carried over the same text at once: each byte waits on the one before it in its
+// own hash only, so the two cost little more than one.
+void hashBothOn(std::uint64_t& first, std::uint64_t& second, std::string_view text) {
+  std::uint64_t a = first;
+  std::uint64_t b = second;
+  for (const char c : text) {
+    a = (a ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    b = (b ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  first = a;
+  second = b;
+}
+
 // The hash that stands for no value at all.
 constexpr std::uint64_t kHashAbsent = 0x9e3779b97f4a7c15ull;
-
-std::string hex16(std::uint64_t value) {
-  // By hand: a formatted print cost more than the rest of a small record.
-  std::string text(16, '0');
-  for (int digit = 15; digit >= 0; --digit, value >>= 4)
-    text[static_cast<std::size_t>(digit)] = "0123456789abcdef"[value & 15];
-  return text;
-}
 
 // One change beside, in one record: "+<hash of the body, 16 hex> <body bytes>\n", the body,
 // and a line break, so that a record cut short or spoilt shows. The body is its items in
@@ -89,16 +100,23 @@ struct BesideItem {
   std::string_view text;
 };
 
-void besideItem(std::string& body, char kind, std::uint64_t follows, const std::string& key, const std::string& text) {
-  body += kind;
-  body += hex16(follows);
-  body += ' ';
-  body += std::to_string(key.size());
-  body += ' ';
-  body += std::to_string(text.size());
-  body += '\n';
+// Adds the item to the record's body, and carries the body's hash over all of it but the text.
+void besideItem(std::string& body, std::uint64_t& bodyHash, char kind, std::uint64_t follows, std::string_view key,
+                std::string_view text) {
+  // The item's first line made in place: a kind, 16 hex digits, two numbers of at most 20.
+  char line[1 + 16 + 1 + 20 + 1 + 20 + 1];
+  line[0] = kind;
+  for (std::size_t digit = 16; digit > 0; --digit, follows >>= 4) line[digit] = "0123456789abcdef"[follows & 15];
+  line[17] = ' ';
+  char* end = std::to_chars(line + 18, line + sizeof line, key.size()).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, line + sizeof line, text.size()).ptr;
+  *end++ = '\n';
+  const std::string_view head(line, static_cast<std::size_t>(end - line));
+  body += head;
   body += key;
   body += text;
+  bodyHash = hashOn(hashOn(bodyHash, head), key);
 }
 
 // The seed of a record's check: the database's count of the times it took in what was
@@ -107,15 +125,25 @@ void besideItem(std::string& body, char kind, std::uint64_t follows, const std::
 // changed and then changed back follows its old hash once more).
 std::uint64_t recordSeed(std::int64_t generation) { return hashOn(kHashStart, std::to_string(generation)); }
 
-void besideRecord(std::string& record, const std::string& body, std::int64_t generation) {
-  record.clear();
-  record += '+';
-  record += hex16(hashOn(recordSeed(generation), body));
-  record += ' ';
-  record += std::to_string(body.size());
+// A record's body is made after this much room, where its first line then goes: the line's
+// length is known only once the body is.
+constexpr std::size_t kHeadRoom = 1 + 16 + 1 + 20 + 1;
+
+// The record whose body (of that hash) follows the room at the start of `record`, from its
+// first line on.
+std::string_view besideRecord(std::string& record, std::uint64_t bodyHash) {
+  const std::size_t bodySize = record.size() - kHeadRoom;
+  char head[kHeadRoom];
+  head[0] = '+';
+  for (std::size_t digit = 16; digit > 0; --digit, bodyHash >>= 4) head[digit] = "0123456789abcdef"[bodyHash & 15];
+  head[17] = ' ';
+  char* end = std::to_chars(head + 18, head + kHeadRoom - 1, bodySize).ptr;
+  *end++ = '\n';
+  const std::size_t length = static_cast<std::size_t>(end - head);
+  const std::size_t start = kHeadRoom - length;
+  std::memcpy(record.data() + start, head, length);
   record += '\n';
-  record += body;
-  record += '\n';
+  return std::string_view(record).substr(start);
 }
 
 // "<16 hex> <number> <number>" or "<16 hex> <number>" up to the line's end, read strictly.
@@ -307,6 +335,7 @@ bool SqliteSettingsStore::checked(bool wait) {
 }
 
 void SqliteSettingsStore::close() {
+  unmapBeside();
   if (besideFd_ >= 0) {
     // Only what the database has not taken in stays beside it.
     if (ftruncate(besideFd_, static_cast<off_t>(besideBytes_)) != 0)
@@ -412,27 +441,63 @@ int SqliteSettingsStore::intOf(const Found& found, int defaultValue) {
 
 int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) { return intOf(find(key), defaultValue); }
 
-SqliteSettingsStore::Found SqliteSettingsStore::findKept(const std::string& key) {
-  for (const auto& [name, kept] : kept_) {
-    if (name.size() == key.size() && name == key) return kept;
+namespace {
+
+// A key's last bytes (up to eight) as one number: the keys kept share their first bytes
+// ("key_"), and a length and this tell them apart before their texts are compared.
+std::uint64_t keyTail(std::string_view key) {
+  std::uint64_t tail = 0;
+  if (key.size() >= sizeof tail) {
+    std::memcpy(&tail, key.data() + key.size() - sizeof tail, sizeof tail);
+  } else {
+    for (const char c : key) tail = tail << 8 | static_cast<unsigned char>(c);
   }
-  Found found = find(key);
+  return tail;
+}
+
+bool sameKey(std::string_view key, std::uint64_t tail, std::string_view other, std::uint64_t otherTail) {
+  // The last bytes differ first; the rest is compared only for the key that matches, eight
+  // bytes at a time in place (a call to compare a short text cost more than the search).
+  if (tail != otherTail || key.size() != other.size()) return false;
+  for (std::size_t at = 0; at + sizeof tail < key.size(); at += sizeof tail) {
+    std::uint64_t mine = 0;
+    std::uint64_t theirs = 0;
+    std::memcpy(&mine, key.data() + at, sizeof mine);
+    std::memcpy(&theirs, other.data() + at, sizeof theirs);
+    if (mine != theirs) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const SqliteSettingsStore::Found& SqliteSettingsStore::findKept(const std::string& key, Found& unkept) {
+  const std::uint64_t tail = keyTail(key);
+  for (const Kept& kept : kept_) {
+    if (sameKey(kept.key, kept.tail, key, tail)) return kept.found;
+  }
+  unkept = find(key);
   // What a failed read took for absent is not kept.
-  if (readFailure_.empty()) kept_.emplace_back(key, found);
-  return found;
+  if (!readFailure_.empty()) return unkept;
+  kept_.push_back({key, tail, std::move(unkept)});
+  return kept_.back().found;
 }
 
 void SqliteSettingsStore::forgetKept(std::string_view key) {
-  std::erase_if(kept_, [key](const auto& kept) { return kept.first == key; });
+  if (kept_.empty()) return;
+  const std::uint64_t tail = keyTail(key);
+  std::erase_if(kept_, [key, tail](const Kept& kept) { return sameKey(kept.key, kept.tail, key, tail); });
 }
 
 int SqliteSettingsStore::getIntKept(const std::string& key, int defaultValue) {
-  return intOf(findKept(key), defaultValue);
+  Found unkept;
+  return intOf(findKept(key, unkept), defaultValue);
 }
 
 std::string SqliteSettingsStore::getStringKept(const std::string& key, const std::string& defaultValue) {
-  Found found = findKept(key);
-  return found.kind == Found::Kind::Text ? std::move(found.text) : defaultValue;
+  Found unkept;
+  const Found& found = findKept(key, unkept);
+  return found.kind == Found::Kind::Text ? found.text : defaultValue;
 }
 
 std::optional<std::int64_t> SqliteSettingsStore::getInt64(const std::string& key, std::int64_t defaultValue) {
@@ -527,6 +592,18 @@ void SqliteSettingsStore::setInt(const std::string& key, int value) { set(key, s
 void SqliteSettingsStore::setInt64(const std::string& key, std::int64_t value) { set(key, value); }
 
 void SqliteSettingsStore::set(const std::string& key, Value value) {
+  // A setting set to what the file holds already costs no transaction: with nothing held and
+  // nothing beside for the key, the file's value is the one reads see.
+  if (!hasUnsaved() && !failing_ && readFailure_.empty() && !beside_.contains(key) && checked(false)) {
+    const Found stored = findStored(key);
+    const auto* text = std::get_if<std::string>(&value);
+    if (readFailure_.empty() &&
+        (text ? stored.kind == Found::Kind::Text && stored.text == *text
+              : stored.kind == Found::Kind::Integer && stored.number == std::get<std::int64_t>(value))) {
+      forgetKept(key);
+      return;
+    }
+  }
   takeInBeside();
   forgetKept(key);
   noteWritten(key, value);
@@ -631,7 +708,8 @@ std::optional<std::string> SqliteSettingsStore::writeHeld() {
     written = sqlite3_step(write.get()) == SQLITE_DONE;
   }
   if (written && besideTaken_) {
-    Statement write(upsert_, KEY_BESIDE_GENERATION);
+    static const std::string generationKey(KEY_BESIDE_GENERATION);
+    Statement write(upsert_, generationKey);
     sqlite3_bind_int64(write.get(), 2, static_cast<sqlite3_int64>(besideGeneration_ + 1));
     written = sqlite3_step(write.get()) == SQLITE_DONE;
   }
@@ -669,7 +747,7 @@ void SqliteSettingsStore::readFailed(int rc) {
 
 // ---- additions beside -------------------------------------------------------------------
 
-const SqliteSettingsStore::View* SqliteSettingsStore::viewOf(const std::string& key) {
+SqliteSettingsStore::View* SqliteSettingsStore::viewOf(const std::string& key) {
   if (const auto known = view_.find(key); known != view_.end()) return &known->second;
   const Found found = find(key);
   if (!readFailure_.empty()) return nullptr;
@@ -717,47 +795,102 @@ void SqliteSettingsStore::noteAdded(const std::string& key, const std::string& t
 }
 
 bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
-  // Each key's hash as the change goes along; the values are changed once the record is written.
-  std::vector<std::pair<std::string_view, std::uint64_t>>& hashes = besideHashes_;
+  // Each key's hash as the change goes along; the values are changed once the record is stored.
+  std::vector<KeyHash>& hashes = besideHashes_;
   hashes.clear();
-  const auto hashFor = [&](const std::string& key) -> std::uint64_t* {
-    for (auto& [name, hash] : hashes) {
-      if (name == key) return &hash;
+  const auto hashFor = [&](const std::string& key) -> KeyHash* {
+    for (KeyHash& known : hashes) {
+      if (known.key == key) return &known;
     }
-    const View* known = viewOf(key);
-    if (!known) return nullptr;
-    hashes.emplace_back(key, known->hash);
-    return &hashes.back().second;
+    View* view = viewOf(key);
+    if (!view) return nullptr;
+    hashes.push_back({key, view->hash, view});
+    return &hashes.back();
   };
-  // Made in buffers kept from one change to the next: small changes come often.
-  std::string& body = besideBody_;
-  body.clear();
+  std::string& record = besideRecord_;
+  record.assign(kHeadRoom, ' ');
+  // The body's hash, and each value's, carried along as the body is made: the texts are
+  // hashed for both at once.
+  if (besideSeedGeneration_ != besideGeneration_) {
+    besideSeed_ = recordSeed(besideGeneration_);
+    besideSeedGeneration_ = besideGeneration_;
+  }
+  std::uint64_t bodyHash = besideSeed_;
   for (const auto& [key, value] : change.texts) {
-    std::uint64_t* hash = hashFor(key);
-    if (!hash) return false;
-    static const std::string none;
-    besideItem(body, value ? 's' : 'd', *hash, key, value ? *value : none);
-    *hash = value ? hashOn(kHashStart, *value) : kHashAbsent;
+    KeyHash* known = hashFor(key);
+    if (!known) return false;
+    const std::string_view text = value ? std::string_view(*value) : std::string_view();
+    besideItem(record, bodyHash, value ? 's' : 'd', known->hash, key, text);
+    known->hash = value ? kHashStart : kHashAbsent;
+    hashBothOn(bodyHash, known->hash, text);
   }
   for (const auto& [key, tail] : change.appends) {
-    std::uint64_t* hash = hashFor(key);
-    if (!hash) return false;
-    besideItem(body, 'a', *hash, key, tail);
+    KeyHash* known = hashFor(key);
+    if (!known) return false;
+    besideItem(record, bodyHash, 'a', known->hash, key, tail);
     // Text added to nothing makes the text.
-    *hash = hashOn(*hash == kHashAbsent ? kHashStart : *hash, tail);
+    if (known->hash == kHashAbsent) known->hash = kHashStart;
+    hashBothOn(bodyHash, known->hash, tail);
   }
   // The row follows the ledger's last, beside or in the database.
   const std::int64_t lastId = change.ledger ? savedLedgerEnd() : 0;
   if (!readFailure_.empty()) return false;
   if (change.ledger) {
-    besideItem(body, 'l', static_cast<std::uint64_t>(lastId),
-               std::to_string(change.ledger->moneyStart) + ' ' + std::to_string(change.ledger->moneyEnd),
-               change.ledger->record);
+    char money[48];
+    char* end = std::to_chars(money, money + sizeof money, change.ledger->moneyStart).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, money + sizeof money, change.ledger->moneyEnd).ptr;
+    besideItem(record, bodyHash, 'l', static_cast<std::uint64_t>(lastId),
+               std::string_view(money, static_cast<std::size_t>(end - money)), change.ledger->record);
+    bodyHash = hashOn(bodyHash, change.ledger->record);
   }
-  besideRecord(besideRecord_, body, besideGeneration_);
-  const std::string& bytes = besideRecord_;
-  // Written from where the changes not yet in the database end: what lies past them is older
+  const std::string_view bytes = besideRecord(record, bodyHash);
+  if (!storeBeside(bytes)) return false;
+  besideBytes_ += bytes.size();
+  // The values as the record leaves them, under the hashes worked out above.
+  for (const auto& [key, value] : change.texts) {
+    View& view = *hashFor(key)->view;
+    view.present = value.has_value();
+    if (value) {
+      view.text.assign(*value);
+    } else {
+      view.text.clear();
+    }
+  }
+  for (const auto& [key, tail] : change.appends) {
+    View& view = *hashFor(key)->view;
+    if (view.text.capacity() < view.text.size() + tail.size()) {
+      view.text.reserve(2 * (view.text.size() + tail.size()) + 1024);
+    }
+    if (!view.present) view.text.clear();
+    view.present = true;
+    view.text += tail;
+  }
+  for (const KeyHash& known : hashes) {
+    known.view->hash = known.hash;
+    forgetKept(known.key);
+    if (!beside_.contains(known.key)) beside_.emplace(known.key);
+  }
+  if (change.ledger) {
+    // Room for a take-in's rows once: a growing list would ask for ever larger blocks.
+    besideLedger_.reserve(TAKE_IN_ROWS);
+    besideLedger_.push_back(*change.ledger);
+    besideLedger_.back().id = lastId + 1;
+  }
+  return true;
+}
+
+bool SqliteSettingsStore::storeBeside(std::string_view bytes) {
+  // Stored from where the changes not yet in the database end: what lies past them is older
   // changes, which follow no value the database holds, or a record cut short.
+  const std::size_t end = besideBytes_ + bytes.size();
+  if (besideMap_ && end > besideRoom_ && end <= BESIDE_ROOM_MOST) {
+    mapBeside(std::min(BESIDE_ROOM_MOST, std::max(2 * besideRoom_, end)));
+  }
+  if (besideMap_ && end <= besideRoom_) {
+    std::memcpy(besideMap_ + besideBytes_, bytes.data(), bytes.size());
+    return true;
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t wrote =
@@ -766,44 +899,42 @@ bool SqliteSettingsStore::writeBeside(const StoreChange& change) {
     if (wrote <= 0) break;
     done += static_cast<std::size_t>(wrote);
   }
-  if (done < bytes.size()) {
-    // A full disk: the change goes to the database, and what was written of it here is
-    // spoilt at its first byte, so that it is never read as a change that landed.
-    if (done > 0 && pwrite(besideFd_, "!", 1, static_cast<off_t>(besideBytes_)) != 1 &&
-        ftruncate(besideFd_, static_cast<off_t>(besideBytes_)) != 0) {
-      ::close(besideFd_);
-      besideFd_ = -1;
-    }
-    return false;
+  if (done == bytes.size()) return true;
+  // A full disk: the change goes to the database, and what was written of it here is
+  // spoilt at its first byte, so that it is never read as a change that landed.
+  if (done > 0 && pwrite(besideFd_, "!", 1, static_cast<off_t>(besideBytes_)) != 1 &&
+      ftruncate(besideFd_, static_cast<off_t>(besideBytes_)) != 0) {
+    unmapBeside();
+    ::close(besideFd_);
+    besideFd_ = -1;
   }
-  besideBytes_ += bytes.size();
-  // The values as the record leaves them, under the hashes worked out above.
-  for (const auto& [key, value] : change.texts) {
-    View& view = view_.at(key);
-    view.present = value.has_value();
-    view.text.assign(value ? *value : std::string());
-    forgetKept(key);
-    beside_.insert(key);
-  }
-  for (const auto& [key, tail] : change.appends) {
-    View& view = view_.at(key);
-    if (view.text.capacity() < view.text.size() + tail.size()) {
-      view.text.reserve(2 * (view.text.size() + tail.size()) + 1024);
-    }
-    if (!view.present) view.text.clear();
-    view.present = true;
-    view.text += tail;
-    forgetKept(key);
-    beside_.insert(key);
-  }
-  for (const auto& [key, hash] : hashes) view_.find(key)->second.hash = hash;
-  if (change.ledger) {
-    // Room for a take-in's rows once: a growing list would ask for ever larger blocks.
-    besideLedger_.reserve(TAKE_IN_ROWS);
-    besideLedger_.push_back(*change.ledger);
-    besideLedger_.back().id = lastId + 1;
-  }
+  return false;
+}
+
+bool SqliteSettingsStore::mapBeside(std::size_t room) {
+  // Only where an overwrite never takes new room: on a file system that may copy a block on
+  // write (or share it with a copy of the file), a store into the mapping can find the disk
+  // full, and that ends the program.
+  struct statfs where {};
+  if (fstatfs(besideFd_, &where) != 0) return false;
+  constexpr long kExt = 0xEF53, kTmpfs = 0x01021994;
+  const long kind = static_cast<long>(where.f_type);
+  if (kind != kExt && kind != kTmpfs) return false;
+  // The room is the disk's before anything is stored into it: a store into a page the disk
+  // has no room for would end the program rather than fail.
+  if (fallocate(besideFd_, 0, 0, static_cast<off_t>(room)) != 0) return false;
+  void* map = besideMap_ ? mremap(besideMap_, besideRoom_, room, MREMAP_MAYMOVE)
+                         : mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_SHARED, besideFd_, 0);
+  if (map == MAP_FAILED) return false;
+  besideMap_ = static_cast<char*>(map);
+  besideRoom_ = room;
   return true;
+}
+
+void SqliteSettingsStore::unmapBeside() {
+  if (besideMap_) munmap(besideMap_, besideRoom_);
+  besideMap_ = nullptr;
+  besideRoom_ = 0;
 }
 
 void SqliteSettingsStore::takeInBeside() {
@@ -821,7 +952,7 @@ void SqliteSettingsStore::takeInBeside() {
   besideTaken_ = true;
 }
 
-bool SqliteSettingsStore::keepAdditionsBeside() {
+bool SqliteSettingsStore::keepAdditionsBeside(BesideWrites writes) {
   besidePath_ = path_ + "-appends";
   besideFd_ = openPrivateFile(besidePath_, O_RDWR | O_CREAT);
   if (besideFd_ < 0) {
@@ -837,6 +968,8 @@ bool SqliteSettingsStore::keepAdditionsBeside() {
     takeInBeside();
     flush();
   }
+  // Without the room, each record is written as before.
+  if (besideFd_ >= 0 && writes == BesideWrites::Mapped) mapBeside(std::max(BESIDE_ROOM, besideBytes_));
   return besideFd_ >= 0;
 }
 
@@ -966,7 +1099,8 @@ StoredLedger readStoredLedger(const std::string& path) {
       sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &value, nullptr) == SQLITE_OK;
   const auto generation = [&]() -> std::optional<std::int64_t> {
     if (!settings) return 0;
-    Statement query(value, SqliteSettingsStore::KEY_BESIDE_GENERATION);
+    static const std::string generationKey(SqliteSettingsStore::KEY_BESIDE_GENERATION);
+    Statement query(value, generationKey);
     const int rc = sqlite3_step(query.get());
     if (rc == SQLITE_DONE) return 0;
     if (rc != SQLITE_ROW) return std::nullopt;
@@ -1034,7 +1168,7 @@ OpenedSettings openSettingsFile(const std::string& dataDir, Log& log) {
   const std::string madeFolder = makePrivateFolder(dataDir);
   try {
     auto store = std::make_unique<SqliteSettingsStore>(opened.path, log);
-    store->keepAdditionsBeside();
+    store->keepAdditionsBeside(SqliteSettingsStore::BesideWrites::Mapped);
     opened.store = std::move(store);
   } catch (const std::exception& error) {
     opened.failure = !madeFolder.empty() ? "the folder cannot be made: " + madeFolder : error.what();

@@ -78,7 +78,21 @@ class SqliteSettingsStore : public SettingsStore {
   // the file while the store is open (one program at a time holds the data folder). Without
   // this, every change is a transaction of its own. False (said in the log) when the file
   // cannot be used; the store then goes on as before.
-  bool keepAdditionsBeside();
+  //
+  // How the records reach the file: written, one write each; or mapped, where room for them is
+  // reserved on the disk once and mapped into memory, and a record is stored into it without a
+  // call to the system. A killed process's stores into the mapping are in the system's cache
+  // as a write's would be, and the reserved room means a full disk never refuses one. The file
+  // then runs past its last record (zeros, or records that no longer check) until the store
+  // closes. Where room cannot be reserved, or the file system may need new room to overwrite
+  // (any but ext4 and tmpfs), the records are written.
+  enum class BesideWrites { Written, Mapped };
+  bool keepAdditionsBeside(BesideWrites writes = BesideWrites::Written);
+  // The room reserved for records at first, and the most it grows to: a record past it is written.
+  static constexpr std::size_t BESIDE_ROOM = 256u * 1024;
+  static constexpr std::size_t BESIDE_ROOM_MOST = 2u * 1024 * 1024;
+  // Whether records are stored into a mapping now (for tests).
+  bool besideMapped() const { return besideMap_ != nullptr; }
   // The store's own count of the transactions that took in what was beside the file.
   static constexpr const char* KEY_BESIDE_GENERATION = "settings.beside_generation";
   // A change with a ledger row goes beside too, once it is kept there: a round's settlement
@@ -100,7 +114,9 @@ class SqliteSettingsStore : public SettingsStore {
   };
 
   Found find(const std::string& key);
-  Found findKept(const std::string& key);
+  // The value kept for the key, read and kept now if it is not yet; `unkept` holds it when the
+  // file could not be read (it is not kept then).
+  const Found& findKept(const std::string& key, Found& unkept);
   static int intOf(const Found& found, int defaultValue);
   Found findStored(const std::string& key);
   void set(const std::string& key, Value value);
@@ -165,7 +181,7 @@ class SqliteSettingsStore : public SettingsStore {
   bool takeInDue() const { return besideLedger_.size() >= TAKE_IN_ROWS || besideBytes_ >= TAKE_IN_BYTES; }
   // The rows after the ledger's last on disk, beside or held, under the ids they are read by.
   std::vector<LedgerRow> pendingRows(std::int64_t afterId, std::size_t limit);
-  const View* viewOf(const std::string& key);
+  View* viewOf(const std::string& key);
   void noteWritten(const std::string& key, const std::optional<Value>& value);
   void noteAdded(const std::string& key, const std::string& tail);
 
@@ -193,23 +209,45 @@ class SqliteSettingsStore : public SettingsStore {
   // additions in place).
   std::map<std::string, std::string> heldAppends_;
   // Values read through getIntKept, as they were read; a write of the key drops its own.
-  // A handful of keys, read many times a frame: a list searched by length first is quicker
-  // than a tree of strings.
-  std::vector<std::pair<std::string, Found>> kept_;
+  // A handful of keys, read many times a frame: a list searched by each key's length and last
+  // bytes (the keys share their first) is quicker than a tree of strings.
+  struct Kept {
+    std::string key;
+    std::uint64_t tail;  // the key's last eight bytes, or all of a shorter key
+    Found found;
+  };
+  std::vector<Kept> kept_;
   void forgetKept(std::string_view key);
   // The file beside: open (-1: not used), the size of what it holds that the database does
   // not yet, each key's value as that leaves it, and whether the transaction being written
   // takes that in.
   int besideFd_ = -1;
   std::string besidePath_;
+  // The reserved room mapped (none: records are written), and its size.
+  char* besideMap_ = nullptr;
+  std::size_t besideRoom_ = 0;
+  bool mapBeside(std::size_t room);
+  void unmapBeside();
+  // Stores the record at the end of what is beside; false when it could not be (none of it
+  // counts then).
+  bool storeBeside(std::string_view record);
   std::uintmax_t besideBytes_ = 0;
   std::set<std::string, std::less<>> beside_;
   // The ledger rows beside, under the ids they get in the database (nothing is held while
   // they are there).
   std::vector<LedgerRow> besideLedger_;
-  std::string besideBody_;
+  // A record made in a buffer kept from one change to the next (small changes come often),
+  // and each key's hash as the change goes along, with the value it belongs to.
   std::string besideRecord_;
-  std::vector<std::pair<std::string_view, std::uint64_t>> besideHashes_;
+  struct KeyHash {
+    std::string_view key;
+    std::uint64_t hash;
+    View* view;
+  };
+  std::vector<KeyHash> besideHashes_;
+  // The seed of the records' check, for the count it was worked out for.
+  std::uint64_t besideSeed_ = 0;
+  std::optional<std::int64_t> besideSeedGeneration_;
   bool besideTaken_ = false;
   std::int64_t besideGeneration_ = 0;
   // Each key's value as reads see it, where it is known.

@@ -433,8 +433,10 @@ bool pixelsOf(const DrawItem& item, const Camera& camera, SDL_Rect& rect) {
 }
 
 // The pixels between two fills of a radial fill's fan, a little over: the only ones a change of
-// fill alone repaints. False when that cannot be told (a turned item).
-bool wedgeOf(const DrawItem& item, float fromFill, float toFill, const Camera& camera, SDL_Rect& rect) {
+// fill alone repaints. False when that cannot be told (a turned item). `masked`: the software
+// renderer draws the fill through a mask of each pixel's sweep, on which only the pixels
+// between the two fills change.
+bool wedgeOf(const DrawItem& item, float fromFill, float toFill, const Camera& camera, bool masked, SDL_Rect& rect) {
   // A full picture is drawn whole, not as a fan; an empty one not at all.
   const auto partial = [](float fill) { return fill > 0.0f && fill < 1.0f; };
   if (item.fillMethod != FillMethod::Radial360 || item.rotation != 0.0f || !partial(fromFill) || !partial(toFill)) {
@@ -451,11 +453,13 @@ bool wedgeOf(const DrawItem& item, float fromFill, float toFill, const Camera& c
   };
   // The fan's last triangle is drawn anew from the corner before its edge: its pixels along
   // the old edge may fall differently.
-  float before = 0.0f;
-  for (int k = 0; k < 4; ++k) {
-    if (cornerAt(k) < from) before = std::max(before, cornerAt(k));
+  if (!masked) {
+    float before = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+      if (cornerAt(k) < from) before = std::max(before, cornerAt(k));
+    }
+    from = before;
   }
-  from = before;
   // The fan's rim runs along the rectangle's border (uv, v up), through the corners it passes.
   const auto border = [&](float distance) {
     const float degrees = item.fillOrigin + direction * distance;
@@ -591,7 +595,9 @@ bool Window::drawChanges(DrawList& list) {
     moving = moving || !item.slow;
     SDL_Rect was{};
     SDL_Rect is{};
-    if (fillOnly && wedgeOf(after, before.fillAmount, after.fillAmount, camera_, is)) {
+    // The software renderer's mask is used for a picture drawn the right way round.
+    const bool masked = softwareTarget_ && after.size.x > 0.0f && after.size.y > 0.0f;
+    if (fillOnly && wedgeOf(after, before.fillAmount, after.fillAmount, camera_, masked, is)) {
       // only the fan's edge moved
     } else if (!pixelsOf(before, camera_, was) || !pixelsOf(after, camera_, is)) {
       whole = true;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,144 @@ TEST(LedgerBeside, aDatabaseWithoutAFileBesideOpensAsItIs) {
   ASSERT_TRUE(store.keepAdditionsBeside());
   playRound(store, 4);
   EXPECT_EQ(readByStore(store), expectedRows(4));
+}
+
+// ---- records stored into the room mapped beside the database ---------------------------
+
+using BesideWrites = SqliteSettingsStore::BesideWrites;
+
+// Whether the file system here keeps room for the records (not one that copies on write).
+bool roomCanBeKept(const testing_support::TempDir& folder) {
+  Log log;
+  SqliteSettingsStore store(folder.file("probe.db"), log);
+  return store.keepAdditionsBeside(BesideWrites::Mapped) && store.besideMapped();
+}
+
+class KilledWhileMapped : public ::testing::TestWithParam<int> {};
+
+TEST_P(KilledWhileMapped, keepsEveryRowStoredIntoTheRoomAndTakesNothingFromPastIt) {
+  testing_support::TempDir folder;
+  if (!roomCanBeKept(folder)) GTEST_SKIP() << "no room is kept on this file system";
+  const std::string path = folder.file("settings.db");
+  const std::string beside = path + "-appends";
+  const int rounds = GetParam();
+  testing_support::killedAfter(
+      path,
+      [rounds](SqliteSettingsStore& store) {
+        for (int round = 1; round <= rounds; ++round) playRound(store, round);
+      },
+      BesideWrites::Mapped);
+  EXPECT_EQ(fs::file_size(beside), SqliteSettingsStore::BESIDE_ROOM) << "stored into the room, not written";
+  const std::vector<LedgerRow> all = expectedRows(rounds);
+  EXPECT_EQ(readStoredLedger(path).rows, all);
+  {
+    // A store that writes its records reads these as its own, as an older game would.
+    Log log;
+    SqliteSettingsStore store(path, log);
+    ASSERT_TRUE(store.keepAdditionsBeside());
+    EXPECT_EQ(readByStore(store), all);
+    EXPECT_EQ(store.getString(kRound, "absent"), "absent");
+  }
+  testing_support::killedAfter(
+      path, [rounds](SqliteSettingsStore& store) { playRound(store, rounds + 1); }, BesideWrites::Mapped);
+  {
+    Log log;
+    SqliteSettingsStore store(path, log);
+    ASSERT_TRUE(store.keepAdditionsBeside(BesideWrites::Mapped));
+    EXPECT_EQ(readByStore(store), expectedRows(rounds + 1));
+    EXPECT_EQ(store.getString("player.0", ""), std::to_string(expectedRows(rounds + 1).back().moneyEnd));
+  }
+  EXPECT_EQ(inDatabase(path), expectedRows(rounds + 1));
+  EXPECT_EQ(fs::file_size(beside), 0u) << "closed, the file holds only what the database has not taken in";
+}
+
+INSTANTIATE_TEST_SUITE_P(LedgerBeside, KilledWhileMapped,
+                         ::testing::Values(3, static_cast<int>(SqliteSettingsStore::TAKE_IN_ROWS) + 3));
+
+TEST(LedgerBeside, aRecordWhoseEndWasNotStoredIntoTheRoomIsDroppedAndTheWholeOnesBeforeItKept) {
+  testing_support::TempDir folder;
+  if (!roomCanBeKept(folder)) GTEST_SKIP() << "no room is kept on this file system";
+  const std::string path = folder.file("settings.db");
+  testing_support::killedAfter(
+      path,
+      [](SqliteSettingsStore& store) {
+        for (int round = 1; round <= 3; ++round) playRound(store, round);
+      },
+      BesideWrites::Mapped);
+  // The third round's settlement, the last record, with its last bytes still the room's zeros.
+  const std::string beside = path + "-appends";
+  std::string bytes(fs::file_size(beside), '\0');
+  std::ifstream(beside, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const std::size_t end = bytes.find('\0');
+  ASSERT_GT(end, 5u);
+  {
+    std::fstream file(beside, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(end - 5));
+    file.write("\0\0\0\0\0", 5);
+  }
+  EXPECT_EQ(readStoredLedger(path).rows, expectedRows(2));
+  Log log;
+  SqliteSettingsStore store(path, log);
+  ASSERT_TRUE(store.keepAdditionsBeside(BesideWrites::Mapped));
+  EXPECT_EQ(readByStore(store), expectedRows(2));
+  EXPECT_EQ(store.getString("player.0", ""), "10100") << "the stake before the cut settlement is read";
+  EXPECT_EQ(store.getString(kRound, ""), "head 3\ncard\n");
+  playRound(store, 3);
+  EXPECT_EQ(readByStore(store), expectedRows(3)) << "the settlement's next try is stored over the piece";
+}
+
+TEST(LedgerBeside, theRoomGrowsForLargeChangesAndTheyAreReadBackAfterAKill) {
+  testing_support::TempDir folder;
+  if (!roomCanBeKept(folder)) GTEST_SKIP() << "no room is kept on this file system";
+  const std::string path = folder.file("settings.db");
+  const std::string large(SqliteSettingsStore::BESIDE_ROOM / 2, 'x');
+  testing_support::killedAfter(
+      path,
+      [&large](SqliteSettingsStore& store) {
+        playRound(store, 1);
+        store.commit({{{"notes", large}}, std::nullopt});
+        store.commit({{}, std::nullopt, {{"notes", large}}});
+        playRound(store, 2);
+      },
+      BesideWrites::Mapped);
+  EXPECT_GT(fs::file_size(path + "-appends"), SqliteSettingsStore::BESIDE_ROOM);
+  EXPECT_TRUE(inDatabase(path).empty()) << "all of it beside";
+  EXPECT_EQ(readStoredLedger(path).rows, expectedRows(2));
+  Log log;
+  SqliteSettingsStore store(path, log);
+  ASSERT_TRUE(store.keepAdditionsBeside(BesideWrites::Mapped));
+  EXPECT_EQ(store.getString("notes", ""), large + large);
+  EXPECT_EQ(readByStore(store), expectedRows(2));
+}
+
+// Past a file-size limit no room can be reserved: each record is written, as without a mapping.
+TEST(LedgerBeside, whereNoRoomCanBeReservedEachRecordIsWritten) {
+  testing_support::TempDir folder;
+  const std::string path = folder.file("settings.db");
+  const std::string told = folder.file("told");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = SqliteSettingsStore::BESIDE_ROOM / 2;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Log log;
+    SqliteSettingsStore store(path, log);
+    if (!store.keepAdditionsBeside(BesideWrites::Mapped)) _exit(1);
+    std::ofstream(told) << store.besideMapped();
+    for (int round = 1; round <= 3; ++round) playRound(store, round);
+    kill(getpid(), SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was killed, not ended";
+  std::ifstream in(told);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "0");
+  EXPECT_LT(fs::file_size(path + "-appends"), SqliteSettingsStore::BESIDE_ROOM / 2);
+  EXPECT_TRUE(inDatabase(path).empty());
+  EXPECT_EQ(readStoredLedger(path).rows, expectedRows(3));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/memory_settings_store.h"
@@ -85,6 +87,67 @@ TEST(SettingsStore, aKilledWriterLeavesTheOldOrTheNewValue) {
     const std::string value = store->getString("player.0", "absent");
     EXPECT_TRUE(value == "absent" || (value.rfind("record-", 0) == 0 && value.size() > 200)) << value;
   }
+}
+
+// Another connection's count of the changes others committed to the file.
+int dataVersion(sqlite3* db) {
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &query, nullptr);
+  const int version = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : -1;
+  sqlite3_finalize(query);
+  return version;
+}
+
+TEST(SettingsStore, aSettingSetToWhatTheFileHoldsCostsNoTransaction) {
+  TempDir dir;
+  const std::string path = (dir.path / "settings.db").string();
+  Log log;
+  SqliteSettingsStore store(path, log);
+  store.setInt("key_background_setting", 2);
+  store.setString("player.0", "record");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  const int before = dataVersion(other);
+  store.setInt("key_background_setting", 2);
+  store.setString("player.0", "record");
+  EXPECT_EQ(dataVersion(other), before) << "nothing was written";
+  // The same digits as text, or a value another program put there since, are changes.
+  store.setString("key_background_setting", "2");
+  EXPECT_NE(dataVersion(other), before);
+  EXPECT_EQ(store.getInt("key_background_setting", 9), 9);
+  sqlite3_exec(other, "UPDATE settings SET value = 'edited' WHERE key = 'player.0'", nullptr, nullptr, nullptr);
+  store.setString("player.0", "record");
+  EXPECT_EQ(store.getString("player.0", ""), "record");
+  sqlite3_close(other);
+  SqliteSettingsStore reopened(path, log);
+  EXPECT_EQ(reopened.getString("player.0", ""), "record");
+  EXPECT_EQ(reopened.getString("key_background_setting", ""), "2");
+}
+
+// Keys kept side by side that differ only in their first bytes, or only in length, and a
+// key short enough to fit in the bytes compared first.
+TEST(SettingsStore, eachKeptSettingReadsItsOwnValueUntilItIsWritten) {
+  TempDir dir;
+  Log log;
+  SqliteSettingsStore store((dir.path / "settings.db").string(), log);
+  const std::vector<std::pair<std::string, int>> keys = {{"key_reduced_motion", 1},
+                                                         {"xey_reduced_motion", 2},
+                                                         {"key_reduced_motio_", 3},
+                                                         {"ey_reduced_motion", 4},
+                                                         {"speed", 5},
+                                                         {"speeD", 6},
+                                                         {"", 7}};
+  for (const auto& [key, value] : keys) store.setInt(key, value);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [key, value] : keys) EXPECT_EQ(store.getIntKept(key, 0), value) << key;
+  }
+  store.setInt("xey_reduced_motion", 20);
+  store.setString("speeD", "text");
+  EXPECT_EQ(store.getIntKept("xey_reduced_motion", 0), 20);
+  EXPECT_EQ(store.getIntKept("speeD", 0), 0);
+  EXPECT_EQ(store.getStringKept("speeD", ""), "text");
+  EXPECT_EQ(store.getIntKept("key_reduced_motion", 0), 1);
+  EXPECT_EQ(store.getIntKept("speed", 0), 5);
 }
 
 TEST(SettingsStore, memoryStoreKeepsTypesApart) {

@@ -16,13 +16,15 @@ namespace testing_support {
 
 // Runs the writes on a store in a child process that is then killed: no destructor, no last
 // write, as a player's kill leaves the folder.
-inline void killedAfter(const std::string& path, const std::function<void(platform::SqliteSettingsStore&)>& writes) {
+inline void killedAfter(
+    const std::string& path, const std::function<void(platform::SqliteSettingsStore&)>& writes,
+    platform::SqliteSettingsStore::BesideWrites beside = platform::SqliteSettingsStore::BesideWrites::Written) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     platform::Log log;
     platform::SqliteSettingsStore store(path, log);
-    if (!store.keepAdditionsBeside()) _exit(1);
+    if (!store.keepAdditionsBeside(beside)) _exit(1);
     writes(store);
     kill(getpid(), SIGKILL);
   }
