@@ -48,13 +48,16 @@ LedgerStatistics LedgerStatistics::of(const std::vector<LedgerEntry>& entries, s
     stats.biggestLoss = std::max(stats.biggestLoss, -change);
     stats.goldAfterRound.push_back(entry.goldAfter);
 
-    const int result = user.contains("result") && user["result"].is_number_integer() ? user["result"].get<int>() : 0;
-    const bool settled = user.contains("result") && user["result"].is_number_integer();
-    stats.wins += settled && result > 0;
-    stats.losses += settled && result < 0;
-    stats.draws += settled && result == 0;
-    winRun = settled && result > 0 ? winRun + 1 : 0;
-    lossRun = settled && result < 0 ? lossRun + 1 : 0;
+    // A round settled after a kill or left mid-round keeps no result of its own: what it did
+    // to the user's gold tells whether it was won, lost or drawn, so that every round counted
+    // is one of the three.
+    const bool recorded = user.contains("result") && user["result"].is_number_integer();
+    const int result = recorded ? user["result"].get<int>() : (change > 0) - (change < 0);
+    stats.wins += result > 0;
+    stats.losses += result < 0;
+    stats.draws += result == 0;
+    winRun = result > 0 ? winRun + 1 : 0;
+    lossRun = result < 0 ? lossRun + 1 : 0;
     stats.longestWinningRun = std::max(stats.longestWinningRun, winRun);
     stats.longestLosingRun = std::max(stats.longestLosingRun, lossRun);
 

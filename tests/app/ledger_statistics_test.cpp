@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,3 +153,35 @@ TEST(LedgerStatistics, tenThousandRoundsMatchAnIndependentCountAndTheRatesOfAFai
 }
 
 }  // namespace
+
+namespace {
+
+razuzo::LedgerEntry roundEntry(std::int64_t id, const char* kind, std::int64_t before, std::int64_t after,
+                               std::optional<int> result) {
+  razuzo::LedgerEntry entry;
+  entry.id = id;
+  entry.goldBefore = before;
+  entry.goldAfter = after;
+  entry.record = {{"kind", kind}, {"seats", nlohmann::ordered_json::array({nlohmann::ordered_json::object()})}};
+  if (result) entry.record["seats"][0]["result"] = *result;
+  return entry;
+}
+
+}  // namespace
+
+// A round settled after a kill, or left mid-round, has no result of its own: its gold tells
+// what became of it, and the rounds add up to the won, the lost and the drawn.
+TEST(LedgerStatistics, aRoundSettledWithoutTheTableIsCountedByWhatItDidToTheGold) {
+  const std::vector<razuzo::LedgerEntry> entries{
+      roundEntry(1, "round", 10'000, 5'000, -1), roundEntry(2, "recovered", 5'000, 4'000, std::nullopt),
+      roundEntry(3, "left", 4'000, 5'000, std::nullopt), roundEntry(4, "recovered", 5'000, 5'000, std::nullopt),
+      roundEntry(5, "left", 5'000, 6'500, std::nullopt)};
+  const razuzo::LedgerStatistics stats = razuzo::LedgerStatistics::of(entries);
+  EXPECT_EQ(stats.rounds, 5);
+  EXPECT_EQ(stats.wins, 2);
+  EXPECT_EQ(stats.losses, 2);
+  EXPECT_EQ(stats.draws, 1);
+  EXPECT_EQ(stats.longestLosingRun, 2);
+  EXPECT_EQ(stats.longestWinningRun, 1);
+  EXPECT_EQ(stats.biggestWin, 1'500);
+}
