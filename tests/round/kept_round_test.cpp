@@ -97,29 +97,16 @@ TEST_F(KeptRound, afterEveryWriteTheNewsReadsBackAsTheRoundStoodAndSettlesAsTheW
     for (const Json& event : whole["entry"]["events"]) kinds.insert(event["type"].get<std::string>());
   };
 
-  std::mt19937 choose(5);
-  const auto oneIn = [&](unsigned n) { return choose() % n == 0; };
-  std::size_t popupsSeen = 0;
-  std::size_t rewardsSeen = 0;
+  RandomUser user{std::mt19937(5)};
   int rounds = 0;
   GS last = state();
-  bool userBet = false;
   const std::uint64_t limit = now() + frames(60.0 * 60);
   while (rounds < 60 && now() < limit && !HasFatalFailure()) {
     if (state() != last) {
       if (state() == GS::GAME_STOP) ++rounds;
-      if (state() == GS::PLAYER_BET) userBet = false;
       last = state();
     }
-    if (state() == GS::PLAYER_BET && !userBet && oneIn(200)) {
-      const auto quick = UserUtils::getListQuickBet(money(0), round().moneyReq);
-      round().onPlayerBet(0, quick[choose() % quick.size()]);
-      userBet = true;
-    }
-    if (state() == GS::PLAYER_DRAW_ONE_MORE_CARD && oneIn(12)) userMovesAtRandom(choose, 3);
-    while (popupsSeen < effectsView->popups.size()) effectsView->popups[popupsSeen++].first();
-    while (rewardsSeen < ads->rewards.size()) ads->rewards[rewardsSeen++]();
-    engine.frame();
+    frameWithRandomUser(user);
   }
   EXPECT_EQ(rounds, 60);
   for (const char* kind : {"bet", "hit", "stand", "double", "insurance", "dealerDraw"}) {

@@ -125,14 +125,10 @@ TEST_F(RoundTable, playedRoundsAreStoredAsTheirTreeWouldBe) {
   open({.ads = true, .bots = true});
   ads->videoLoaded = true;
   ads->autoCloseFrames = 20;
-  std::mt19937 choose(11);
-  const auto oneIn = [&](unsigned n) { return choose() % n == 0; };
-  std::size_t popupsSeen = 0;
-  std::size_t rewardsSeen = 0;
+  RandomUser user{std::mt19937(11)};
   int rounds = 0;
   std::int64_t rowsSeen = engine.settings().lastLedgerRow().value_or(platform::LedgerRow{}).id;
   GS last = state();
-  bool userBet = false;
   const std::uint64_t limit = now() + frames(60.0 * 60);
   while (rounds < 40 && now() < limit && !HasFatalFailure()) {
     if (state() != last) {
@@ -149,19 +145,10 @@ TEST_F(RoundTable, playedRoundsAreStoredAsTheirTreeWouldBe) {
         ASSERT_TRUE(stored) << text;
         expectWrittenAsItsTree(round().journal().finishedEntry());
       }
-      if (state() == GS::PLAYER_BET) userBet = false;
       last = state();
       ASSERT_EQ(round().journal().headLine(), kept_round::headLine(round().journal().head()));
     }
-    if (state() == GS::PLAYER_BET && !userBet && oneIn(200)) {
-      const auto quick = UserUtils::getListQuickBet(money(0), round().moneyReq);
-      round().onPlayerBet(0, quick[choose() % quick.size()]);
-      userBet = true;
-    }
-    if (state() == GS::PLAYER_DRAW_ONE_MORE_CARD && oneIn(12)) userMovesAtRandom(choose, 3);
-    while (popupsSeen < effectsView->popups.size()) effectsView->popups[popupsSeen++].first();
-    while (rewardsSeen < ads->rewards.size()) ads->rewards[rewardsSeen++]();
-    engine.frame();
+    frameWithRandomUser(user);
   }
   EXPECT_EQ(rounds, 40);
 }

@@ -29,6 +29,7 @@
 #include "rules/collection_util.h"
 #include "rules/const.h"
 #include "rules/user.h"
+#include "rules/user_utils.h"
 #include "tests/support/hand_text.h"
 
 namespace round_test {
@@ -416,6 +417,32 @@ class RoundTable : public ::testing::Test {
     } else if (allowed[1]) {
       round().onPlayerStand(0);
     }
+  }
+  // A user who plays at random, one frame at a time: a quick bet one frame in 200 while the
+  // betting is open, a move one frame in 12 when it is theirs (a double one time in 3), every
+  // popup closed and every reward paid as it comes.
+  struct RandomUser {
+    std::mt19937 choose;
+    GameStates last = GameStates::GAME_STOP;
+    bool bet = false;
+    std::size_t popupsSeen = 0;
+    std::size_t rewardsSeen = 0;
+  };
+  void frameWithRandomUser(RandomUser& user) {
+    const auto oneIn = [&](unsigned n) { return user.choose() % n == 0; };
+    if (state() != user.last) {
+      if (state() == GameStates::PLAYER_BET) user.bet = false;
+      user.last = state();
+    }
+    if (state() == GameStates::PLAYER_BET && !user.bet && oneIn(200)) {
+      const auto quick = UserUtils::getListQuickBet(money(0), round().moneyReq);
+      round().onPlayerBet(0, quick[user.choose() % quick.size()]);
+      user.bet = true;
+    }
+    if (state() == GameStates::PLAYER_DRAW_ONE_MORE_CARD && oneIn(12)) userMovesAtRandom(user.choose, 3);
+    while (user.popupsSeen < effectsView->popups.size()) effectsView->popups[user.popupsSeen++].first();
+    while (user.rewardsSeen < ads->rewards.size()) ads->rewards[user.rewardsSeen++]();
+    engine.frame();
   }
   PlayerManager& seats() { return *PlayerManager::Instance; }
   GameStates state() { return round().getGameState(); }
